@@ -1,0 +1,29 @@
+#pragma once
+// The root of the program's exceptions: an exception carries the message the
+// user sees. Callers format the message; FormatMessage is the printf-style
+// helper for that.
+
+#include <cstdarg>
+#include <stdexcept>
+#include <string>
+
+namespace mevane {
+
+class Exception : public std::runtime_error {
+ public:
+  explicit Exception(const std::string& message) : std::runtime_error(message) {}
+  std::string Message() const { return what(); }
+};
+
+// Bad floating-point arithmetic: NaN, infinities or values out of range
+// where an integer was asked for.
+class EInvalidOp : public Exception {
+ public:
+  EInvalidOp() : Exception("Invalid floating point operation") {}
+};
+
+// printf-style formatting into a std::string ("Failed to execute %s : %d").
+std::string FormatMessage(const char* format, ...) __attribute__((format(printf, 1, 2)));
+std::string FormatMessageV(const char* format, va_list args);
+
+}  // namespace mevane

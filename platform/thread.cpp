@@ -1,0 +1,207 @@
+#include "thread.h"
+
+#include <chrono>
+#include <deque>
+#include <utility>
+
+namespace mevane {
+
+namespace {
+
+struct SyncRequest {
+  const void* owner = nullptr;
+  TThread::TThreadMethod method;
+  bool queued = false;  // Queue: nobody waits for it
+  bool done = false;
+  std::exception_ptr error;
+};
+
+// One lock guards the pending calls and the end flags of all threads, so the
+// main thread can wait on one condition for "a call arrived" and "a thread
+// ended" at once.
+struct SyncState {
+  std::mutex mutex;
+  std::condition_variable changed;
+  std::deque<std::shared_ptr<SyncRequest>> pending;
+  std::function<void()> wake;
+};
+
+SyncState& State() {
+  static SyncState state;
+  return state;
+}
+
+// Captured during static initialisation, which runs on the main thread.
+const std::thread::id mainThreadId = std::this_thread::get_id();
+
+void AddRequest(const std::shared_ptr<SyncRequest>& request) {
+  SyncState& s = State();
+  std::function<void()> wake;
+  {
+    std::lock_guard lock(s.mutex);
+    s.pending.push_back(request);
+    wake = s.wake;
+  }
+  s.changed.notify_all();
+  if (wake) wake();
+}
+
+}  // namespace
+
+TThread::TThread(bool CreateSuspended) {
+  // A thread created running starts at once in the class library; here the
+  // derived object is not built yet, so such threads start from Start().
+  (void)CreateSuspended;
+}
+
+TThread::~TThread() {
+  if (thread_.joinable()) {
+    if (thread_.get_id() == std::this_thread::get_id()) {
+      thread_.detach();  // freeing itself from its own thread function
+    } else {
+      Terminate();
+      WaitFor();
+    }
+  }
+  RemoveQueuedEvents(this);
+}
+
+void TThread::Start() {
+  if (started_) return;
+  started_ = true;
+  std::lock_guard lock(startMutex_);
+  thread_ = std::thread([this] { ThreadProc(); });
+}
+
+void TThread::Terminate() { terminated_ = true; }
+
+void TThread::ThreadProc() {
+  { std::lock_guard lock(startMutex_); }  // thread_ is assigned now
+  try {
+    if (!Terminated()) Execute();
+  } catch (...) {
+    fatalException_ = std::current_exception();
+  }
+  const bool freeThread = freeOnTerminate_;
+  finished_ = true;
+  if (OnTerminate) {
+    try {
+      Synchronize([this] { OnTerminate(this); });
+    } catch (...) {
+      if (!fatalException_) fatalException_ = std::current_exception();
+    }
+  }
+  if (freeThread) {
+    delete this;
+    return;
+  }
+  SyncState& s = State();
+  {
+    std::lock_guard lock(s.mutex);
+    ended_ = true;
+  }
+  s.changed.notify_all();
+}
+
+int TThread::WaitFor() {
+  if (!thread_.joinable()) return returnValue_;
+  SyncState& s = State();
+  if (IsMainThread()) {
+    for (;;) {
+      {
+        std::lock_guard lock(s.mutex);
+        if (ended_) break;
+      }
+      CheckSynchronize();
+      std::unique_lock lock(s.mutex);
+      s.changed.wait_for(lock, std::chrono::milliseconds(50),
+                         [&] { return ended_ || !s.pending.empty(); });
+    }
+  } else {
+    std::unique_lock lock(s.mutex);
+    s.changed.wait(lock, [&] { return ended_; });
+  }
+  thread_.join();
+  return returnValue_;
+}
+
+void TThread::Synchronize(const void* owner, const TThreadMethod& method) {
+  if (IsMainThread()) {
+    method();
+    return;
+  }
+  auto request = std::make_shared<SyncRequest>();
+  request->owner = owner;
+  request->method = method;
+  AddRequest(request);
+  SyncState& s = State();
+  {
+    std::unique_lock lock(s.mutex);
+    s.changed.wait(lock, [&] { return request->done; });
+  }
+  if (request->error) std::rethrow_exception(request->error);
+}
+
+void TThread::Queue(const void* owner, const TThreadMethod& method) {
+  auto request = std::make_shared<SyncRequest>();
+  request->owner = owner;
+  request->method = method;
+  request->queued = true;
+  AddRequest(request);
+}
+
+void TThread::RemoveQueuedEvents(const void* owner) {
+  SyncState& s = State();
+  std::lock_guard lock(s.mutex);
+  std::erase_if(s.pending, [&](const auto& r) { return r->queued && r->owner == owner; });
+}
+
+bool TThread::CheckSynchronize(int timeoutMs) {
+  if (!IsMainThread()) return false;
+  SyncState& s = State();
+  std::deque<std::shared_ptr<SyncRequest>> work;
+  {
+    std::unique_lock lock(s.mutex);
+    if (s.pending.empty() && timeoutMs > 0)
+      s.changed.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] { return !s.pending.empty(); });
+    work.swap(s.pending);
+  }
+  if (work.empty()) return false;
+  while (!work.empty()) {
+    std::shared_ptr<SyncRequest> request = std::move(work.front());
+    work.pop_front();
+    if (request->queued) {
+      try {
+        request->method();
+      } catch (...) {
+        // A queued call has nobody to report to: its exception leaves here,
+        // as it would leave an event handler; the calls behind it stay pending.
+        std::lock_guard lock(s.mutex);
+        s.pending.insert(s.pending.begin(), work.begin(), work.end());
+        throw;
+      }
+      continue;
+    }
+    try {
+      request->method();
+    } catch (...) {
+      request->error = std::current_exception();
+    }
+    {
+      std::lock_guard lock(s.mutex);
+      request->done = true;
+    }
+    s.changed.notify_all();
+  }
+  return true;
+}
+
+bool TThread::IsMainThread() { return std::this_thread::get_id() == mainThreadId; }
+
+void TThread::SetWakeMainThread(std::function<void()> wake) {
+  SyncState& s = State();
+  std::lock_guard lock(s.mutex);
+  s.wake = std::move(wake);
+}
+
+}  // namespace mevane

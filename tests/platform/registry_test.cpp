@@ -1,0 +1,174 @@
+#include "platform/registry.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+using namespace mevane;
+namespace fs = std::filesystem;
+
+namespace {
+
+class RegistryTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    folder_ = fs::temp_directory_path() / ("mevane-reg-" + std::to_string(::getpid()) + "-" +
+                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(folder_);
+    TRegistry::SetStoreFolder(folder_);
+  }
+  void TearDown() override {
+    TRegistry::SetBeforeRenameHook({});
+    TRegistry::SetStoreFolder({});
+    fs::remove_all(folder_);
+  }
+  void WriteStoreFile(const std::string& text) {
+    fs::create_directories(folder_);
+    std::ofstream(TRegistry::StoreFile(HKEY_CURRENT_USER), std::ios::binary) << text;
+  }
+  fs::path folder_;
+};
+
+const char* kSettings = "Software\\Pellmoor\\mevane\\Settings";
+
+TEST_F(RegistryTest, RoundTripOfEveryTypeAcrossInstances) {
+  {
+    TRegistry reg;
+    ASSERT_TRUE(reg.OpenKey(kSettings, true));
+    reg.WriteString("path", "/opt/m\xC3\xA9vane\nline=2 [x] 100%");
+    reg.WriteInteger("width", -42);
+    reg.WriteBool("recurse", true);
+    reg.WriteBinaryData("blob", {0, 1, 255, '\n'});
+  }
+  TRegistry reg;
+  ASSERT_TRUE(reg.OpenKeyReadOnly(std::string("\\") + kSettings));
+  EXPECT_EQ(reg.ReadString("path"), "/opt/m\xC3\xA9vane\nline=2 [x] 100%");
+  EXPECT_EQ(reg.ReadInteger("width"), -42);
+  EXPECT_TRUE(reg.ReadBool("recurse"));
+  EXPECT_EQ(reg.ReadBinaryData("blob"), (std::vector<std::uint8_t>{0, 1, 255, '\n'}));
+  EXPECT_EQ(reg.GetDataType("width"), TRegDataType::rdInteger);
+}
+
+TEST_F(RegistryTest, NamesAndKeysIgnoreCase) {
+  TRegistry reg;
+  ASSERT_TRUE(reg.OpenKey(kSettings, true));
+  reg.WriteString("Path", "a");
+  reg.WriteString("PATH", "b");
+  EXPECT_EQ(reg.ReadString("path"), "b");
+  TRegistry other;
+  EXPECT_TRUE(other.OpenKey("SOFTWARE\\pellmoor\\MEVANE\\settings", false));
+  EXPECT_TRUE(other.ValueExists("pAtH"));
+  EXPECT_EQ(other.ReadString("path"), "b");
+}
+
+TEST_F(RegistryTest, MissingValuesAndKeys) {
+  TRegistry reg;
+  EXPECT_FALSE(reg.OpenKey(kSettings, false));
+  EXPECT_FALSE(reg.KeyExists(kSettings));
+  ASSERT_TRUE(reg.OpenKey(kSettings, true));
+  EXPECT_TRUE(reg.KeyExists("\\Software\\Pellmoor"));
+  EXPECT_FALSE(reg.ValueExists("width"));
+  EXPECT_EQ(reg.ReadString("output"), "");
+  EXPECT_THROW(reg.ReadInteger("width"), ERegistryException);
+  reg.WriteString("width", "wide");
+  EXPECT_THROW(reg.ReadInteger("width"), ERegistryException);
+}
+
+TEST_F(RegistryTest, DeleteValueAndKeyWithSubkeys) {
+  TRegistry reg;
+  ASSERT_TRUE(reg.OpenKey("\\A\\B\\C", true));
+  reg.WriteInteger("x", 1);
+  reg.WriteInteger("y", 2);
+  EXPECT_TRUE(reg.DeleteValue("X"));
+  EXPECT_FALSE(reg.ValueExists("x"));
+  EXPECT_TRUE(reg.ValueExists("y"));
+  reg.CloseKey();
+  ASSERT_TRUE(reg.OpenKey("\\A2", true));
+  reg.CloseKey();
+  EXPECT_TRUE(reg.DeleteKey("\\A\\B"));
+  EXPECT_FALSE(reg.KeyExists("\\A\\B\\C"));
+  EXPECT_TRUE(reg.KeyExists("\\A2"));
+}
+
+TEST_F(RegistryTest, RootsAreSeparate) {
+  TRegistry user(HKEY_CURRENT_USER), classes(HKEY_CLASSES_ROOT);
+  ASSERT_TRUE(user.OpenKey("\\Shared", true));
+  user.WriteInteger("v", 1);
+  EXPECT_FALSE(classes.KeyExists("\\Shared"));
+}
+
+TEST_F(RegistryTest, TruncatedFileKeepsIntactValues) {
+  {
+    TRegistry reg;
+    ASSERT_TRUE(reg.OpenKey(kSettings, true));
+    reg.WriteInteger("alpha", 7);
+    reg.WriteString("omega", "zzzzzzzzzzzz");
+  }
+  const fs::path file = TRegistry::StoreFile(HKEY_CURRENT_USER);
+  fs::resize_file(file, fs::file_size(file) - 8);  // cut inside the last value's text
+
+  TRegistry reg;
+  ASSERT_TRUE(reg.OpenKey(kSettings, false));
+  EXPECT_EQ(reg.ReadInteger("alpha"), 7);
+  EXPECT_FALSE(reg.ValueExists("omega"));  // never read back shortened
+  reg.WriteInteger("beta", 8);  // a write after the damage keeps what was intact
+  EXPECT_EQ(reg.ReadInteger("alpha"), 7);
+  EXPECT_EQ(reg.ReadInteger("beta"), 8);
+}
+
+TEST_F(RegistryTest, GarbageFileReadsAsMissingAndIsKeptAside) {
+  WriteStoreFile(std::string("\x00\xFF garbage\n[[[\n=\n", 16));
+  TRegistry reg;
+  EXPECT_FALSE(reg.OpenKey(kSettings, false));
+  ASSERT_TRUE(reg.OpenKey(kSettings, true));
+  EXPECT_FALSE(reg.ValueExists("width"));
+  reg.WriteInteger("width", 3);
+  EXPECT_EQ(reg.ReadInteger("width"), 3);
+  EXPECT_TRUE(fs::exists(TRegistry::StoreFile(HKEY_CURRENT_USER).string() + ".bad"));
+}
+
+TEST_F(RegistryTest, DamagedLinesAreSkipped) {
+  WriteStoreFile(
+      "MEVANE-REGISTRY 1\n[Software\\Pellmoor\\mevane\\Settings]\nI width=12\nI height=notanumber\nS name=%ZZ\nQ what\n"
+      "S output=/music\n#end\n");
+  TRegistry reg;
+  ASSERT_TRUE(reg.OpenKey(kSettings, false));
+  EXPECT_EQ(reg.ReadInteger("width"), 12);
+  EXPECT_FALSE(reg.ValueExists("height"));
+  EXPECT_FALSE(reg.ValueExists("name"));
+  EXPECT_EQ(reg.ReadString("output"), "/music");
+}
+
+TEST_F(RegistryTest, WriteInterruptedBeforeRenameKeepsOldContent) {
+  TRegistry reg;
+  ASSERT_TRUE(reg.OpenKey(kSettings, true));
+  reg.WriteString("output", "old");
+  TRegistry::SetBeforeRenameHook([] { throw std::runtime_error("power cut"); });
+  EXPECT_THROW(reg.WriteString("output", "new"), ERegistryException);
+  TRegistry::SetBeforeRenameHook({});
+  EXPECT_EQ(reg.ReadString("output"), "old");
+  for (const auto& entry : fs::directory_iterator(folder_))
+    EXPECT_EQ(entry.path().string().find(".tmp."), std::string::npos) << entry.path();
+}
+
+TEST_F(RegistryTest, ReadOnlyKeyRefusesWrites) {
+  TRegistry reg;
+  ASSERT_TRUE(reg.OpenKey(kSettings, true));
+  reg.CloseKey();
+  ASSERT_TRUE(reg.OpenKeyReadOnly(kSettings));
+  EXPECT_THROW(reg.WriteInteger("x", 1), ERegistryException);
+}
+
+TEST_F(RegistryTest, XdgConfigHomeLocatesTheStore) {
+  TRegistry::SetStoreFolder({});
+  const char* old = std::getenv("XDG_CONFIG_HOME");
+  const std::string saved = old ? old : "";
+  ::setenv("XDG_CONFIG_HOME", folder_.c_str(), 1);
+  EXPECT_EQ(TRegistry::StoreFolder(), folder_ / "mevane" / "registry");
+  if (old) ::setenv("XDG_CONFIG_HOME", saved.c_str(), 1);
+  else ::unsetenv("XDG_CONFIG_HOME");
+}
+
+}  // namespace

@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds the test build (AddressSanitizer and
+# UndefinedBehaviorSanitizer) and runs every test under a virtual X display,
+# then builds the threaded subsystems with ThreadSanitizer and runs their
+# threaded tests. Exits non-zero when any test fails.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+"$root/tools/install-deps.sh"
+jobs=$(nproc)
+
+cmake -S "$root" -B "$root/build/test" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+  -DMEVANE_BUILD_TESTS=ON -DMEVANE_SANITIZER=address >/dev/null
+cmake --build "$root/build/test" -j "$jobs"
+
+cmake -S "$root" -B "$root/build/tsan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DMEVANE_BUILD_TESTS=ON -DMEVANE_SANITIZER=thread >/dev/null
+cmake --build "$root/build/tsan" -j "$jobs"
+
+status=0
+echo "== all tests (AddressSanitizer, UndefinedBehaviorSanitizer)"
+xvfb-run -a -s "-screen 0 1280x1024x24" \
+  ctest --test-dir "$root/build/test" --output-on-failure -j "$jobs" --timeout 300 || status=1
+echo "== threaded tests (ThreadSanitizer)"
+# TSan needs a fixed memory layout; ASLR with high entropy breaks its mappings.
+setarch "$(uname -m)" -R \
+  ctest --test-dir "$root/build/tsan" --output-on-failure -j "$jobs" --timeout 300 -L threaded || status=1
+exit $status
