@@ -373,13 +373,14 @@ TEST_F(ShellExtHost, WithoutAValidProgramTheErrorShowsAndNothingStarts) {
       {"no settings key", std::nullopt},
       {"empty value", ""},
       {"relative folder", "."},
-      {"relative folder named like the selection's", "media"},
+      {"relative folder that resolves to the selection's", "../media"},
       {"no program in the folder", (root_ / "folder without program").string()},
       {"a folder where the program should be", (root_ / "folder with a folder").string()},
       {"a program that may not run", (root_ / "not executable").string()},
   };
   const fs::path hostFolder = fs::current_path();
-  fs::current_path(root_);
+  // The host happens to stand in the selection's folder.
+  fs::current_path(root_ / "media");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     TRegistry registry(HKEY_CURRENT_USER);
