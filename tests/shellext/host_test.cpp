@@ -9,20 +9,18 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstring>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <optional>
-#include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "platform/registry.h"
+#include "recording_program.h"
 #include "shellext/contextmenu.h"
 #include "shellext/dropfiles.h"
 #include "shellext/exports.h"
@@ -32,6 +30,9 @@ namespace mevane {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::ProgramRun;
+using testing::SetProgramFolder;
+using testing::WriteProgram;
 
 struct MenuItem {
   UINT position;
@@ -104,12 +105,6 @@ class RawDataObject final : public IDataObject {
 constexpr UINT kFirstId = 100;
 constexpr UINT kLastId = 200;
 
-// What the recording program saw: its working folder and its arguments.
-struct ProgramRun {
-  std::string folder;
-  std::vector<std::string> arguments;
-};
-
 class ShellExtHost : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -145,20 +140,6 @@ class ShellExtHost : public ::testing::Test {
     fs::remove_all(root_, ec);
   }
 
-  // A program that records where it ran and what it got, under a marker.
-  static void WriteProgram(const fs::path& file, const std::string& marker) {
-    std::ofstream(file) << "#!/bin/sh\n"
-                        << "{ printf '%s\\0' '" << marker << "' \"$(pwd -P)\"; for a in \"$@\"; do printf '%s\\0' \"$a\";"
-                        << " done; } > \"$MEVANE_TEST_OUT.tmp\" && mv \"$MEVANE_TEST_OUT.tmp\" \"$MEVANE_TEST_OUT\"\n";
-    fs::permissions(file, fs::perms::owner_all);
-  }
-
-  static void SetProgramFolder(const std::string& folder) {
-    TRegistry registry(HKEY_CURRENT_USER);
-    ASSERT_TRUE(registry.OpenKey("Software\\Pellmoor\\mevane\\Settings", true));
-    registry.WriteString("path", folder);
-  }
-
   fs::path MakeFile(const std::string& name) const {
     const fs::path file = root_ / "media" / name;
     std::ofstream(file) << "x";
@@ -188,22 +169,7 @@ class ShellExtHost : public ::testing::Test {
     return menu->InvokeCommand(&info);
   }
 
-  // Waits for the recording program to finish (the start is detached).
-  ProgramRun WaitForRun(const std::string& marker = "program") const {
-    for (int i = 0; i < 1000 && !fs::exists(output_); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    std::ifstream in(output_, std::ios::binary);
-    std::vector<std::string> fields;
-    for (std::string field; std::getline(in, field, '\0');) fields.push_back(field);
-    ProgramRun run;
-    if (fields.size() < 2 || fields[0] != marker) {
-      ADD_FAILURE() << "the program did not run";
-      return run;
-    }
-    run.folder = fields[1];
-    run.arguments.assign(fields.begin() + 2, fields.end());
-    fs::remove(output_);
-    return run;
-  }
+  ProgramRun WaitForRun(const std::string& marker = "program") const { return testing::WaitForRun(output_, marker); }
 
   fs::path root_;
   fs::path output_;
