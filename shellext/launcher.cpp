@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -24,6 +25,9 @@ struct Report {
   int error;
 };
 
+// Descriptors scanned one by one where the kernel cannot mark them all at once.
+constexpr int kMaxFdScan = 65536;
+
 // Between fork and exec only async-signal-safe calls: the host has threads.
 [[noreturn]] void Fail(int pipe, Stage stage) {
   const Report report{stage, errno};
@@ -31,15 +35,17 @@ struct Report {
   ::_exit(127);
 }
 
-[[noreturn]] void RunChild(const char* program, char* const* argv, const char* folder, int pipe) {
+[[noreturn]] void RunChild(const char* program, char* const* argv, const char* folder, int pipe, int maxFd) {
   if (::chdir(folder) != 0) Fail(pipe, kStageChdir);
   // Everything the host left open closes on exec, the status pipe included.
-  ::syscall(SYS_close_range, 3U, ~0U, CLOSE_RANGE_CLOEXEC);
+  if (::syscall(SYS_close_range, 3U, ~0U, CLOSE_RANGE_CLOEXEC) != 0) {
+    for (int fd = 3; fd < maxFd; ++fd) ::fcntl(fd, F_SETFD, FD_CLOEXEC);  // kernels before 5.11
+  }
   ::execv(program, argv);
   Fail(pipe, kStageExec);
 }
 
-[[noreturn]] void RunIntermediate(const char* program, char* const* argv, const char* folder, int pipe) {
+[[noreturn]] void RunIntermediate(const char* program, char* const* argv, const char* folder, int pipe, int maxFd) {
   // A session and signal state of its own, not the host's.
   ::setsid();
   sigset_t none;
@@ -49,7 +55,7 @@ struct Report {
   standard.sa_handler = SIG_DFL;
   for (const int signal : {SIGPIPE, SIGCHLD, SIGINT, SIGTERM, SIGHUP}) ::sigaction(signal, &standard, nullptr);
   const pid_t child = ::fork();
-  if (child == 0) RunChild(program, argv, folder, pipe);
+  if (child == 0) RunChild(program, argv, folder, pipe, maxFd);
   if (child < 0) Fail(pipe, kStageExec);
   // The program is re-parented to init, which reaps it.
   ::_exit(0);
@@ -69,10 +75,15 @@ TStartResult StartDetached(const std::string& program, const std::vector<std::st
   for (std::string& s : strings) argv.push_back(s.data());
   argv.push_back(nullptr);
 
+  rlimit files{};
+  const int maxFd = ::getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur < kMaxFdScan
+                        ? static_cast<int>(files.rlim_cur)
+                        : kMaxFdScan;
+
   int status[2];
   if (::pipe2(status, O_CLOEXEC) != 0) return TStartResult::srFailed;
   const pid_t intermediate = ::fork();
-  if (intermediate == 0) RunIntermediate(program.c_str(), argv.data(), workingFolder.c_str(), status[1]);
+  if (intermediate == 0) RunIntermediate(program.c_str(), argv.data(), workingFolder.c_str(), status[1], maxFd);
   ::close(status[1]);
   if (intermediate < 0) {
     ::close(status[0]);

@@ -120,7 +120,9 @@ struct CMINVOKECOMMANDINFO {
 
 // True when a verb is a command offset rather than a string.
 inline bool IS_INTRESOURCE(const char* verb) { return (reinterpret_cast<std::uintptr_t>(verb) >> 16) == 0; }
-inline const char* MAKEINTRESOURCEA(UINT offset) { return reinterpret_cast<const char*>(std::uintptr_t{offset & 0xFFFF}); }
+inline const char* MAKEINTRESOURCEA(UINT offset) {
+  return reinterpret_cast<const char*>(std::uintptr_t{offset & 0xFFFF});
+}
 inline UINT LOWORD(const char* verb) { return static_cast<UINT>(reinterpret_cast<std::uintptr_t>(verb) & 0xFFFF); }
 
 class IContextMenu : public IUnknown {

@@ -5,19 +5,19 @@
 // folder.
 
 #include <dlfcn.h>
+#include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstring>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "platform/registry.h"
 #include "recording_program.h"
@@ -109,8 +109,7 @@ class ShellExtHost : public ::testing::Test {
  protected:
   void SetUp() override {
     const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-    root_ = fs::temp_directory_path() /
-            ("mevane-shellext-" + std::to_string(::getpid()) + "-" + test->name());
+    root_ = fs::temp_directory_path() / ("mevane-shellext-" + std::to_string(::getpid()) + "-" + test->name());
     fs::remove_all(root_);
     fs::create_directories(root_ / "config");
     fs::create_directories(root_ / "program");
@@ -319,6 +318,23 @@ TEST_F(ShellExtHost, EveryPathArrivesWholeAsOneArgument) {
   ASSERT_EQ(run.arguments.size(), selection.size());
   for (std::size_t i = 0; i < selection.size(); ++i) EXPECT_EQ(run.arguments[i], selection[i].string());
   EXPECT_FALSE(fs::exists(fs::path(run.folder) / "planted")) << "no shell ever read an argument";
+}
+
+TEST_F(ShellExtHost, TheProgramInheritsNoDescriptorOfTheHost) {
+  // This program records its open descriptors in place of its arguments.
+  std::ofstream(root_ / "program" / "mevane")
+      << "#!/bin/sh\n"
+      << "{ printf '%s\\0' program \"$(pwd -P)\"; for f in /proc/$$/fd/*; do printf '%s\\0' \"${f##*/}\"; done; }"
+      << " > \"$MEVANE_TEST_OUT.tmp\" && mv \"$MEVANE_TEST_OUT.tmp\" \"$MEVANE_TEST_OUT\"\n";
+  const int leaked = ::open(root_.c_str(), O_RDONLY);  // inheritable, as a host's may be
+  ASSERT_GE(leaked, 3);
+  const TComPtr<IContextMenu> menu = MenuFor({MakeFile("f.avi")});
+  FakeWindow window;
+  EXPECT_EQ(Invoke(menu.Get(), 0, &window), S_OK);
+  const std::vector<std::string> open = WaitForRun().arguments;
+  ::close(leaked);
+  EXPECT_NE(std::find(open.begin(), open.end(), "0"), open.end());
+  EXPECT_EQ(std::find(open.begin(), open.end(), std::to_string(leaked)), open.end());
 }
 
 TEST_F(ShellExtHost, WithoutAValidProgramTheErrorShowsAndNothingStarts) {

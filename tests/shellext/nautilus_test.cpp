@@ -3,15 +3,14 @@
 // items of a selection of fake file records.
 
 #include <dlfcn.h>
+#include <gio/gio.h>
+#include <glib-object.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
-
-#include <gio/gio.h>
-#include <glib-object.h>
 extern "C" {
 #include <nautilus-extension.h>
 }
@@ -103,11 +102,12 @@ class FileManagerModule : public ::testing::Test {
     ASSERT_EQ(count, 1);
     ASSERT_TRUE(g_type_is_a(types[0], NAUTILUS_TYPE_MENU_PROVIDER));
     provider_ = NAUTILUS_MENU_PROVIDER(g_object_new(types[0], nullptr));
-    warningHandler_ = g_log_set_handler("mevane", G_LOG_LEVEL_WARNING,
-                                        [](const char*, GLogLevelFlags, const char* message, gpointer self) {
-                                          static_cast<FileManagerModule*>(self)->warnings_.push_back(message);
-                                        },
-                                        this);
+    warningHandler_ = g_log_set_handler(
+        "mevane", G_LOG_LEVEL_WARNING,
+        [](const char*, GLogLevelFlags, const char* message, gpointer self) {
+          static_cast<FileManagerModule*>(self)->warnings_.push_back(message);
+        },
+        this);
   }
 
   void TearDown() override {

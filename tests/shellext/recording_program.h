@@ -3,14 +3,14 @@
 // started in and its arguments into the file named by $MEVANE_TEST_OUT, and
 // the settings value that points the extension at it.
 
+#include <gtest/gtest.h>
+
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "platform/registry.h"
 

@@ -9,9 +9,9 @@ TEST(Utf16, FileNamesSurviveTheRoundTrip) {
   const std::string names[] = {
       "plain.avi",
       "Vidéo – 日本語.mkv",
-      "emoji \xF0\x9F\x8E\xAC.mov",          // outside the basic plane: a surrogate pair
-      "latin-1 \xE9t\xE9.avi",               // bytes that are not UTF-8
-      "cut sequence \xE6\x97.avi",           // a sequence that ends early
+      "emoji \xF0\x9F\x8E\xAC.mov",  // outside the basic plane: a surrogate pair
+      "latin-1 \xE9t\xE9.avi",       // bytes that are not UTF-8
+      "cut sequence \xE6\x97.avi",   // a sequence that ends early
       "overlong \xC0\xAF and surrogate \xED\xA0\x80",
       std::string("zero\0inside", 11),
   };
