@@ -18,6 +18,7 @@
 #include <memory>
 
 #include "graphics/gptypes.h"
+#include "graphics/numberformat.h"
 
 namespace mevane {
 
