@@ -4,6 +4,8 @@
 #include <QPolygonF>
 #include <algorithm>
 
+#include "graphics/pathdata.h"
+
 namespace mevane {
 
 namespace {
@@ -519,6 +521,58 @@ void TAMGPPath::Assign(const TAMGPGraphicsObject& Source) {
   FLastWasCurve = src->FLastWasCurve;
   FFigureEmpty = src->FFigureEmpty;
   Changed();
+}
+
+void TAMGPPath::Assign(const TAMPathData& Source) {
+  FreeHandle();
+  FFillMode = Source.FillMode() == TAMFillMode::fmNonZero ? fmNonZero : fmEvenOdd;
+  FLastPoint = {};
+  FNeedLastPoint = false;
+  FLastWasCurve = false;
+  FFigureEmpty = true;
+  BeginUpdate();
+  try {
+    const std::vector<TAMPathPoint>& points = Source.Points();
+    for (std::size_t i = 0; i < points.size(); ++i) {
+      switch (points[i].Kind) {
+        case TAMPathPointKind::ppMoveTo: MoveTo(points[i].Point); break;
+        case TAMPathPointKind::ppLineTo: LineTo(points[i].Point); break;
+        case TAMPathPointKind::ppCurveTo:
+          // A curve is three entries; an incomplete one at the end is dropped.
+          if (i + 2 < points.size()) CurveTo(points[i].Point, points[i + 1].Point, points[i + 2].Point);
+          i += 2;
+          break;
+        case TAMPathPointKind::ppClose: ClosePath(); break;
+      }
+    }
+  } catch (...) {
+    EndUpdate();
+    throw;
+  }
+  EndUpdate();
+}
+
+void TAMGPPath::AssignTo(TAMPathData& Dest) {
+  Dest.BeginUpdate();
+  try {
+    std::unique_ptr<TAMGPPath> flat = Clone();
+    flat->Flatten(0.25f);
+    const TAMGPPathData data = flat->GetPathData();
+    Dest.Clear();
+    Dest.SetFillMode(FFillMode == fmNonZero ? TAMFillMode::fmNonZero : TAMFillMode::fmEvenOdd);
+    for (std::size_t i = 0; i < data.Points.size(); ++i) {
+      const std::uint8_t kind = data.Kinds[i].aKind;
+      if ((kind & kTypeMask) == kTypeStart)
+        Dest.MoveTo(data.Points[i]);
+      else
+        Dest.LineTo(data.Points[i]);
+      if (kind & kTypeClose) Dest.ClosePath();
+    }
+  } catch (...) {
+    Dest.EndUpdate();
+    throw;
+  }
+  Dest.EndUpdate();
 }
 
 bool TAMGPPath::IsVisiblePathPoint(float x, float y) {
