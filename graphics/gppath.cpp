@@ -216,6 +216,7 @@ TAMGPPath& TAMGPPath::AddBezier(float x1, float y1, float x2, float y2, float x3
                                 float x4, float y4) {
   CheckGPStatus(GdipAddPathBezier(NativePath(), x1, y1, x2, y2, x3, y3, x4, y4));
   FLastPoint = {x4, y4};
+  FNeedLastPoint = false;
   FLastWasCurve = true;
   FFigureEmpty = false;
   Changed();
@@ -332,6 +333,7 @@ TAMGPPath& TAMGPPath::AddPolygon(const TGPPoints& Points) {
   for (const TPointF& p : Points) pts.push_back({p.X, p.Y});
   CheckGPStatus(GdipAddPathPolygon(NativePath(), pts.data(), static_cast<int>(pts.size())));
   FLastPoint = Points.back();
+  FNeedLastPoint = false;
   EndOfCurveRun();
   FFigureEmpty = false;
   Changed();
@@ -377,8 +379,48 @@ TAMGPPath& TAMGPPath::FitToRect(const TRectF& aRect) {
   return ApplyMatrix(m);
 }
 
+namespace {
+// For each figure of the path data, whether it is closed.
+std::vector<bool> ClosedFigures(const TAMGPPathData& Data) {
+  std::vector<bool> closed;
+  for (std::size_t i = 0; i < Data.Kinds.size(); ++i) {
+    if ((Data.Kinds[i].aKind & kTypeMask) == kTypeStart || closed.empty()) closed.push_back(false);
+    if (Data.Kinds[i].aKind & kTypeClose) closed.back() = true;
+  }
+  return closed;
+}
+}  // namespace
+
 TAMGPPath& TAMGPPath::Flatten(float Flatness) {
+  // The library's flattening drops the close marks of the figures; they
+  // are put back, figure by figure.
+  const std::vector<bool> closed = ClosedFigures(GetPathData());
   CheckGPStatus(GdipFlattenPath(NativePath(), nullptr, Flatness));
+  TAMGPPathData flat = GetPathData();
+  bool restored = false;
+  int figure = -1;
+  for (std::size_t i = 0; i < flat.Kinds.size(); ++i) {
+    if ((flat.Kinds[i].aKind & kTypeMask) == kTypeStart || figure < 0) ++figure;
+    const bool lastOfFigure =
+        i + 1 == flat.Kinds.size() || (flat.Kinds[i + 1].aKind & kTypeMask) == kTypeStart;
+    if (lastOfFigure && figure < static_cast<int>(closed.size()) && closed[figure] &&
+        !(flat.Kinds[i].aKind & kTypeClose)) {
+      flat.Kinds[i].aKind |= kTypeClose;
+      restored = true;
+    }
+  }
+  if (restored) {
+    std::vector<GpPointF> pts;
+    std::vector<std::uint8_t> types;
+    for (std::size_t i = 0; i < flat.Points.size(); ++i) {
+      pts.push_back({flat.Points[i].X, flat.Points[i].Y});
+      types.push_back(flat.Kinds[i].aKind);
+    }
+    GpPath* path = nullptr;
+    CheckGPStatus(GdipCreatePath2(pts.data(), types.data(), static_cast<int>(pts.size()),
+                                  FFillMode, &path));
+    if (path) ReplaceNative(path);
+  }
   ReReadLastPoint();
   EndOfCurveRun();
   Changed();
