@@ -194,6 +194,7 @@ void TAMGPImage::LoadFromFile(const QString& Filename) {
     CheckGPStatus(GdipLoadImageFromFileICM(name.c_str(), &image));
   else
     CheckGPStatus(GdipLoadImageFromFile(name.c_str(), &image));
+  if (!image) throw EGDIPException(static_cast<int>(UnknownImageFormat));
   FHandle = image;
 }
 
@@ -207,8 +208,9 @@ GpImage* TAMGPImage::DecodeStream(QIODevice& Stream) {
     CheckGPStatus(GdipLoadImageFromDelegate_linux(StreamGetHeader, StreamGetBytes, StreamPutBytes,
                                                   StreamSeek, StreamClose, StreamSize, &image));
   }
+  if (!image) throw EGDIPException(static_cast<int>(UnknownImageFormat));
   // Kept with the image for as long as it lives.
-  if (image) FStreamData = std::move(data);
+  FStreamData = std::move(data);
   return image;
 }
 
@@ -445,6 +447,7 @@ void TAMGPBitmap::LoadFromFile(const QString& Filename) {
     CheckGPStatus(GdipCreateBitmapFromFileICM(name.c_str(), &bitmap));
   else
     CheckGPStatus(GdipCreateBitmapFromFile(name.c_str(), &bitmap));
+  if (!bitmap) throw EGDIPException(static_cast<int>(UnknownImageFormat));
   FHandle = bitmap;
 }
 
@@ -533,20 +536,45 @@ void TAMGPBitmap::LockBits(const TRectF& aRect, const TGPImageLockFlags& Flags,
                            const TAMGPPixelFormatRec& aFormat, TAMGPBitmapData& Data) {
   const TRect r = RectFToRect(aRect);
   const long w = static_cast<long>(r.Right) - r.Left, h = static_cast<long>(r.Bottom) - r.Top;
+  const long width = GetWidth(), height = GetHeight();
   // The library would refuse these with a tolerated status and leave Data
   // unfilled (and, for some formats, the bitmap locked).
   if (!CanLockInFormat(aFormat) || r.Left < 0 || r.Top < 0 || w <= 0 || h <= 0 ||
-      r.Right > static_cast<long>(GetWidth()) || r.Bottom > static_cast<long>(GetHeight()))
+      r.Right > width || r.Bottom > height)
     throw EGDIPException(static_cast<int>(InvalidParameter));
-  Data = TAMGPBitmapData{};
-  const GpRect rect{r.Left, r.Top, static_cast<int>(w), static_cast<int>(h)};
-  CheckGPStatus(GdipBitmapLockBits(NativeImage(), &rect, SetToMask(Flags), aFormat.PixelFormat,
-                                   &Data));
-  if (!Data.Scan0) throw EGDIPException(static_cast<int>(InvalidParameter));
+  if (FLock) throw EGDIPException(static_cast<int>(WrongState));
+  // The library writes a locked part of a bitmap back to the wrong place,
+  // so the whole bitmap is locked and the caller sees the part it asked
+  // for. The record the lock filled is kept for the unlock.
+  auto lock = std::make_unique<TAMGPBitmapData>();
+  const GpRect whole{0, 0, static_cast<int>(width), static_cast<int>(height)};
+  CheckGPStatus(GdipBitmapLockBits(NativeImage(), &whole, SetToMask(Flags), aFormat.PixelFormat,
+                                   lock.get()));
+  if (!lock->Scan0) throw EGDIPException(static_cast<int>(InvalidParameter));
+  const int bytesPerPixel = PixelFormatBitsPerPixel(aFormat) / 8;
+  Data = *lock;
+  Data.Width = static_cast<std::uint32_t>(w);
+  Data.Height = static_cast<std::uint32_t>(h);
+  Data.Scan0 = static_cast<std::uint8_t*>(lock->Scan0) +
+               static_cast<std::ptrdiff_t>(r.Top) * lock->Stride +
+               static_cast<std::ptrdiff_t>(r.Left) * bytesPerPixel;
+  FLock = std::move(lock);
 }
 
 void TAMGPBitmap::UnlockBits(TAMGPBitmapData& Data) {
-  CheckGPStatus(GdipBitmapUnlockBits(NativeImage(), &Data));
+  if (!FLock) throw EGDIPException(static_cast<int>(WrongState));
+  const std::unique_ptr<TAMGPBitmapData> lock = std::move(FLock);
+  CheckGPStatus(GdipBitmapUnlockBits(NativeImage(), lock.get()));
+  Data.Scan0 = nullptr;
 }
+
+void TAMGPBitmap::FreeHandle() {
+  // A bitmap dropped while locked takes its lock with it.
+  if (FLock && FHandle) GdipBitmapUnlockBits(static_cast<GpImage*>(FHandle), FLock.get());
+  FLock.reset();
+  TAMGPImage::FreeHandle();
+}
+
+TAMGPBitmap::~TAMGPBitmap() { TAMGPBitmap::FreeHandle(); }
 
 }  // namespace mevane

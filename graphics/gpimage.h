@@ -116,7 +116,9 @@ class TAMGPBitmap : public TAMGPImage {
   TAMGPBitmap(unsigned aWidth, unsigned aHeight);
   TAMGPBitmap(const QString& Filename, bool useEmbeddedColorManagement);
   TAMGPBitmap(QIODevice& Stream, bool useEmbeddedColorManagement);
+  ~TAMGPBitmap() override;
   const char* ClassName() const override { return "TAMGPBitmap"; }
+  void FreeHandle() override;
 
   // A new 32-bit ARGB surface (1 x 1 when either size is 0); pixels are lost.
   void SetSize(unsigned aWidth, unsigned aHeight);
@@ -158,6 +160,8 @@ class TAMGPBitmap : public TAMGPImage {
  private:
   void LoadFromQImage(const QImage& Picture);
   QImage ToQImage();
+  // The record of the lock in progress (one at a time).
+  std::unique_ptr<TAMGPBitmapData> FLock;
 };
 
 }  // namespace mevane
