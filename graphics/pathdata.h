@@ -182,6 +182,18 @@ class TAMPathData {
   TRectF FBounds;
 };
 
+// Brackets a path's changes in BeginUpdate / EndUpdate, closed on every exit.
+class TPathUpdateGuard {
+ public:
+  explicit TPathUpdateGuard(TAMPathData& Path) : path_(Path) { path_.BeginUpdate(); }
+  ~TPathUpdateGuard() { path_.EndUpdate(); }
+  TPathUpdateGuard(const TPathUpdateGuard&) = delete;
+  TPathUpdateGuard& operator=(const TPathUpdateGuard&) = delete;
+
+ private:
+  TAMPathData& path_;
+};
+
 // Free helpers of the measurement code.
 bool PointInPolygon(const TFPoints& Poly, float X, float Y);
 double SplineWeight(std::uint8_t Kind, double T);
