@@ -58,6 +58,9 @@ struct GpRectF {
 struct GpRect {
   int X, Y, Width, Height;
 };
+struct GpPoint {
+  int X, Y;
+};
 
 struct GpGUID {
   std::uint32_t Data1;
@@ -181,6 +184,119 @@ GpStatus GdipDrawString(GpGraphics* graphics, const GpWCHAR* text, int length,
                         const GpBrush* brush);
 GpStatus GdipDrawImageRect(GpGraphics* graphics, GpImage* image, float x, float y, float w,
                            float h);
+
+// Graphics: creation, modes, transforms, clip, save states, drawing (the
+// canvas). A GDI region handle (HRGN) is a GDI+ region in disguise here:
+// only the GDI+ calls make and free one; an infinite region answers nil.
+using GpHRGN = void*;
+using GpGraphicsState = std::uint32_t;
+GpStatus GdipCreateBitmapFromGraphics(int width, int height, GpGraphics* target,
+                                      GpBitmap** bitmap);
+GpStatus GdipSetPixelOffsetMode(GpGraphics* graphics, int mode);
+GpStatus GdipGetPixelOffsetMode(GpGraphics* graphics, int* mode);
+GpStatus GdipSetTextRenderingHint(GpGraphics* graphics, int hint);
+GpStatus GdipGetTextRenderingHint(GpGraphics* graphics, int* hint);
+GpStatus GdipSetCompositingQuality(GpGraphics* graphics, int quality);
+GpStatus GdipGetCompositingQuality(GpGraphics* graphics, int* quality);
+GpStatus GdipGetSmoothingMode(GpGraphics* graphics, int* mode);
+GpStatus GdipSetTextContrast(GpGraphics* graphics, unsigned contrast);
+GpStatus GdipGetTextContrast(GpGraphics* graphics, unsigned* contrast);
+GpStatus GdipSetCompositingMode(GpGraphics* graphics, int mode);
+GpStatus GdipGetCompositingMode(GpGraphics* graphics, int* mode);
+GpStatus GdipSetInterpolationMode(GpGraphics* graphics, int mode);
+GpStatus GdipGetInterpolationMode(GpGraphics* graphics, int* mode);
+GpStatus GdipSetPageScale(GpGraphics* graphics, float scale);
+GpStatus GdipGetPageScale(GpGraphics* graphics, float* scale);
+GpStatus GdipSetPageUnit(GpGraphics* graphics, GpUnit unit);
+GpStatus GdipGetPageUnit(GpGraphics* graphics, GpUnit* unit);
+GpStatus GdipSetWorldTransform(GpGraphics* graphics, GpMatrix* matrix);
+GpStatus GdipGetWorldTransform(GpGraphics* graphics, GpMatrix* matrix);
+GpStatus GdipGetDpiX(GpGraphics* graphics, float* dpi);
+GpStatus GdipGetDpiY(GpGraphics* graphics, float* dpi);
+GpStatus GdipSaveGraphics(GpGraphics* graphics, GpGraphicsState* state);
+GpStatus GdipRestoreGraphics(GpGraphics* graphics, GpGraphicsState state);
+GpStatus GdipSetClipGraphics(GpGraphics* graphics, GpGraphics* source, int combineMode);
+GpStatus GdipSetClipRect(GpGraphics* graphics, float x, float y, float w, float h,
+                         int combineMode);
+GpStatus GdipSetClipRectI(GpGraphics* graphics, int x, int y, int w, int h, int combineMode);
+GpStatus GdipSetClipPath(GpGraphics* graphics, GpPath* path, int combineMode);
+GpStatus GdipSetClipRegion(GpGraphics* graphics, GpRegion* region, int combineMode);
+GpStatus GdipSetClipHrgn(GpGraphics* graphics, GpHRGN hRgn, int combineMode);
+GpStatus GdipResetClip(GpGraphics* graphics);
+GpStatus GdipTranslateClip(GpGraphics* graphics, float dx, float dy);
+GpStatus GdipTranslateClipI(GpGraphics* graphics, int dx, int dy);
+GpStatus GdipGetClip(GpGraphics* graphics, GpRegion* region);
+GpStatus GdipGetClipBounds(GpGraphics* graphics, GpRectF* rect);
+GpStatus GdipIsClipEmpty(GpGraphics* graphics, GpBOOL* result);
+GpStatus GdipIsVisiblePoint(GpGraphics* graphics, float x, float y, GpBOOL* result);
+GpStatus GdipIsVisiblePointI(GpGraphics* graphics, int x, int y, GpBOOL* result);
+GpStatus GdipIsVisibleRect(GpGraphics* graphics, float x, float y, float w, float h,
+                           GpBOOL* result);
+GpStatus GdipIsVisibleRectI(GpGraphics* graphics, int x, int y, int w, int h, GpBOOL* result);
+GpStatus GdipDrawRectangle(GpGraphics* graphics, GpPen* pen, float x, float y, float w,
+                           float h);
+GpStatus GdipDrawEllipse(GpGraphics* graphics, GpPen* pen, float x, float y, float w, float h);
+GpStatus GdipFillEllipse(GpGraphics* graphics, GpBrush* brush, float x, float y, float w,
+                         float h);
+GpStatus GdipMeasureString(GpGraphics* graphics, const GpWCHAR* text, int length,
+                           const GpFont* font, const GpRectF* layout,
+                           const GpStringFormat* format, GpRectF* boundingBox,
+                           int* codepointsFitted, int* linesFilled);
+GpStatus GdipDrawImageRectRect(GpGraphics* graphics, GpImage* image, float dstx, float dsty,
+                               float dstwidth, float dstheight, float srcx, float srcy,
+                               float srcwidth, float srcheight, GpUnit srcUnit,
+                               const GpImageAttributes* imageAttributes,
+                               GpImageAbort callback, void* callbackData);
+GpStatus GdipDrawImageRectRectI(GpGraphics* graphics, GpImage* image, int dstx, int dsty,
+                                int dstwidth, int dstheight, int srcx, int srcy, int srcwidth,
+                                int srcheight, GpUnit srcUnit,
+                                const GpImageAttributes* imageAttributes,
+                                GpImageAbort callback, void* callbackData);
+GpStatus GdipDrawImagePointsRect(GpGraphics* graphics, GpImage* image, const GpPointF* points,
+                                 int count, float srcx, float srcy, float srcwidth,
+                                 float srcheight, GpUnit srcUnit,
+                                 const GpImageAttributes* imageAttributes,
+                                 GpImageAbort callback, void* callbackData);
+GpStatus GdipDrawImagePointsRectI(GpGraphics* graphics, GpImage* image, const GpPoint* points,
+                                  int count, int srcx, int srcy, int srcwidth, int srcheight,
+                                  GpUnit srcUnit, const GpImageAttributes* imageAttributes,
+                                  GpImageAbort callback, void* callbackData);
+
+// Regions
+GpStatus GdipCreateRegion(GpRegion** region);
+GpStatus GdipCreateRegionRectI(const GpRect* rect, GpRegion** region);
+GpStatus GdipCreateRegionRgnData(const std::uint8_t* data, int size, GpRegion** region);
+GpStatus GdipCreateRegionHrgn(GpHRGN hRgn, GpRegion** region);
+GpStatus GdipCloneRegion(GpRegion* region, GpRegion** clone);
+GpStatus GdipDeleteRegion(GpRegion* region);
+GpStatus GdipSetEmpty(GpRegion* region);
+GpStatus GdipSetInfinite(GpRegion* region);
+GpStatus GdipCombineRegionRect(GpRegion* region, const GpRectF* rect, int combineMode);
+GpStatus GdipCombineRegionRectI(GpRegion* region, const GpRect* rect, int combineMode);
+GpStatus GdipCombineRegionPath(GpRegion* region, GpPath* path, int combineMode);
+GpStatus GdipCombineRegionRegion(GpRegion* region, GpRegion* region2, int combineMode);
+GpStatus GdipTranslateRegion(GpRegion* region, float dx, float dy);
+GpStatus GdipTranslateRegionI(GpRegion* region, int dx, int dy);
+GpStatus GdipTransformRegion(GpRegion* region, GpMatrix* matrix);
+GpStatus GdipGetRegionBounds(GpRegion* region, GpGraphics* graphics, GpRectF* rect);
+GpStatus GdipIsEmptyRegion(GpRegion* region, GpGraphics* graphics, GpBOOL* result);
+GpStatus GdipIsInfiniteRegion(GpRegion* region, GpGraphics* graphics, GpBOOL* result);
+GpStatus GdipIsEqualRegion(GpRegion* region, GpRegion* region2, GpGraphics* graphics,
+                           GpBOOL* result);
+GpStatus GdipIsVisibleRegionPoint(GpRegion* region, float x, float y, GpGraphics* graphics,
+                                  GpBOOL* result);
+GpStatus GdipIsVisibleRegionPointI(GpRegion* region, int x, int y, GpGraphics* graphics,
+                                   GpBOOL* result);
+GpStatus GdipIsVisibleRegionRect(GpRegion* region, float x, float y, float w, float h,
+                                 GpGraphics* graphics, GpBOOL* result);
+GpStatus GdipIsVisibleRegionRectI(GpRegion* region, int x, int y, int w, int h,
+                                  GpGraphics* graphics, GpBOOL* result);
+GpStatus GdipGetRegionHRgn(GpRegion* region, GpGraphics* graphics, GpHRGN* hRgn);
+GpStatus GdipGetRegionDataSize(GpRegion* region, unsigned* bufferSize);
+GpStatus GdipGetRegionData(GpRegion* region, std::uint8_t* buffer, unsigned bufferSize,
+                           unsigned* sizeFilled);
+GpStatus GdipGetRegionScansCount(GpRegion* region, unsigned* count, GpMatrix* matrix);
+GpStatus GdipGetRegionScans(GpRegion* region, GpRectF* rects, int* count, GpMatrix* matrix);
 
 // Brushes
 GpStatus GdipDeleteBrush(GpBrush* brush);
