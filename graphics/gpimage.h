@@ -82,6 +82,11 @@ class TAMGPImage : public TAMGPGraphicsObject {
 
   static int IndexOfCodec(const TAMGPImageCodecInfos& Codecs, const TGUID& aCodec);
 
+  // The canvas drawing into this image, kept until FreeHandle (made by
+  // ImageCanvas of graphics/gpcanvas.h).
+  IGPObjectOwner* CanvasIfMade() const { return FCanvas.get(); }
+  void SetCanvas(std::unique_ptr<IGPObjectOwner> Canvas) { FCanvas = std::move(Canvas); }
+
  protected:
   explicit TAMGPImage(bool useEmbeddedColorManagement);
   std::unique_ptr<TAMGPGraphicsObject> NewInstance(IGPObjectOwner*) const override {

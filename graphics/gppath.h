@@ -4,6 +4,7 @@
 // points and types read back as arrays or enumerated. Every command answers
 // the path so that calls chain.
 
+#include <QString>
 #include <memory>
 
 #include "graphics/gpobject.h"
@@ -11,6 +12,8 @@
 namespace mevane {
 
 class TAMPathData;
+class TAMGPFont;
+class TAMGPStringFormat;
 
 class TAMGPPath : public TAMGPGraphicsObject {
  public:
@@ -103,6 +106,25 @@ class TAMGPPath : public TAMGPGraphicsObject {
   bool IsVisiblePathPoint(float x, float y, IGPObjectOwner* aCanvas);
   bool IsVisiblePathPoint(const TPointF& Pt, IGPObjectOwner* aCanvas) {
     return IsVisiblePathPoint(Pt.X, Pt.Y, aCanvas);
+  }
+
+  // Operations that need a pen or a font (gppathwiden.cpp, with the canvas).
+  // The text's figures, laid out in aRect.
+  TAMGPPath& AddText(const TRectF& aRect, const QString& Text, TAMGPFont& Font,
+                     TAMGPStringFormat& StringFormat);
+  // Replaces the path by the outline of its stroke with the owner canvas's
+  // pen (needs an owner); curves are flattened to within Flatness.
+  TAMGPPath& Widen(float Flatness);
+  // Whether the point lies on the stroked outline: with the owner's pen and
+  // graphics (needs an owner), or with aPen and aCanvas's graphics (none
+  // when nil).
+  bool IsOutlineVisiblePathPoint(float x, float y);
+  bool IsOutlineVisiblePathPoint(const TPointF& Pt) {
+    return IsOutlineVisiblePathPoint(Pt.X, Pt.Y);
+  }
+  bool IsOutlineVisiblePathPoint(float x, float y, TAMGPPen& aPen, IGPObjectOwner* aCanvas);
+  bool IsOutlineVisiblePathPoint(const TPointF& Pt, TAMGPPen& aPen, IGPObjectOwner* aCanvas) {
+    return IsOutlineVisiblePathPoint(Pt.X, Pt.Y, aPen, aCanvas);
   }
 
   // Enumerators over a snapshot of the points and types.

@@ -43,6 +43,14 @@ TDeviceContext::~TDeviceContext() {
   // FImage goes last, with the members.
 }
 
+QImage TDeviceContext::Image() const {
+  // const_cast: the wrapper writes into our buffer by design; FImage itself
+  // stays the only owner.
+  auto* bits = const_cast<uchar*>(FImage.constBits());
+  return QImage(bits, FImage.width(), FImage.height(), FImage.bytesPerLine(),
+                QImage::Format_ARGB32_Premultiplied);
+}
+
 GpGraphics* TDeviceContext::Graphics() {
   if (!FGraphics) {
     const GpStatus status = GdipGetImageGraphicsContext(FBitmap, &FGraphics);

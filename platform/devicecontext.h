@@ -10,9 +10,8 @@
 //   caller and must be deleted before the context ends; the context's own
 //   graphics (Graphics) is deleted by it. Teardown order: graphics, then
 //   bitmap, then image.
-// - Writing through the QImage (QPainter) between GDI+ calls is allowed: the
-//   bitmap reads and writes the same memory. Never let the QImage detach
-//   (no copy-on-write writes through a copy): take copies with Snapshot.
+// - Writing through Image() (QPainter) between GDI+ calls is allowed: the
+//   bitmap reads and writes the same memory.
 // - Main thread only.
 
 #include <QImage>
@@ -32,10 +31,11 @@ class TDeviceContext {
 
   int Width() const { return FImage.width(); }
   int Height() const { return FImage.height(); }
-  // The pixels, for QPainter and for blitting. The reference stays valid for
-  // the life of the context.
-  QImage& Image() { return FImage; }
-  const QImage& Image() const { return FImage; }
+  // The pixels, for QPainter and for blitting: an image over the context's
+  // own memory (valid while the context lives). Painting on it changes the
+  // surface; the context's buffer itself is never handed out, so no copy
+  // can make it move away from under the bitmap.
+  QImage Image() const;
   // A detached copy of the pixels as they are now.
   QImage Snapshot() const { return FImage.copy(); }
   GpBitmap* Bitmap() const { return FBitmap; }

@@ -1,0 +1,426 @@
+// The canvas on 64 x 64 premultiplied device contexts: lazy native object
+// and modes, the opacity protocol, the radial pre-pass, save states, copying
+// settings, text placement and the registry.
+
+#include <gtest/gtest.h>
+
+#include "graphics/gpcanvas.h"
+#include "graphics/pathdata.h"
+#include "tests/graphics/gpcanvastestutil.h"
+
+namespace mevane {
+namespace {
+
+using testing::Alpha;
+using testing::CanvasTest;
+using testing::Blue;
+using testing::Green;
+using testing::Red;
+
+// ---- native object and modes ------------------------------------------------------
+
+TEST_F(CanvasTest, NativeObjectIsMadeOnFirstUseWithTheRecordedModes) {
+  EXPECT_FALSE(Canvas->HandleAllocated());
+  Canvas->SetSmoothingMode(0);  // equal to the record: nothing happens
+  EXPECT_FALSE(Canvas->HandleAllocated());
+  Canvas->FillRect(TRectF{0, 0, 4, 4}, 1.0f);
+  ASSERT_TRUE(Canvas->HandleAllocated());
+  unsigned contrast = 99;
+  GdipGetTextContrast(Canvas->Handle(), &contrast);
+  EXPECT_EQ(contrast, 0u);  // pushed, not left at the library's default
+}
+
+TEST_F(CanvasTest, SmoothingModeEightByEightIsDrawnAntialiased) {
+  Canvas->SetSmoothingMode(5);
+  EXPECT_EQ(Canvas->SmoothingMode(), 5);
+  int native = -1;
+  GdipGetSmoothingMode(Canvas->Handle(), &native);
+  EXPECT_EQ(native, 4);
+  Canvas->Brush().SetColor(0xFF000000);
+  Canvas->FillEllipse(TRectF{4, 4, 60, 60}, 1.0f);
+  // Somewhere on the rim a pixel is partly covered.
+  int partial = 0;
+  for (int x = 0; x < 64; ++x) {
+    const int a = Alpha(DC->Pixel(x, 20));
+    if (a > 0 && a < 255) ++partial;
+  }
+  EXPECT_GT(partial, 0);
+}
+
+TEST(Canvas, NilDeviceContextFailsInsteadOfAskingAgainForever) {
+  TGPCanvas canvas(static_cast<HDC>(nullptr));
+  EXPECT_THROW(canvas.SetSmoothingMode(2), EGDIPException);
+  EXPECT_THROW(canvas.Clear(0xFF000000), EGDIPException);
+  EXPECT_FALSE(canvas.HandleAllocated());
+}
+
+TEST_F(CanvasTest, UnsupportedCanvasOperationsRaiseOrDoNothing) {
+  EXPECT_THROW(Canvas->GetPixel(1, 1), EInvalidOperation);
+  EXPECT_THROW(Canvas->FloodFill(1, 1, clBlack, 0), EInvalidOperation);
+  EXPECT_THROW(Canvas->ClipRegion().MakeInfinite(), EInvalidOperation);
+  Canvas->Arc(0, 0, 10, 10, 0, 0, 10, 10);
+  Canvas->Pie(0, 0, 10, 10, 0, 0, 10, 10);
+  Canvas->RoundRect(0, 0, 10, 10, 2, 2);
+  EXPECT_EQ(DC->Pixel(5, 5), 0u);
+}
+
+TEST_F(CanvasTest, DpiIsTheSurfaceResolution) {
+  EXPECT_FLOAT_EQ(Canvas->PixelsPerInchx(), DC->DpiX());
+  EXPECT_FLOAT_EQ(Canvas->PixelsPerInchy(), DC->DpiY());
+}
+
+TEST(Canvas, ClassLibraryCanvasGivesItsBrushPenAndFont) {
+  TDeviceContext dc(8, 8);
+  TCanvas vcl(&dc);
+  vcl.Brush.Style = bsClear;
+  vcl.Pen.Width = 3;
+  vcl.Font.Name = QStringLiteral("DejaVu Sans");
+  TGPCanvas canvas(vcl);
+  EXPECT_EQ(canvas.Brush().Kind(), bkNone);
+  EXPECT_FLOAT_EQ(canvas.Stroke().Thickness(), 3);
+  EXPECT_EQ(canvas.Font().Name(), QStringLiteral("DejaVu Sans"));
+}
+
+// ---- opacity protocol -------------------------------------------------------------------
+
+TEST_F(CanvasTest, NothingIsDrawnWithANoneObjectOrAtOpacityZero) {
+  Canvas->Brush().SetKind(bkNone);
+  Canvas->FillRect(TRectF{0, 0, 64, 64}, 1.0f);
+  Canvas->Brush().SetKind(bkSolid);
+  Canvas->FillRect(TRectF{0, 0, 64, 64}, 0.0f);
+  Canvas->Stroke().SetKind(bkNone);
+  Canvas->DrawLine(TPointF{0, 10}, TPointF{64, 10}, 1.0f);
+  EXPECT_EQ(DC->Pixel(10, 10), 0u);
+}
+
+TEST_F(CanvasTest, HalfOpacityHalvesAlphaAndLeavesTheCallersPen) {
+  TAMGPPen pen(Canvas.get());
+  pen.SetColor(0xFFFF0000);
+  pen.SetThickness(4);
+  Canvas->DrawLine(TPointF{0, 10}, TPointF{64, 10}, 0.5f, pen);
+  EXPECT_NEAR(Alpha(DC->Pixel(30, 10)), 127, 2);
+  EXPECT_EQ(pen.Color(), 0xFFFF0000u);
+  // At opacity 1 the caller's pen is prepared but keeps its colour.
+  Canvas->DrawLine(TPointF{0, 30}, TPointF{64, 30}, 1.0f, pen);
+  EXPECT_EQ(Alpha(DC->Pixel(30, 30)), 255);
+  EXPECT_EQ(pen.Color(), 0xFFFF0000u);
+}
+
+TEST_F(CanvasTest, GradientLineDrawnRightToLeftStillShows) {
+  TAMGPPen pen(Canvas.get());
+  pen.SetKind(bkGradient);
+  pen.Brush().Gradient().Points().Clear();
+  pen.Brush().Gradient().Points().Add(0xFFFF0000, 0);
+  pen.Brush().Gradient().Points().Add(0xFF0000FF, 1);
+  pen.SetThickness(6);
+  Canvas->DrawLine(TPointF{60, 20}, TPointF{4, 20}, 1.0f, pen);
+  EXPECT_EQ(Alpha(DC->Pixel(32, 20)), 255);
+}
+
+TEST_F(CanvasTest, SmallPathsAreJudgedOnTheDevice) {
+  TAMPathData path;
+  path.MoveTo({1, 1});
+  path.LineTo({1.5f, 1.5f});
+  Canvas->Stroke().SetThickness(0.2f);
+  Canvas->DrawPath(path, 1.0f);
+  EXPECT_EQ(DC->Pixel(1, 1), 0u);  // half a pixel: nothing
+  // The same path under a scale of 20 covers ten pixels.
+  Canvas->SetMatrix(ScalingMatrix(20, 20));
+  Canvas->DrawPath(path, 1.0f);
+  EXPECT_GT(Alpha(DC->Pixel(25, 25)), 0);
+}
+
+TEST_F(CanvasTest, FillPathSkipsEmptyAndFlatPaths) {
+  TAMPathData flat;
+  flat.MoveTo({0, 10});
+  flat.LineTo({60, 10});
+  Canvas->FillPath(flat, 1.0f);
+  TAMPathData empty;
+  Canvas->FillPath(empty, 1.0f);
+  EXPECT_EQ(DC->Pixel(30, 10), 0u);
+}
+
+TEST_F(CanvasTest, FrameRectDrawsInTheBrushColour) {
+  Canvas->Brush().SetColor(0xFF00FF00);
+  Canvas->Stroke().SetColor(0xFFFF0000);
+  Canvas->FrameRect(TRect{10, 10, 50, 50});
+  EXPECT_EQ(Green(DC->Pixel(10, 30)), 255);
+  EXPECT_EQ(Red(DC->Pixel(10, 30)), 0);
+  EXPECT_EQ(DC->Pixel(30, 30), 0u);  // only the frame
+}
+
+TEST_F(CanvasTest, RoundedCornersNeedRadiusAndCorners) {
+  Canvas->Brush().SetColor(0xFF0000FF);
+  Canvas->FillRect(TRectF{0, 0, 30, 30}, 8, 8, TAMCorners{}, 1.0f);
+  EXPECT_EQ(Blue(DC->Pixel(0, 0)), 255);  // plain: the corner is filled
+  Canvas->FillRect(TRectF{32, 0, 62, 30}, 8, 8, {TAMCorner::crTopLeft}, 1.0f);
+  EXPECT_EQ(DC->Pixel(32, 0), 0u);             // shaped corner
+  EXPECT_EQ(Blue(DC->Pixel(61, 0)), 255);      // square corner
+}
+
+TEST_F(CanvasTest, RectSidesLeaveGapsForSkippedSides) {
+  Canvas->Stroke().SetThickness(2);
+  Canvas->DrawRectSides(TRectF{10, 10, 50, 50}, 0, 0, TAMCorners{}, 1.0f,
+                        {TAMSide::sdTop, TAMSide::sdBottom});
+  EXPECT_GT(Alpha(DC->Pixel(30, 10)), 0);
+  EXPECT_GT(Alpha(DC->Pixel(30, 50)), 0);
+  EXPECT_EQ(DC->Pixel(10, 30), 0u);
+  EXPECT_EQ(DC->Pixel(50, 30), 0u);
+}
+
+TEST_F(CanvasTest, PolygonAndBezierArraysReadOnlyWhatTheyHave) {
+  Canvas->Stroke().SetThickness(1);
+  Canvas->Polygon({{10, 10}, {50, 10}, {30, 40}});
+  EXPECT_GT(Alpha(DC->Pixel(30, 10)), 0);
+  EXPECT_GT(Alpha(DC->Pixel(20, 25)), 0);  // closing side
+  Canvas->PolyBezier({{0, 60}, {10, 60}, {20, 60}});  // fewer than four: nothing
+  EXPECT_EQ(DC->Pixel(10, 60), 0u);
+}
+
+// ---- radial pre-pass --------------------------------------------------------------------
+
+class RadialBrushTest : public CanvasTest {
+ protected:
+  void SetUp() override {
+    CanvasTest::SetUp();
+    TAMGPBrush& brush = Canvas->Brush();
+    brush.SetKind(bkGradient);
+    brush.Gradient().SetStyle(gsRadial);
+    brush.Gradient().Points().Clear();
+    brush.Gradient().Points().Add(0xFFFF0000, 0);  // rim
+    brush.Gradient().Points().Add(0xFF0000FF, 1);  // centre
+    brush.SetWrapMode(wmTileFlipX);
+  }
+};
+
+TEST_F(RadialBrushTest, CornerGetsTheBrushColourAndCentreTheGradient) {
+  Canvas->ClipRegion().SetBounds(TRectF{0, 0, 60, 60});
+  const TRectF before = Canvas->ClipRegion().GetBounds();
+  int changes = 0;
+  Canvas->Brush().OnChange = [&](TAMGPGraphicsObject*) { ++changes; };
+  Canvas->FillRect(TRectF{0, 0, 64, 64}, 1.0f);
+  EXPECT_EQ(Red(DC->Pixel(1, 1)), 255);
+  EXPECT_EQ(Blue(DC->Pixel(1, 1)), 0);
+  EXPECT_GT(Blue(DC->Pixel(30, 30)), 200);
+  EXPECT_EQ(Canvas->ClipRegion().GetBounds(), before);
+  EXPECT_EQ(DC->Pixel(62, 62), 0u);  // still clipped
+  // The caller's brush is as it was: kind, wrap mode, no events.
+  EXPECT_EQ(Canvas->Brush().Kind(), bkGradient);
+  EXPECT_EQ(Canvas->Brush().WrapMode(), wmTileFlipX);
+  EXPECT_EQ(changes, 0);
+}
+
+TEST_F(RadialBrushTest, PathFillAtHalfOpacityUsesAClone) {
+  TAMPathData path;
+  path.AddRectangle(TRectF{0, 0, 64, 64});
+  Canvas->FillPath(path, 0.5f);
+  EXPECT_NEAR(Alpha(DC->Pixel(1, 1)), 127, 2);
+  EXPECT_EQ(Canvas->Brush().Gradient().Points().GetPoint(0).Color(), 0xFFFF0000u);
+}
+
+// ---- save states ---------------------------------------------------------------------------
+
+TEST_F(CanvasTest, RestoreBringsBackBrushPenFontAndTransform) {
+  Canvas->Brush().SetColor(0xFF112233);
+  Canvas->Stroke().SetColor(0xFF445566);
+  Canvas->Font().SetSize(20);
+  TGPCanvasSaveState* state = Canvas->SaveState();
+  Canvas->Brush().SetColor(0xFFFFFFFF);
+  Canvas->Stroke().SetColor(0xFFFFFFFF);
+  Canvas->Font().SetSize(8);
+  Canvas->SetMatrix(TranslationMatrix(30, 30));
+  Canvas->StringFormat().SetAlign(saCenter);
+  Canvas->RestoreState(state);
+  EXPECT_EQ(Canvas->Brush().Color(), 0xFF112233u);
+  EXPECT_EQ(Canvas->Stroke().Color(), 0xFF445566u);
+  EXPECT_FLOAT_EQ(Canvas->Font().Size(), 20);
+  EXPECT_EQ(Canvas->Matrix(), IdentityMatrix);       // the record follows
+  EXPECT_EQ(Canvas->StringFormat().Align(), saCenter);  // not covered
+  Canvas->FillRect(TRectF{0, 0, 4, 4}, 1.0f);
+  EXPECT_NE(DC->Pixel(1, 1), 0u);  // untranslated
+  EXPECT_EQ(DC->Pixel(31, 31), 0u);
+}
+
+TEST_F(CanvasTest, ModeSetAfterRestoreIsPushedAgain) {
+  TGPCanvasSaveState* state = Canvas->SaveState();
+  Canvas->SetSmoothingMode(4);
+  Canvas->RestoreState(state);
+  EXPECT_EQ(Canvas->SmoothingMode(), 0);
+  Canvas->SetSmoothingMode(4);  // not skipped by a stale record
+  int native = -1;
+  GdipGetSmoothingMode(Canvas->Handle(), &native);
+  EXPECT_EQ(native, 4);
+}
+
+TEST_F(CanvasTest, NestedSavesReuseTheirSlots) {
+  TGPCanvasSaveState* outer = Canvas->SaveState();
+  TGPCanvasSaveState* inner = Canvas->SaveState();
+  EXPECT_NE(outer, inner);
+  Canvas->RestoreState(inner);
+  Canvas->RestoreState(outer);
+  EXPECT_EQ(Canvas->SaveState(), outer);
+  EXPECT_EQ(Canvas->SaveState(), inner);
+  EXPECT_EQ(Canvas->SaveStateCount(), 2u);
+}
+
+TEST_F(CanvasTest, RestoreOfADiscardedStateDoesNothing) {
+  Canvas->Brush().SetColor(0xFF000001);
+  TGPCanvasSaveState* outer = Canvas->SaveState();
+  Canvas->SetMatrix(TranslationMatrix(10, 0));
+  TGPCanvasSaveState* inner = Canvas->SaveState();
+  Canvas->RestoreState(outer);  // discards inner too
+  EXPECT_FALSE(inner->Assigned());
+  // A new save takes the freed slot and the library's reused id.
+  Canvas->SetMatrix(TranslationMatrix(20, 0));
+  Canvas->Brush().SetColor(0xFF000002);
+  TGPCanvasSaveState* again = Canvas->SaveState();
+  Canvas->SetMatrix(TranslationMatrix(40, 0));
+  Canvas->RestoreState(inner);  // stale: no effect
+  EXPECT_EQ(Canvas->Matrix(), TranslationMatrix(40, 0));
+  EXPECT_EQ(Canvas->Brush().Color(), 0xFF000002u);
+  Canvas->RestoreState(again);
+  EXPECT_EQ(Canvas->Matrix(), TranslationMatrix(20, 0));
+}
+
+TEST_F(CanvasTest, StateOfAnotherCanvasIsIgnored) {
+  TDeviceContext otherDC(8, 8);
+  TGPCanvas other(&otherDC);
+  TGPCanvasSaveState* foreign = other.SaveState();
+  Canvas->Brush().SetColor(0xFF010203);
+  Canvas->RestoreState(foreign);
+  EXPECT_EQ(Canvas->Brush().Color(), 0xFF010203u);
+}
+
+TEST_F(CanvasTest, TooManyNestedSavesRaise) {
+  EXPECT_THROW(
+      {
+        for (int i = 0; i < 600; ++i) Canvas->SaveState();
+      },
+      EGDIPException);
+}
+
+// ---- copying settings -------------------------------------------------------------------------
+
+TEST_F(CanvasTest, AssignFromACanvasReachesALiveNativeObject) {
+  Canvas->Clear(0);  // live
+  TDeviceContext otherDC(8, 8);
+  TGPCanvas source(&otherDC);
+  source.SetMatrix(TranslationMatrix(30, 30));
+  source.SetSmoothingMode(4);
+  Canvas->Assign(source);
+  EXPECT_EQ(Canvas->Matrix(), TranslationMatrix(30, 30));
+  Canvas->FillRect(TRectF{0, 0, 4, 4}, 1.0f);
+  EXPECT_NE(DC->Pixel(31, 31), 0u);
+  EXPECT_EQ(DC->Pixel(1, 1), 0u);
+  int native = -1;
+  GdipGetSmoothingMode(Canvas->Handle(), &native);
+  EXPECT_EQ(native, 4);
+}
+
+TEST_F(CanvasTest, AssignFromANativeGraphicsReadsItsTransform) {
+  TDeviceContext otherDC(8, 8);
+  GpGraphics* g = nullptr;
+  ASSERT_EQ(CreateGraphicsFromDC(&otherDC, &g), 0);
+  GpMatrix* m = nullptr;
+  GdipCreateMatrix2(1, 0, 0, 1, 10, 20, &m);
+  GdipSetWorldTransform(g, m);
+  GdipDeleteMatrix(m);
+  Canvas->Assign(g);
+  GdipDeleteGraphics(g);
+  TMatrix expected = IdentityMatrix;
+  expected.m31 = 10;
+  expected.m32 = 20;
+  EXPECT_EQ(Canvas->Matrix(), expected);
+}
+
+TEST_F(CanvasTest, SettingAnObjectCopiesIt) {
+  TAMGPBrush brush(nullptr);
+  brush.SetColor(0xFF123456);
+  Canvas->SetBrush(brush);
+  brush.SetColor(0xFF000000);
+  EXPECT_EQ(Canvas->Brush().Color(), 0xFF123456u);
+  EXPECT_EQ(brush.Owner(), nullptr);
+}
+
+// ---- text ------------------------------------------------------------------------------------
+
+TEST_F(CanvasTest, TextStaysInsideItsRectangle) {
+  Canvas->Font().SetName(QStringLiteral("DejaVu Sans"));
+  Canvas->Font().SetSize(12);
+  Canvas->Font().SetFontUnit(uPixel);
+  Canvas->FillText(TRectF{10, 10, 60, 40}, QStringLiteral("Ab"), 1.0f);
+  const QRect inked = testing::InkBounds(*DC);
+  ASSERT_FALSE(inked.isEmpty());
+  EXPECT_TRUE(QRect(10, 10, 50, 30).contains(inked)) << inked.x() << "," << inked.y();
+}
+
+TEST_F(CanvasTest, TextOutCentresTheLineOnY) {
+  Canvas->Font().SetName(QStringLiteral("DejaVu Sans"));
+  Canvas->Font().SetSize(12);
+  Canvas->Font().SetFontUnit(uPixel);
+  Canvas->TextOut(10, 32, QStringLiteral("Hx"));
+  const QRect inked = testing::InkBounds(*DC);
+  ASSERT_FALSE(inked.isEmpty());
+  EXPECT_GE(inked.left(), 10);
+  EXPECT_LT(inked.top(), 32);
+  EXPECT_GT(inked.bottom(), 30);
+}
+
+TEST_F(CanvasTest, TextRectNarrowsTheClipAndRestoresIt) {
+  Canvas->ClipRegion().SetBounds(TRectF{0, 0, 40, 64});
+  Canvas->Font().SetSize(30);
+  Canvas->Font().SetFontUnit(uPixel);
+  Canvas->TextRect(TRect{20, 0, 64, 64}, 0, 32, QStringLiteral("WWWW"));
+  const QRect inked = testing::InkBounds(*DC);
+  ASSERT_FALSE(inked.isEmpty());
+  EXPECT_GE(inked.left(), 20);   // the rectangle
+  EXPECT_LT(inked.right(), 40);  // and the clip before
+  EXPECT_EQ(Canvas->ClipRegion().GetBounds(), (TRectF{0, 0, 40, 64}));
+}
+
+TEST_F(CanvasTest, FontQualityHintIsUsedAndPutBack) {
+  Canvas->Font().SetQuality(fqClearTypeNatural);
+  Canvas->FillText(TRectF{0, 0, 64, 64}, QStringLiteral("a"), 1.0f);
+  EXPECT_EQ(Canvas->TextRenderingHint(), trhSystemDefault);
+  EXPECT_EQ(FontQualityHint(fqClearTypeNatural), trhClearTypeGridFit);
+}
+
+TEST_F(CanvasTest, MeasuredTextGrowsWithItsLength) {
+  const TSize one = Canvas->TextExtent(QStringLiteral("M"));
+  const TSize four = Canvas->TextExtent(QStringLiteral("MMMM"));
+  EXPECT_GT(one.cx, 0);
+  EXPECT_GT(four.cx, 2 * one.cx);
+  EXPECT_EQ(one.cy, four.cy);
+}
+
+// ---- registry ----------------------------------------------------------------------------------
+
+TEST(Canvas, DestroyingTheCanvasFreesWhatItOwns) {
+  TDeviceContext dc(8, 8);
+  auto canvas = std::make_unique<TGPCanvas>(&dc);
+  TAMPathData data;
+  data.AddRectangle(TRectF{0, 0, 4, 4});
+  TAMGPPath* kept = canvas->RSGPPath(data);
+  TAMGPPath* freed = canvas->RSGPPath(data);
+  EXPECT_TRUE(canvas->Registered(kept));
+  canvas->FreeGPObject(freed);
+  EXPECT_FALSE(canvas->Registered(freed));
+  TAMGPBrush own(canvas.get());
+  canvas.reset();  // frees `kept` (checked by the leak sanitizer), detaches `own`
+  EXPECT_EQ(own.Owner(), nullptr);
+}
+
+TEST(Canvas, ImageCanvasDrawsIntoTheImageAndIsKeptByIt) {
+  TAMGPBitmap bitmap(16, 16);
+  TGPCanvas& canvas = ImageCanvas(bitmap);
+  EXPECT_EQ(&ImageCanvas(bitmap), &canvas);
+  canvas.Brush().SetColor(0xFF00FF00);
+  canvas.FillRect(TRectF{0, 0, 16, 16}, 1.0f);
+  EXPECT_EQ(bitmap.Pixels(8, 8), 0xFF00FF00u);
+  const std::unique_ptr<TAMGPBitmap> shot = canvas.MakeScreenshot(5, 7);
+  EXPECT_EQ(shot->GetWidth(), 5u);
+  EXPECT_EQ(shot->GetHeight(), 7u);
+}
+
+}  // namespace
+}  // namespace mevane
