@@ -11,8 +11,9 @@
 //   GdipBitmapUnlockBits reads them back: pass a GpBitmapData (96 bytes) and
 //   unlock with the same record the lock filled.
 // - Font-family look-up never fails (fontconfig substitutes a family).
-// - GdipStringFormatGetGenericDefault answers one shared object, and the
-//   generic sans-serif family is shared: never delete either.
+// - GdipStringFormatGetGenericDefault answers one shared object: clone it,
+//   never delete it. The generic font families are shared but counted:
+//   delete each one taken exactly once.
 
 #include <cstddef>
 #include <cstdint>
