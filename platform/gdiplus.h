@@ -182,6 +182,11 @@ GpStatus GdipDrawString(GpGraphics* graphics, const GpWCHAR* text, int length,
                         const GpBrush* brush);
 GpStatus GdipDrawImageRect(GpGraphics* graphics, GpImage* image, float x, float y, float w,
                            float h);
+GpStatus GdipDrawImageRectRect(GpGraphics* graphics, GpImage* image, float dstx, float dsty,
+                               float dstw, float dsth, float srcx, float srcy, float srcw,
+                               float srch, GpUnit srcUnit,
+                               const GpImageAttributes* attributes, GpImageAbort callback,
+                               void* callbackData);
 
 // Brushes
 GpStatus GdipDeleteBrush(GpBrush* brush);
