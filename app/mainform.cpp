@@ -1,0 +1,397 @@
+#include "app/mainform.h"
+
+#include <sys/stat.h>
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDirIterator>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QMenu>
+#include <QMimeData>
+#include <QTimer>
+
+#include "app/application.h"
+#include "app/dialogs.h"
+#include "app/filelistview.h"
+#include "app/intake.h"
+#include "app/mediainfo.h"
+#include "app/scanthread.h"
+#include "app/utils.h"
+#include "platform/shell.h"
+#include "platform/version.h"
+#include "ui_mainform.h"
+
+namespace mevane {
+
+config AppConfig;
+
+namespace {
+
+constexpr const char* BusyText = "Operation in progress. Please wait...";
+constexpr const char* BusyTitle = "Operation in progress";
+
+// Runs a handler and shows what it raises in the exception box, so that no
+// exception unwinds through the toolkit's own frames.
+template <typename F>
+auto Guarded(F handler) {
+  return [handler](auto&&...) {
+    try {
+      handler();
+    } catch (...) {
+      TApplication::ShowException(std::current_exception());
+    }
+  };
+}
+
+QString WithTrailingSlash(QString folder) {
+  if (!folder.endsWith('/')) folder += '/';
+  return folder;
+}
+
+}  // namespace
+
+Tmainform::Tmainform(const QStringList& args, QWidget* parent)
+    : QMainWindow(parent), ui(std::make_unique<Ui::mainform>()) {
+  ui->setupUi(this);
+  FormCreate(args);
+}
+
+Tmainform::~Tmainform() = default;
+
+TFileListView* Tmainform::Files() const { return ui->files; }
+int Tmainform::ItemCount() const { return ui->files->topLevelItemCount(); }
+
+QString Tmainform::ItemPath(int i) const {
+  const QTreeWidgetItem* item = ui->files->topLevelItem(i);
+  return item ? item->text(colPath) : QString();
+}
+
+QString Tmainform::ItemStatus(int i) const {
+  const QTreeWidgetItem* item = ui->files->topLevelItem(i);
+  return item ? item->text(colStatus) : QString();
+}
+
+void Tmainform::SetItemStatus(int i, const QString& status) {
+  if (QTreeWidgetItem* item = ui->files->topLevelItem(i)) item->setText(colStatus, status);
+}
+
+void Tmainform::FormCreate(const QStringList& args) {
+  // Step 1, the caption skin, comes with the vector controls.
+  automate = false;
+  // Step 3: the open dialog's filter is OpenDialogFilter(), given to it on use.
+  // Step 4: Qt widgets paint double-buffered already.
+  FBatchRunning = false;
+  FScanning = false;
+  setAcceptDrops(true);
+  // Step 6, the update checker, comes with the update check.
+  // Step 7: the caption and the about page's version from the version resource.
+  TVersionInfo version;
+  ReadVersionInfo(version);
+  setWindowTitle(QString::fromStdString(version.ProductName + " " + version.FileVersion));
+  vnumber = QString::fromStdString(version.FileVersion);
+
+  config loaded;
+  LoadConfig(loaded);
+  AppConfig = loaded;
+  ApplyConfig();
+
+  // Step 10, the settings dialog, comes with that dialog.
+  PlayTimer = new QTimer(this);
+  PlayTimer->setInterval(50);
+  BindCommands();
+  // Step 12: the converter; the preview player is created right after it
+  // once the player lands, so both exist before the command line is taken.
+
+  const TCommandLineIntake intake = TakeCommandLine(args);
+  for (const QString& file : intake.files) addfile(file);
+  folders << intake.folders;
+  automate = intake.automate;
+  processfolder();
+}
+
+void Tmainform::ApplyConfig() {
+  if (AppConfig.width != -1 || AppConfig.height != -1) {
+    const QSize designed = size();
+    resize(AppConfig.width != -1 ? AppConfig.width : designed.width(),
+           AppConfig.height != -1 ? AppConfig.height : designed.height());
+  }
+  for (int i = 0; i < ColumnCount; ++i) {
+    ui->files->setColumnWidth(i, AppConfig.col[i]);
+    ui->files->setColumnHidden(i, AppConfig.col[i] == 0);
+  }
+  ui->pathedit->setText(AppConfig.output);
+  ui->formatbox->setCurrentIndex(AppConfig.codec);
+}
+
+void Tmainform::BindCommands() {
+  popupMenu_ = new QMenu(this);
+  popupMenu_->addAction(ui->mnuAddFile);
+  popupMenu_->addAction(ui->mnuDelete);
+  popupMenu_->addAction(ui->mnuClear);
+  popupMenu_->addAction(ui->mnuProperties);
+  popupMenu_->addSeparator();
+  popupMenu_->addAction(ui->mnuConvert);
+  popupMenu_->addAction(ui->mnuHelp);
+  // The menu's shortcuts work anywhere in the window, not only in the menu.
+  addActions({ui->mnuAddFile, ui->mnuDelete, ui->mnuClear, ui->mnuProperties, ui->mnuConvert, ui->mnuHelp});
+  for (QAction* action : popupMenu_->actions()) action->setShortcutContext(Qt::WindowShortcut);
+
+  connect(ui->files, &QWidget::customContextMenuRequested, this,
+          [this](const QPoint& pos) { popupMenu_->popup(ui->files->viewport()->mapToGlobal(pos)); });
+
+  for (QAction* action : {ui->actAddFile, ui->mnuAddFile}) connect(action, &QAction::triggered, this, Guarded([this] { AddFiles(); }));
+  connect(ui->actAddFolder, &QAction::triggered, this, Guarded([this] { AddFolder1Click(); }));
+  for (QAction* action : {ui->actDelete, ui->mnuDelete}) connect(action, &QAction::triggered, this, Guarded([this] { Delete(); }));
+  for (QAction* action : {ui->actClear, ui->mnuClear}) connect(action, &QAction::triggered, this, Guarded([this] { Clear(); }));
+  connect(ui->actStop, &QAction::triggered, this, Guarded([this] { Cancel(); }));
+  for (QAction* action : {ui->actHelp, ui->mnuHelp}) connect(action, &QAction::triggered, this, Guarded([this] { Contents1Click(); }));
+  connect(ui->openfolder, &QPushButton::clicked, this, Guarded([this] { openfolderClick(); }));
+  // activated, not currentIndexChanged: only the user's choice is a change.
+  connect(ui->formatbox, &QComboBox::activated, this, [this](int index) { Guarded([this, index] { formatboxChange(index); })(); });
+  // Convert and Browse come with the batch; Settings, Properties and Encoder
+  // options with their dialogs; Play, Pause, Stop, the slider and the timer
+  // with the preview player; the link buttons with the vector controls.
+
+  ui->files->OnDragOver = [this](int target) { return filesDragOver(target); };
+  ui->files->OnDragDrop = [this](int target) { Guarded([this, target] { filesDragDrop(target); })(); };
+  ui->files->OnDropFiles = [this](const QStringList& paths) { Guarded([this, paths] { WMDropFiles(paths); })(); };
+}
+
+void Tmainform::showEvent(QShowEvent* event) {
+  QMainWindow::showEvent(event);
+  if (shown_) return;
+  shown_ = true;
+  Guarded([this] { FormShow(); })();
+}
+
+void Tmainform::FormShow() {
+  // The update check starts here once it lands (when checkupdates is set and
+  // the program was started without arguments).
+}
+
+bool Tmainform::FormCloseQuery() {
+  if (!Busy()) return true;
+  MessageDlg(this, BusyText, BusyTitle, QMessageBox::Warning);
+  return false;
+}
+
+void Tmainform::closeEvent(QCloseEvent* event) {
+  bool canClose = false;
+  Guarded([&] { canClose = FormCloseQuery(); })();
+  if (!canClose) {
+    event->ignore();
+    return;
+  }
+  Guarded([this] { FormClose(); })();
+  event->accept();
+}
+
+void Tmainform::FormClose() {
+  // The caption skin is released here once it lands.
+  folders.clear();
+  AppConfig.width = width();
+  AppConfig.height = height();
+  for (int i = 0; i < ColumnCount; ++i)
+    AppConfig.col[i] = ui->files->isColumnHidden(i) ? 0 : ui->files->columnWidth(i);
+  SaveConfig(AppConfig);
+}
+
+bool Tmainform::ListEditable() {
+  if (!FBatchRunning) return true;
+  MessageDlg(this, BusyText, BusyTitle, QMessageBox::Warning);
+  return false;
+}
+
+// ---- Intake ---------------------------------------------------------------
+
+bool Tmainform::ismyfile(const QString& fname) const { return IsMyFile(fname); }
+
+void Tmainform::addfile(const QString& fname) {
+  for (int i = 0; i < ItemCount(); ++i)
+    if (ItemPath(i) == fname) return;
+  QStringList SubItemList;
+  {
+    const TMediaInfoDll info(fname);
+    SubItemList << info.VideoCodec() + "/" + info.GetAudioCodec(0) << fname << DurationText(info.GetLength())
+                << "Ready";
+  }
+  auto* item = new QTreeWidgetItem(ui->files);
+  item->setText(colFile, FileNameWithoutExt(ExtractFileName(fname)));
+  for (int i = 0; i < SubItemList.size(); ++i) item->setText(colFormat + i, SubItemList[i]);
+  ui->files->setCurrentItem(item);
+  ui->files->viewport()->update();
+  // Many files can arrive at once: keep the window responsive between them.
+  QCoreApplication::processEvents();
+}
+
+void Tmainform::WMDropFiles(const QStringList& paths) {
+  for (const QString& path : paths) {
+    const QFileInfo info(path);
+    if (ismyfile(path) && info.isFile()) addfile(path);
+    if (info.isDir()) folders << path;
+  }
+  processfolder();
+}
+
+void Tmainform::dragEnterEvent(QDragEnterEvent* event) {
+  if (!TFileListView::DroppedPaths(event->mimeData()).isEmpty())
+    event->acceptProposedAction();
+  else
+    event->ignore();
+}
+
+void Tmainform::dropEvent(QDropEvent* event) {
+  const QStringList paths = TFileListView::DroppedPaths(event->mimeData());
+  if (paths.isEmpty()) return event->ignore();
+  event->acceptProposedAction();
+  Guarded([this, paths] { WMDropFiles(paths); })();
+}
+
+void Tmainform::AddFiles() {
+  const QStringList chosen = OpenFilesDlg(this, AppConfig.recent, OpenDialogFilter());
+  if (chosen.isEmpty()) return;
+  AppConfig.recent = WithTrailingSlash(QFileInfo(chosen.first()).absolutePath());
+  for (const QString& name : chosen) {
+    // A chosen folder is scanned, not listed as a file.
+    if (QFileInfo(name).isDir())
+      folders << name;
+    else
+      addfile(name);
+  }
+  processfolder();
+}
+
+void Tmainform::AddFolder1Click() {
+  const QString folder = SelectDirectoryDlg(this, "Select Directory", AppConfig.recent);
+  if (folder.isEmpty()) return;
+  AppConfig.recent = folder;
+  folders << folder;
+  processfolder();
+}
+
+void Tmainform::processfolder() {
+  if (folders.isEmpty()) {
+    if (automate && !FScanning) UnattendedIntakeEnd();
+    return;
+  }
+  // A running scan takes the newly queued folders itself.
+  if (FScanning) return;
+  FScanning = true;
+  breakthread = false;
+  scannedFolders_ = 0;
+  mythread = CThread::Create([this] { recurse(); }, [this](TThread* sender) { onterminate(sender); });
+}
+
+void Tmainform::recurse() {
+  // folders can grow while the scan lets the window process drops.
+  while (scannedFolders_ < folders.size() && !breakthread) {
+    const QString folder = folders[scannedFolders_];
+    ++scannedFolders_;
+    FindFiles(folder, AppConfig.recurse);
+  }
+}
+
+void Tmainform::FindFiles(const QString& StartFolder, bool ScanSubFolders) {
+  std::vector<std::pair<quint64, quint64>> chain;
+  ScanFolder(StartFolder, ScanSubFolders, chain);
+}
+
+void Tmainform::ScanFolder(const QString& StartFolder, bool ScanSubFolders,
+                           std::vector<std::pair<quint64, quint64>>& chain) {
+  if (breakthread) return;
+  const QString folder = WithTrailingSlash(StartFolder);
+  // A folder that is already being scanned further up is a symbolic-link
+  // loop: descending again would never end.
+  struct stat st {};
+  if (::stat(QFile::encodeName(folder).constData(), &st) != 0) return;
+  const std::pair<quint64, quint64> id{st.st_dev, st.st_ino};
+  if (std::find(chain.begin(), chain.end(), id) != chain.end()) return;
+  chain.push_back(id);
+
+  QDirIterator entries(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+  while (entries.hasNext() && !breakthread) {
+    entries.next();
+    const QFileInfo info = entries.fileInfo();
+    const QString name = info.fileName();
+    if (info.isDir()) {
+      if (ScanSubFolders) ScanFolder(folder + name, ScanSubFolders, chain);
+    } else if (ismyfile(name)) {
+      try {
+        addfile(folder + name);
+      } catch (const std::exception&) {
+        MessageDlg(this, "Could not add file: " + folder + name, "Error!", QMessageBox::Critical);
+      }
+    }
+  }
+  chain.pop_back();
+}
+
+void Tmainform::onterminate(TThread* Sender) {
+  // Folders queued after the scan had finished its list are scanned next.
+  folders.erase(folders.begin(), folders.begin() + std::min(scannedFolders_, folders.size()));
+  const bool stopped = breakthread;
+  const int result = Sender ? Sender->ReturnValue() : 1;
+  mythread = nullptr;
+  FScanning = false;
+  scannedFolders_ = 0;
+  if (stopped) folders.clear();
+  if (!folders.isEmpty()) {
+    processfolder();
+    return;
+  }
+  if (result == 1 && fready) fready(this, true);
+  if (automate) UnattendedIntakeEnd();
+}
+
+void Tmainform::UnattendedIntakeEnd() {
+  if (ItemCount() == 0) {
+    TApplication::Terminate(1);
+    return;
+  }
+  // The batch starts here once conversion lands.
+}
+
+// ---- List editing ---------------------------------------------------------
+
+void Tmainform::Delete() {
+  if (!ListEditable()) return;
+  const QList<QTreeWidgetItem*> selected = ui->files->selectedItems();
+  for (QTreeWidgetItem* item : selected) delete item;
+}
+
+void Tmainform::Clear() {
+  if (!ListEditable()) return;
+  ui->files->clear();
+}
+
+bool Tmainform::filesDragOver(int target) const { return target >= 0 && !FBatchRunning; }
+
+void Tmainform::filesDragDrop(int target) {
+  if (target < 0 || target >= ItemCount() || !ListEditable()) return;
+  QTreeWidgetItem* selected = ui->files->currentItem();
+  if (!selected || !selected->isSelected()) return;
+  const int source = ui->files->indexOfTopLevelItem(selected);
+  if (source < 0 || source == target) return;
+  // Dropped below itself the row lands after the target, above itself
+  // before it: either way it ends up at the target's index.
+  QTreeWidgetItem* moved = ui->files->takeTopLevelItem(source);
+  ui->files->insertTopLevelItem(target, moved);
+  ui->files->setCurrentItem(moved);
+}
+
+// ---- Other commands -------------------------------------------------------
+
+void Tmainform::Contents1Click() { OpenHelp(ProgramFolder() + HelpFileName); }
+
+void Tmainform::openfolderClick() { ShellOpen(ui->pathedit->text()); }
+
+void Tmainform::formatboxChange(int index) { AppConfig.codec = index; }
+
+void Tmainform::Cancel() {
+  // The running encoder is stopped here once conversion lands.
+  breakthread = true;
+}
+
+}  // namespace mevane

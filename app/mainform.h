@@ -1,0 +1,118 @@
+#pragma once
+// The main window: the file list and its intake (dialogs, drops, command
+// line, folder scans), the batch conversion of the list, and the window's
+// life from creation to close. The form holds the logic in its handlers;
+// the controls come from the window definition.
+
+#include <QMainWindow>
+#include <QStringList>
+#include <functional>
+#include <memory>
+
+#include "app/config.h"
+
+class QMenu;
+class QTimer;
+class QTreeWidgetItem;
+
+namespace Ui {
+class mainform;
+}
+
+namespace mevane {
+
+class TFileListView;
+class TThread;
+class CThread;
+
+// The one settings record of the program.
+extern config AppConfig;
+
+// Columns of the file list; the status and path are what the batch reads.
+enum TFileColumn { colFile = 0, colFormat = 1, colPath = 2, colDuration = 3, colStatus = 4 };
+
+class Tmainform : public QMainWindow {
+ public:
+  // Runs FormCreate with the program's arguments (without the program name).
+  explicit Tmainform(const QStringList& args, QWidget* parent = nullptr);
+  ~Tmainform() override;
+
+  // Window events.
+  void FormCreate(const QStringList& args);
+  void FormShow();
+  bool FormCloseQuery();
+  void FormClose();
+
+  // Commands.
+  void AddFiles();
+  void AddFolder1Click();
+  void Delete();
+  void Clear();
+  void Contents1Click();
+  void openfolderClick();
+  void formatboxChange(int index);
+  void Cancel();
+
+  // Intake.
+  bool ismyfile(const QString& fname) const;
+  void addfile(const QString& fname);
+  void WMDropFiles(const QStringList& paths);
+  void processfolder();
+  void recurse();
+  void FindFiles(const QString& StartFolder, bool ScanSubFolders);
+  void onterminate(TThread* Sender);
+
+  // Reordering by drag.
+  bool filesDragOver(int target) const;
+  void filesDragDrop(int target);
+
+  // A batch or a folder scan is running; the window refuses to close.
+  bool Busy() const { return FBatchRunning || FScanning; }
+  bool BatchRunning() const { return FBatchRunning; }
+  bool Scanning() const { return FScanning; }
+
+  // The list, for the batch and for tests.
+  TFileListView* Files() const;
+  int ItemCount() const;
+  QString ItemPath(int i) const;
+  QString ItemStatus(int i) const;
+  void SetItemStatus(int i, const QString& status);
+  QMenu* PopupMenu1() const { return popupMenu_; }
+  Ui::mainform* Form() const { return ui.get(); }
+
+  bool automate = false;
+  bool breakthread = false;
+  QStringList folders;
+  QString vnumber;
+  // Fired with true at the end of a folder scan that raised nothing.
+  std::function<void(QObject* Sender, bool ready)> fready;
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
+
+  // The end of an unattended intake: an empty list ends the program with
+  // exit code 1, otherwise the batch starts.
+  virtual void UnattendedIntakeEnd();
+
+  bool FBatchRunning = false;
+
+ private:
+  void BindCommands();
+  void ApplyConfig();
+  // Refuses an edit of the list while a batch addresses its items by index.
+  bool ListEditable();
+  void ScanFolder(const QString& folder, bool ScanSubFolders, std::vector<std::pair<quint64, quint64>>& chain);
+
+  std::unique_ptr<Ui::mainform> ui;
+  QMenu* popupMenu_ = nullptr;
+  QTimer* PlayTimer = nullptr;
+  CThread* mythread = nullptr;
+  bool FScanning = false;
+  qsizetype scannedFolders_ = 0;  // queued folders the running scan has taken
+  bool shown_ = false;
+};
+
+}  // namespace mevane
