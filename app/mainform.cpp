@@ -29,6 +29,7 @@ config AppConfig;
 
 namespace {
 
+
 constexpr const char* BusyText = "Operation in progress. Please wait...";
 constexpr const char* BusyTitle = "Operation in progress";
 
@@ -101,8 +102,9 @@ void Tmainform::FormCreate(const QStringList& args) {
   PlayTimer = new QTimer(this);
   PlayTimer->setInterval(50);
   BindCommands();
-  // Step 12: the converter; the preview player is created right after it
-  // once the player lands, so both exist before the command line is taken.
+  converter_ = std::make_unique<TEngineConverter>();
+  // The preview player is created right after the converter once it lands,
+  // so both exist before the command line is taken.
 
   const TCommandLineIntake intake = TakeCommandLine(args);
   for (const QString& file : intake.files) addfile(file);
@@ -146,6 +148,7 @@ void Tmainform::BindCommands() {
   for (QAction* action : {ui->actDelete, ui->mnuDelete}) connect(action, &QAction::triggered, this, Guarded([this] { Delete(); }));
   for (QAction* action : {ui->actClear, ui->mnuClear}) connect(action, &QAction::triggered, this, Guarded([this] { Clear(); }));
   connect(ui->actStop, &QAction::triggered, this, Guarded([this] { Cancel(); }));
+
   for (QAction* action : {ui->actHelp, ui->mnuHelp}) connect(action, &QAction::triggered, this, Guarded([this] { Contents1Click(); }));
   connect(ui->openfolder, &QPushButton::clicked, this, Guarded([this] { openfolderClick(); }));
   // activated, not currentIndexChanged: only the user's choice is a change.
@@ -350,7 +353,7 @@ void Tmainform::UnattendedIntakeEnd() {
     TApplication::Terminate(1);
     return;
   }
-  // The batch starts here once conversion lands.
+  // The batch starts here once it lands.
 }
 
 // ---- List editing ---------------------------------------------------------
@@ -390,7 +393,7 @@ void Tmainform::openfolderClick() { ShellOpen(ui->pathedit->text()); }
 void Tmainform::formatboxChange(int index) { AppConfig.codec = index; }
 
 void Tmainform::Cancel() {
-  // The running encoder is stopped here once conversion lands.
+  // The running encoder is stopped here once the batch lands.
   breakthread = true;
 }
 

@@ -4,12 +4,14 @@
 // life from creation to close. The form holds the logic in its handlers;
 // the controls come from the window definition.
 
+#include <QDateTime>
 #include <QMainWindow>
 #include <QStringList>
 #include <functional>
 #include <memory>
 
 #include "app/config.h"
+#include "app/converter.h"
 
 class QMenu;
 class QTimer;
@@ -52,6 +54,8 @@ class Tmainform : public QMainWindow {
   void openfolderClick();
   void formatboxChange(int index);
   void Cancel();
+
+  TConverter* Converter() const { return converter_.get(); }
 
   // Intake.
   bool ismyfile(const QString& fname) const;
@@ -107,6 +111,8 @@ class Tmainform : public QMainWindow {
   void ScanFolder(const QString& folder, bool ScanSubFolders, std::vector<std::pair<quint64, quint64>>& chain);
 
   std::unique_ptr<Ui::mainform> ui;
+  // After ui: destroyed first, while the controls its handlers touch exist.
+  std::unique_ptr<TConverter> converter_;
   QMenu* popupMenu_ = nullptr;
   QTimer* PlayTimer = nullptr;
   CThread* mythread = nullptr;
