@@ -13,6 +13,7 @@
 #include <QTimer>
 
 #include "app/application.h"
+#include "app/batch.h"
 #include "app/dialogs.h"
 #include "app/filelistview.h"
 #include "app/intake.h"
@@ -29,6 +30,10 @@ config AppConfig;
 
 namespace {
 
+Tmainform::TConverterFactory& ConverterFactory() {
+  static Tmainform::TConverterFactory factory;
+  return factory;
+}
 
 constexpr const char* BusyText = "Operation in progress. Please wait...";
 constexpr const char* BusyTitle = "Operation in progress";
@@ -102,7 +107,7 @@ void Tmainform::FormCreate(const QStringList& args) {
   PlayTimer = new QTimer(this);
   PlayTimer->setInterval(50);
   BindCommands();
-  converter_ = std::make_unique<TEngineConverter>();
+  converter_ = ConverterFactory() ? ConverterFactory()() : std::make_unique<TEngineConverter>();
   // The preview player is created right after the converter once it lands,
   // so both exist before the command line is taken.
 
@@ -147,14 +152,14 @@ void Tmainform::BindCommands() {
   connect(ui->actAddFolder, &QAction::triggered, this, Guarded([this] { AddFolder1Click(); }));
   for (QAction* action : {ui->actDelete, ui->mnuDelete}) connect(action, &QAction::triggered, this, Guarded([this] { Delete(); }));
   for (QAction* action : {ui->actClear, ui->mnuClear}) connect(action, &QAction::triggered, this, Guarded([this] { Clear(); }));
+  for (QAction* action : {ui->actConvert, ui->mnuConvert}) connect(action, &QAction::triggered, this, Guarded([this] { Convert(); }));
   connect(ui->actStop, &QAction::triggered, this, Guarded([this] { Cancel(); }));
-
+  connect(ui->selectpath, &QPushButton::clicked, this, Guarded([this] { selectpathClick(); }));
   for (QAction* action : {ui->actHelp, ui->mnuHelp}) connect(action, &QAction::triggered, this, Guarded([this] { Contents1Click(); }));
   connect(ui->openfolder, &QPushButton::clicked, this, Guarded([this] { openfolderClick(); }));
   // activated, not currentIndexChanged: only the user's choice is a change.
   connect(ui->formatbox, &QComboBox::activated, this, [this](int index) { Guarded([this, index] { formatboxChange(index); })(); });
-  // Convert and Browse come with the batch; Settings, Properties and Encoder
-  // options with their dialogs; Play, Pause, Stop, the slider and the timer
+  // Settings, Properties and Encoder options come with their dialogs; Play, Pause, Stop, the slider and the timer
   // with the preview player; the link buttons with the vector controls.
 
   ui->files->OnDragOver = [this](int target) { return filesDragOver(target); };
@@ -353,7 +358,7 @@ void Tmainform::UnattendedIntakeEnd() {
     TApplication::Terminate(1);
     return;
   }
-  // The batch starts here once it lands.
+  Convert();
 }
 
 // ---- List editing ---------------------------------------------------------
@@ -392,8 +397,161 @@ void Tmainform::openfolderClick() { ShellOpen(ui->pathedit->text()); }
 
 void Tmainform::formatboxChange(int index) { AppConfig.codec = index; }
 
+void Tmainform::selectpathClick() {
+  const QString folder = SelectDirectoryDlg(this, "Select Directory", AppConfig.output);
+  if (folder.isEmpty()) return;
+  AppConfig.output = folder;
+  ui->pathedit->setText(folder);
+}
+
+// ---- Batch ----------------------------------------------------------------
+
+Tmainform::TConverterFactory Tmainform::SetConverterFactory(TConverterFactory factory) {
+  TConverterFactory previous = std::move(ConverterFactory());
+  ConverterFactory() = std::move(factory);
+  return previous;
+}
+
+void Tmainform::Convert() {
+  if (!QFileInfo(AppConfig.output).isDir() && !AppConfig.samefolder) {
+    MessageDlg(this, "Output folder does not exists! Please select another folder.", "Error!",
+               QMessageBox::Critical);
+    return;
+  }
+  if (ItemCount() == 0) {
+    MessageDlg(this, "Conversion list is empty. Please add files before start conversion.", "Warning!",
+               QMessageBox::Warning);
+    return;
+  }
+  if (FBatchRunning) {
+    MessageDlg(this, "Conversion already started", BusyTitle, QMessageBox::Warning);
+    return;
+  }
+  if (FScanning) {
+    // Only a folder scan runs: the batch waits for the list to be complete.
+    MessageDlg(this, BusyText, BusyTitle, QMessageBox::Warning);
+    return;
+  }
+  // The preview player is stopped here once it lands.
+  FBatchRunning = true;
+  StopRequested = false;
+  batchOutputs_.clear();
+  converter_->OnError = [this](void* Sender) { DoOnConvertError(Sender); };
+  converter_->OnFinished = [this](void* Sender, TConvertResult AResult) { DoOnConvertFinished(Sender, AResult); };
+  converter_->OnStatus = [this](void* Sender, TPortalStatus status, int AMin, int AMax, int ACur) {
+    DoOnConvertStatus(Sender, status, AMin, AMax, ACur);
+  };
+  ConvertItem(0);
+}
+
+bool Tmainform::IsListedSource(const QString& path) const {
+  for (int i = 0; i < ItemCount(); ++i)
+    if (SameFile(ItemPath(i), path)) return true;
+  return false;
+}
+
+QString Tmainform::ChooseOutput(int i) {
+  const QString source = ItemPath(i);
+  const TOutputTarget target = OutputPathFor(AppConfig, source);
+  const int codec = AppConfig.codec == 0 ? 0 : 1;
+  const auto saveAs = [&]() -> QString {
+    const QString chosen = SaveFileDlg(this, target.folder, SaveFilters[codec], OutputExtensions[codec]);
+    // A source file is never overwritten, whatever name was picked.
+    return chosen.isEmpty() || IsListedSource(chosen) ? QString() : chosen;
+  };
+  // The output would replace a file of the list (an audio source converted
+  // in its own folder): only another name will do.
+  if (IsListedSource(target.path)) return saveAs();
+  if (!QFileInfo::exists(target.path)) return target.path;
+  // An earlier item of this batch wrote the file: ask even when the
+  // settings say not to, or one output would silently replace the other.
+  bool writtenByBatch = false;
+  for (const QString& written : batchOutputs_) writtenByBatch = writtenByBatch || SameFile(written, target.path);
+  if (!AppConfig.askoverwrite && !writtenByBatch) return target.path;
+  const QMessageBox::StandardButton answer =
+      MessageDlg(this, "This file already exists. Overwrite?", "Confirmation", QMessageBox::Question,
+                 QMessageBox::Yes | QMessageBox::No);
+  if (answer == QMessageBox::Yes) return target.path;
+  return saveAs();
+}
+
+void Tmainform::ConvertItem(int i) {
+  for (; i < ItemCount() && !StopRequested; ++i) {
+    converter_->item = i;
+    const QString output = ChooseOutput(i);
+    // A skipped item keeps its status and no file is touched.
+    if (output.isEmpty()) continue;
+    SetItemStatus(i, "Processing...");
+    ui->files->topLevelItem(i)->setToolTip(colStatus, QString());
+    const QFileInfo before(output);
+    job_ = TJobOutput{output, before.exists(), before.lastModified(), before.size()};
+    converter_->DoConvert(ItemPath(i).toStdString(), "out", EncoderPath().toStdString(),
+                          EncoderProfile(AppConfig, output));
+    return;
+  }
+  EndBatch();
+}
+
+void Tmainform::DoOnConvertStatus(void*, TPortalStatus, int, int AMax, int ACur) {
+  // An input of unknown length gives no percentage: show that work goes on.
+  if (AMax == 0) {
+    ui->ProgressBar->setRange(0, 0);
+    return;
+  }
+  ui->ProgressBar->setRange(0, 100);
+  ui->ProgressBar->setValue(std::clamp(ACur, 0, 100));
+}
+
+void Tmainform::DoOnConvertFinished(void* Sender, TConvertResult AResult) {
+  if (AResult == cError) {
+    DoOnConvertError(Sender);
+    return;
+  }
+  ui->ProgressBar->setRange(0, 100);
+  ui->ProgressBar->setValue(0);
+  const int i = converter_->item;
+  SetItemStatus(i, "Done!");
+  batchOutputs_ << job_.path;
+  if (!StopRequested && i + 1 < ItemCount()) {
+    ConvertItem(i + 1);
+    return;
+  }
+  EndBatch();
+}
+
+void Tmainform::DoOnConvertError(void*) {
+  ui->ProgressBar->setRange(0, 100);
+  ui->ProgressBar->setValue(0);
+  RemovePartialOutput();
+  const int i = converter_->item;
+  if (converter_->LastJobCancelled()) {
+    // Stopped by the user: nothing was converted, the item can go again.
+    SetItemStatus(i, "Ready");
+  } else {
+    SetItemStatus(i, "Failed");
+    if (QTreeWidgetItem* item = ui->files->topLevelItem(i))
+      item->setToolTip(colStatus, QString::fromStdString(converter_->LastErrorText()).trimmed());
+  }
+  EndBatch();
+}
+
+void Tmainform::RemovePartialOutput() {
+  const QFileInfo after(job_.path);
+  if (job_.path.isEmpty() || !after.exists()) return;
+  // A file the job never touched (the encoder did not start, or failed
+  // before writing) is the user's own and stays.
+  const bool touched = !job_.existed || after.lastModified() != job_.modified || after.size() != job_.size;
+  if (touched) QFile::remove(job_.path);
+}
+
+void Tmainform::EndBatch() {
+  FBatchRunning = false;
+  job_ = TJobOutput{};
+}
+
 void Tmainform::Cancel() {
-  // The running encoder is stopped here once the batch lands.
+  converter_->Cancel();
+  StopRequested = true;
   breakthread = true;
 }
 

@@ -53,8 +53,19 @@ class Tmainform : public QMainWindow {
   void Contents1Click();
   void openfolderClick();
   void formatboxChange(int index);
+  void selectpathClick();
+
+  // The batch: converts the whole list, one item after another.
+  void Convert();
+  void ConvertItem(int i);
+  void DoOnConvertStatus(void* Sender, TPortalStatus ThreadStatus, int AMin, int AMax, int ACur);
+  void DoOnConvertFinished(void* Sender, TConvertResult AResult);
+  void DoOnConvertError(void* Sender);
   void Cancel();
 
+  // Creates the converter of each new window; tests put a fake in.
+  using TConverterFactory = std::function<std::unique_ptr<TConverter>()>;
+  static TConverterFactory SetConverterFactory(TConverterFactory factory);
   TConverter* Converter() const { return converter_.get(); }
 
   // Intake.
@@ -85,6 +96,7 @@ class Tmainform : public QMainWindow {
   Ui::mainform* Form() const { return ui.get(); }
 
   bool automate = false;
+  bool StopRequested = false;
   bool breakthread = false;
   QStringList folders;
   QString vnumber;
@@ -108,11 +120,25 @@ class Tmainform : public QMainWindow {
   void ApplyConfig();
   // Refuses an edit of the list while a batch addresses its items by index.
   bool ListEditable();
+  // Where item i's audio goes, after the overwrite question and the save
+  // dialog; empty to skip the item.
+  QString ChooseOutput(int i);
+  bool IsListedSource(const QString& path) const;
+  void EndBatch();
+  // Removes what the ended job wrote when it did not finish.
+  void RemovePartialOutput();
   void ScanFolder(const QString& folder, bool ScanSubFolders, std::vector<std::pair<quint64, quint64>>& chain);
 
   std::unique_ptr<Ui::mainform> ui;
   // After ui: destroyed first, while the controls its handlers touch exist.
   std::unique_ptr<TConverter> converter_;
+  struct TJobOutput {
+    QString path;
+    bool existed = false;  // the file was there before the job
+    QDateTime modified;
+    qint64 size = 0;
+  } job_;
+  QStringList batchOutputs_;  // files this batch has written
   QMenu* popupMenu_ = nullptr;
   QTimer* PlayTimer = nullptr;
   CThread* mythread = nullptr;

@@ -39,6 +39,7 @@ TEST(Program, UnattendedRunWithNothingToConvertEndsWithCodeOne) {
     EXPECT_TRUE(run.finished) << args.join(' ').toStdString();
     EXPECT_EQ(run.exitCode, 1) << args.join(' ').toStdString();
   }
-  // The unattended end saves no settings: the window never closed.
+  // No output anywhere: not beside the inputs, not in the music folder.
   EXPECT_TRUE(QDir(empty).isEmpty());
+  EXPECT_TRUE(QDir(home.path() + "/Music").isEmpty());
 }
