@@ -1,5 +1,6 @@
 #include "engine/pipeconvert.h"
 
+#include <algorithm>
 #include <chrono>
 #include <exception>
 #include <string_view>
@@ -15,6 +16,7 @@ namespace {
 constexpr int kBlockSize = 2048;
 // How long a read waits before the job looks at a cancel request again.
 constexpr int kPollMs = 100;
+constexpr std::chrono::microseconds kMaxPause{20000};
 
 // Ends the encoder on every way out of the job, so that no encoder keeps
 // writing after the job has reported its end, and reaps it.
@@ -109,10 +111,11 @@ TConvertResult TConvertThread::RunJob() {
   }
   ReportProgress(FParser.Finish());
 
-  // The encoder closed its output; it ends right after.
-  while (process.Active()) {
+  // The encoder closed its output, so it is ending: look often at first, so
+  // that a short job loses no time here, then less often.
+  for (auto pause = std::chrono::microseconds(50); process.Active(); pause = std::min(pause * 2, kMaxPause)) {
     cancelIfAsked();
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    std::this_thread::sleep_for(pause);
   }
 
   if (FCancelled) return cError;

@@ -47,6 +47,8 @@ using TConvertOnFinished = std::function<void(void* Sender, TConvertResult AResu
 using TConvertCallback =
     std::function<void(void* Sender, TPortalStatus ThreadStatus, int AMin, int AMax, int ACur)>;
 
+// Created suspended with TThread::CreateFreeOnTerminate: it frees itself once
+// its end has been reported.
 class TConvertThread : public TThread {
  public:
   TConvertThread(const std::string& InFile, const std::string& OutFile, const std::string& FFmpegPath,

@@ -44,19 +44,20 @@ class TFd {
 
 // A close-on-exec pipe whose ends are never 0, 1 or 2: a child's end is put
 // in place with dup2, which would keep close-on-exec on a descriptor that is
-// already in place.
-void NewPipe(TFd& readEnd, TFd& writeEnd) {
+// already in place. Returns 0 or the system's error number.
+int NewPipe(TFd& readEnd, TFd& writeEnd) {
   int fds[2];
-  if (::pipe2(fds, O_CLOEXEC) != 0) throw errno;
+  if (::pipe2(fds, O_CLOEXEC) != 0) return errno;
   TFd ends[2] = {TFd(fds[0]), TFd(fds[1])};
   for (TFd& end : ends) {
     if (end.Get() > 2) continue;
     const int moved = ::fcntl(end.Get(), F_DUPFD_CLOEXEC, 3);
-    if (moved < 0) throw errno;
+    if (moved < 0) return errno;
     end = TFd(moved);
   }
   readEnd = std::move(ends[0]);
   writeEnd = std::move(ends[1]);
+  return 0;
 }
 
 int NiceValue(TProcessPriority priority) {
@@ -191,13 +192,10 @@ void TProcess::Execute() {
   const bool usePipes = FProcessOptions.Contains(poUsePipes);
   const bool mergeStderr = FProcessOptions.Contains(poStderrToOutPut);
   if (usePipes) {
-    try {
-      NewPipe(inRead, inWrite);
-      NewPipe(outRead, outWrite);
-      if (!mergeStderr) NewPipe(errRead, errWrite);
-    } catch (int error) {
-      fail(error);
-    }
+    int error = NewPipe(inRead, inWrite);
+    if (error == 0) error = NewPipe(outRead, outWrite);
+    if (error == 0 && !mergeStderr) error = NewPipe(errRead, errWrite);
+    if (error != 0) fail(error);  // the ends made so far close on the way out
     posix_spawn_file_actions_adddup2(&setup.actions, inRead.Get(), 0);
     posix_spawn_file_actions_adddup2(&setup.actions, outWrite.Get(), 1);
     posix_spawn_file_actions_adddup2(&setup.actions, mergeStderr ? outWrite.Get() : errWrite.Get(), 2);

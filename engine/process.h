@@ -114,6 +114,7 @@ class TProcess {
   std::uint32_t ExitStatus();
 
   const std::string& ApplicationName() const { return FApplicationName; }
+  // (There is no design time here, so setting it never fills CommandLine.)
   void SetApplicationName(const std::string& value) { FApplicationName = value; }
   const std::string& CommandLine() const { return FCommandLine; }
   void SetCommandLine(const std::string& value) { FCommandLine = value; }

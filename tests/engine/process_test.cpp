@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -147,6 +148,32 @@ TEST(Process, StartFailuresGiveTheMessages) {
     ASSERT_NE(missing.Output(), nullptr) << "the parent's ends are wrapped anyway";
     char c;
     EXPECT_EQ(missing.Output()->Read(&c, 1), 0) << "no writer is left";
+  }
+}
+
+TEST(Process, FailedPipeIsAStartFailure) {
+  // Warmed up first: the sanitizers' type checks need descriptors of their own.
+  TProcess empty;
+  EXPECT_EQ(ExceptionText(empty), "Cannot execute empty command-line");
+  // Room for no pipe, then for the first pipe only.
+  for (const int room : {0, 2}) {
+    TProcess process;
+    process.SetCommandLine("/bin/true");
+    process.SetOptions({poUsePipes});
+    const int lowestFree = ::dup(0);
+    ::close(lowestFree);
+    rlimit previous;
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &previous), 0);
+    rlimit tight = previous;
+    tight.rlim_cur = static_cast<rlim_t>(lowestFree + room);
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &tight), 0);
+    const std::string message = ExceptionText(process);
+    ::setrlimit(RLIMIT_NOFILE, &previous);
+    EXPECT_EQ(message, "Failed to execute /bin/true : 24");
+    EXPECT_FALSE(process.Active());
+    EXPECT_EQ(process.Output(), nullptr);
+    EXPECT_EQ(::dup(0), lowestFree) << "nothing was left open";
+    ::close(lowestFree);
   }
 }
 
