@@ -5,6 +5,8 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMimeData>
+#include <QUrl>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QTreeWidget>
@@ -323,4 +325,13 @@ TEST_F(MainFormTest, HelpWithoutItsPageShowsTheErrorInTheExceptionBox) {
   ASSERT_EQ(dialogs_.messages.size(), 1u);
   EXPECT_EQ(dialogs_.messages[0].text, "Unable to open help file " + ProgramFolder() + "mevane.html.");
   EXPECT_EQ(dialogs_.messages[0].icon, QMessageBox::Critical);
+}
+TEST(TFileListView, DropsFromAFileManagerGiveTheirLocalPathsInOrder) {
+  QMimeData data;
+  data.setUrls({QUrl::fromLocalFile("/v/a b.avi"), QUrl("https://example.org/x.avi"),
+                QUrl::fromLocalFile("/v/ü/c.mkv"), QUrl("smb://host/share/d.avi")});
+  EXPECT_EQ(TFileListView::DroppedPaths(&data), (QStringList{"/v/a b.avi", "/v/ü/c.mkv"}));
+  QMimeData text;
+  text.setText("/v/a.avi");
+  EXPECT_TRUE(TFileListView::DroppedPaths(&text).isEmpty());
 }
