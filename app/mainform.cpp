@@ -21,6 +21,7 @@
 #include "app/scanthread.h"
 #include "app/utils.h"
 #include "platform/shell.h"
+#include "platform/thread.h"
 #include "platform/version.h"
 #include "ui_mainform.h"
 
@@ -64,7 +65,12 @@ Tmainform::Tmainform(const QStringList& args, QWidget* parent)
   FormCreate(args);
 }
 
-Tmainform::~Tmainform() = default;
+Tmainform::~Tmainform() {
+  // A scan on its way out still reports to this window: stop it and let it end.
+  breakthread = true;
+  automate = false;  // nothing starts from a window that is going
+  while (FScanning) TThread::CheckSynchronize(10);
+}
 
 TFileListView* Tmainform::Files() const { return ui->files; }
 int Tmainform::ItemCount() const { return ui->files->topLevelItemCount(); }
@@ -84,15 +90,15 @@ void Tmainform::SetItemStatus(int i, const QString& status) {
 }
 
 void Tmainform::FormCreate(const QStringList& args) {
-  // Step 1, the caption skin, comes with the vector controls.
+  // The caption skin is attached first here once the vector controls land.
   automate = false;
-  // Step 3: the open dialog's filter is OpenDialogFilter(), given to it on use.
-  // Step 4: Qt widgets paint double-buffered already.
+  // The open dialog gets its filter (OpenDialogFilter) when it opens, and
+  // Qt paints every control double-buffered.
   FBatchRunning = false;
   FScanning = false;
   setAcceptDrops(true);
-  // Step 6, the update checker, comes with the update check.
-  // Step 7: the caption and the about page's version from the version resource.
+  // The update checker is created here once the update check lands; the
+  // caption and the about page's version come from the version resource.
   TVersionInfo version;
   ReadVersionInfo(version);
   setWindowTitle(QString::fromStdString(version.ProductName + " " + version.FileVersion));
@@ -103,7 +109,7 @@ void Tmainform::FormCreate(const QStringList& args) {
   AppConfig = loaded;
   ApplyConfig();
 
-  // Step 10, the settings dialog, comes with that dialog.
+  // The settings dialog is created here once it lands.
   PlayTimer = new QTimer(this);
   PlayTimer->setInterval(50);
   BindCommands();
