@@ -1,7 +1,9 @@
 // The batch of the main window against a converter that the test finishes.
 #include <gtest/gtest.h>
 
+#include <QLineEdit>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTreeWidget>
 
@@ -9,6 +11,7 @@
 #include "app/filelistview.h"
 #include "app/mainform.h"
 #include "engine/cmdline.h"
+#include "platform/shell.h"
 #include "testutil.h"
 #include "ui_mainform.h"
 
@@ -343,4 +346,32 @@ TEST_F(BatchTest, UnattendedRunStartsTheBatchWithoutConvert) {
   fake_->Finish(cOk);
   EXPECT_EQ(Statuses(form), (QStringList{"Done!", "Done!"}));
   EXPECT_FALSE(form.BatchRunning());
+}
+
+TEST_F(BatchTest, CommandsReachTheBatch) {
+  auto form = Form(0);
+  form->Form()->mnuConvert->trigger();  // F5
+  ASSERT_EQ(dialogs_.messages.size(), 1u);
+  EXPECT_EQ(dialogs_.messages[0].text, "Conversion list is empty. Please add files before start conversion.");
+
+  dialogs_.directory = dir_.path() + "/picked";
+  form->Form()->selectpath->click();  // Browse
+  EXPECT_EQ(dialogs_.directoryCaption, "Select Directory");
+  EXPECT_EQ(dialogs_.directoryStart, out_);
+  EXPECT_EQ(AppConfig.output, dir_.path() + "/picked");
+  EXPECT_EQ(form->Form()->pathedit->text(), dir_.path() + "/picked");
+  dialogs_.directory.clear();
+  form->Form()->selectpath->click();  // cancelled: nothing changes
+  EXPECT_EQ(AppConfig.output, dir_.path() + "/picked");
+
+  std::vector<QUrl> opened;
+  const TShellOpener previous = SetShellOpener([&](const QUrl& url) {
+    opened.push_back(url);
+    return true;
+  });
+  form->Form()->pathedit->setText(out_);
+  form->Form()->openfolder->click();  // Open Folder
+  SetShellOpener(previous);
+  ASSERT_EQ(opened.size(), 1u);
+  EXPECT_EQ(opened[0].toLocalFile(), out_);
 }

@@ -107,3 +107,22 @@ TEST_F(ConvertEndToEnd, UnreadableInputFailsWithTheEncodersReason) {
   EXPECT_FALSE(form.Files()->topLevelItem(0)->toolTip(colStatus).isEmpty());
   EXPECT_FALSE(QFile::exists(out_ + "/junk.mp3"));
 }
+
+TEST_F(ConvertEndToEnd, HighestBitRateAtLowestSampleRateEndsVisibly) {
+  Tmainform form(QStringList{});
+  form.addfile(clips_[0]);
+  AppConfig.mp3bitrate = 0;  // 320 kbit/s
+  AppConfig.mp3srate = 6;    // 8000 Hz
+  form.Convert();
+  ASSERT_TRUE(BatchDone(form));
+  // The encoder either adapts the rate (a full-length file) or refuses, and
+  // then the item says so with the encoder's reason; it never hangs.
+  const QString output = out_ + "/first.mp3";
+  if (form.ItemStatus(0) == "Done!") {
+    EXPECT_NEAR(TMediaInfoDll(output).GetLength(), 3000, 300);
+  } else {
+    EXPECT_EQ(form.ItemStatus(0), "Failed");
+    EXPECT_FALSE(form.Files()->topLevelItem(0)->toolTip(colStatus).isEmpty());
+    EXPECT_FALSE(QFile::exists(output));
+  }
+}
