@@ -322,7 +322,9 @@ TEST_F(BatchTest, ProgressFollowsThePercentageWithinItsRange) {
   for (const auto& c : cases) {
     fake_->Progress(0, c.max, c.cur);
     EXPECT_EQ(bar->maximum(), c.barMax) << c.cur;
-    if (c.barMax) EXPECT_EQ(bar->value(), c.value) << c.cur;
+    if (c.barMax) {
+      EXPECT_EQ(bar->value(), c.value) << c.cur;
+    }
   }
   fake_->Finish(cOk);
   EXPECT_EQ(bar->value(), 0);
