@@ -1,6 +1,5 @@
 // libFuzzer target: the "Path" blob codec. Build with clang and -DMEVANE_FUZZ=ON.
 #include <QByteArray>
-
 #include <cstddef>
 #include <cstdint>
 

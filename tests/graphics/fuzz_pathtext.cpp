@@ -1,6 +1,5 @@
 // libFuzzer target: path-data text. Build with clang and -DMEVANE_FUZZ=ON.
 #include <QString>
-
 #include <cstddef>
 #include <cstdint>
 
