@@ -14,9 +14,9 @@ inline constexpr const char* SettingsKey = "Software\\Pellmoor\\mevane\\Settings
 // Option lists the integer settings index into; the settings dialog shows the
 // same entries, so an index means the same entry everywhere.
 inline constexpr std::array<std::string_view, 7> SampleRates = {"48000", "44100", "32000", "22050",
-                                                                 "16000", "11025", "8000"};
-inline constexpr std::array<std::string_view, 14> Mp3Bitrates = {
-    "320", "256", "224", "192", "160", "128", "112", "96", "80", "64", "56", "48", "40", "32"};
+                                                                "16000", "11025", "8000"};
+inline constexpr std::array<std::string_view, 14> Mp3Bitrates = {"320", "256", "224", "192", "160", "128", "112",
+                                                                 "96",  "80",  "64",  "56",  "48",  "40",  "32"};
 inline constexpr int CodecCount = 2;  // 0 = MP3, 1 = WAV
 inline constexpr int ModeCount = 2;   // 0 = mono, 1 = stereo
 

@@ -19,8 +19,8 @@ TEngineConverter::TEngineConverter() {
   };
 }
 
-void TEngineConverter::DoConvert(const std::string& InFile, const std::string& OutFile,
-                                 const std::string& FFmpegPath, const std::string& Profile) {
+void TEngineConverter::DoConvert(const std::string& InFile, const std::string& OutFile, const std::string& FFmpegPath,
+                                 const std::string& Profile) {
   convert_.DoConvert(InFile, OutFile, FFmpegPath, Profile);
 }
 

@@ -28,8 +28,7 @@ struct TDialogs {
 TDialogs SetDialogs(TDialogs dialogs);
 
 QMessageBox::StandardButton MessageDlg(QWidget* parent, const QString& text, const QString& caption,
-                                       QMessageBox::Icon icon,
-                                       QMessageBox::StandardButtons buttons = QMessageBox::Ok);
+                                       QMessageBox::Icon icon, QMessageBox::StandardButtons buttons = QMessageBox::Ok);
 QStringList OpenFilesDlg(QWidget* parent, const QString& folder, const QString& filter);
 QString SelectDirectoryDlg(QWidget* parent, const QString& caption, const QString& folder);
 QString SaveFileDlg(QWidget* parent, const QString& folder, const QString& filter, const QString& defaultExt);

@@ -6,9 +6,7 @@
 
 namespace mevane {
 
-QString OpenDialogFilter() {
-  return QString(VideoFilesFilter) + "|" + VideoTypesFilter + "|" + FlashVideoFilter;
-}
+QString OpenDialogFilter() { return QString(VideoFilesFilter) + "|" + VideoTypesFilter + "|" + FlashVideoFilter; }
 
 QString DurationText(qint64 ms) {
   if (ms < 0) ms = 0;

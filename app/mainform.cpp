@@ -154,17 +154,23 @@ void Tmainform::BindCommands() {
   connect(ui->files, &QWidget::customContextMenuRequested, this,
           [this](const QPoint& pos) { popupMenu_->popup(ui->files->viewport()->mapToGlobal(pos)); });
 
-  for (QAction* action : {ui->actAddFile, ui->mnuAddFile}) connect(action, &QAction::triggered, this, Guarded([this] { AddFiles(); }));
+  for (QAction* action : {ui->actAddFile, ui->mnuAddFile})
+    connect(action, &QAction::triggered, this, Guarded([this] { AddFiles(); }));
   connect(ui->actAddFolder, &QAction::triggered, this, Guarded([this] { AddFolder1Click(); }));
-  for (QAction* action : {ui->actDelete, ui->mnuDelete}) connect(action, &QAction::triggered, this, Guarded([this] { Delete(); }));
-  for (QAction* action : {ui->actClear, ui->mnuClear}) connect(action, &QAction::triggered, this, Guarded([this] { Clear(); }));
-  for (QAction* action : {ui->actConvert, ui->mnuConvert}) connect(action, &QAction::triggered, this, Guarded([this] { Convert(); }));
+  for (QAction* action : {ui->actDelete, ui->mnuDelete})
+    connect(action, &QAction::triggered, this, Guarded([this] { Delete(); }));
+  for (QAction* action : {ui->actClear, ui->mnuClear})
+    connect(action, &QAction::triggered, this, Guarded([this] { Clear(); }));
+  for (QAction* action : {ui->actConvert, ui->mnuConvert})
+    connect(action, &QAction::triggered, this, Guarded([this] { Convert(); }));
   connect(ui->actStop, &QAction::triggered, this, Guarded([this] { Cancel(); }));
   connect(ui->selectpath, &QPushButton::clicked, this, Guarded([this] { selectpathClick(); }));
-  for (QAction* action : {ui->actHelp, ui->mnuHelp}) connect(action, &QAction::triggered, this, Guarded([this] { Contents1Click(); }));
+  for (QAction* action : {ui->actHelp, ui->mnuHelp})
+    connect(action, &QAction::triggered, this, Guarded([this] { Contents1Click(); }));
   connect(ui->openfolder, &QPushButton::clicked, this, Guarded([this] { openfolderClick(); }));
   // activated, not currentIndexChanged: only the user's choice is a change.
-  connect(ui->formatbox, &QComboBox::activated, this, [this](int index) { Guarded([this, index] { formatboxChange(index); })(); });
+  connect(ui->formatbox, &QComboBox::activated, this,
+          [this](int index) { Guarded([this, index] { formatboxChange(index); })(); });
   // Settings, Properties and Encoder options come with their dialogs; Play, Pause, Stop, the slider and the timer
   // with the preview player; the link buttons with the vector controls.
 
@@ -207,8 +213,7 @@ void Tmainform::FormClose() {
   folders.clear();
   AppConfig.width = width();
   AppConfig.height = height();
-  for (int i = 0; i < ColumnCount; ++i)
-    AppConfig.col[i] = ui->files->isColumnHidden(i) ? 0 : ui->files->columnWidth(i);
+  for (int i = 0; i < ColumnCount; ++i) AppConfig.col[i] = ui->files->isColumnHidden(i) ? 0 : ui->files->columnWidth(i);
   SaveConfig(AppConfig);
 }
 
@@ -420,8 +425,7 @@ Tmainform::TConverterFactory Tmainform::SetConverterFactory(TConverterFactory fa
 
 void Tmainform::Convert() {
   if (!QFileInfo(AppConfig.output).isDir() && !AppConfig.samefolder) {
-    MessageDlg(this, "Output folder does not exists! Please select another folder.", "Error!",
-               QMessageBox::Critical);
+    MessageDlg(this, "Output folder does not exists! Please select another folder.", "Error!", QMessageBox::Critical);
     return;
   }
   if (ItemCount() == 0) {
@@ -474,9 +478,8 @@ QString Tmainform::ChooseOutput(int i) {
   bool writtenByBatch = false;
   for (const QString& written : batchOutputs_) writtenByBatch = writtenByBatch || SameFile(written, target.path);
   if (!AppConfig.askoverwrite && !writtenByBatch) return target.path;
-  const QMessageBox::StandardButton answer =
-      MessageDlg(this, "This file already exists. Overwrite?", "Confirmation", QMessageBox::Question,
-                 QMessageBox::Yes | QMessageBox::No);
+  const QMessageBox::StandardButton answer = MessageDlg(this, "This file already exists. Overwrite?", "Confirmation",
+                                                        QMessageBox::Question, QMessageBox::Yes | QMessageBox::No);
   if (answer == QMessageBox::Yes) return target.path;
   return saveAs();
 }

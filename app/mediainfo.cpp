@@ -85,7 +85,7 @@ bool TMediaInfoDll::LibraryLoaded() { return EnsureLibrary(); }
 QString TMediaInfoDll::Get(TStreamKind kind, int stream, const QString& parameter) const {
   if (!fileHandle || stream < 0) return QString();
   const char* text = MediaInfo_Get(fileHandle, static_cast<MediaInfo_stream_C>(kind), static_cast<size_t>(stream),
-                                    parameter.toUtf8().constData(), MediaInfo_Info_Text, MediaInfo_Info_Name);
+                                   parameter.toUtf8().constData(), MediaInfo_Info_Text, MediaInfo_Info_Name);
   return text ? QString::fromUtf8(text) : QString();
 }
 

@@ -10,9 +10,7 @@
 
 namespace mevane {
 
-QString GetMyMusicFolder() {
-  return QStandardPaths::writableLocation(QStandardPaths::MusicLocation).trimmed();
-}
+QString GetMyMusicFolder() { return QStandardPaths::writableLocation(QStandardPaths::MusicLocation).trimmed(); }
 
 QString FileNameWithoutExt(const QString& FileName) {
   const qsizetype dot = FileName.lastIndexOf('.');

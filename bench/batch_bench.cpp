@@ -29,10 +29,10 @@ namespace {
 
 bool MakeClip(const QString& path, int seconds) {
   QProcess ffmpeg;
-  ffmpeg.start("ffmpeg", {"-y", "-v", "error", "-f", "lavfi", "-i",
-                          QString("testsrc=size=320x240:rate=25:duration=%1").arg(seconds), "-f", "lavfi", "-i",
-                          QString("sine=frequency=440:duration=%1").arg(seconds), "-c:v", "mpeg4", "-c:a", "mp3",
-                          path});
+  ffmpeg.start(
+      "ffmpeg",
+      {"-y", "-v", "error", "-f", "lavfi", "-i", QString("testsrc=size=320x240:rate=25:duration=%1").arg(seconds), "-f",
+       "lavfi", "-i", QString("sine=frequency=440:duration=%1").arg(seconds), "-c:v", "mpeg4", "-c:a", "mp3", path});
   return ffmpeg.waitForFinished(-1) && ffmpeg.exitCode() == 0;
 }
 
@@ -42,9 +42,8 @@ double RunDirect(const QStringList& clips, const QString& out) {
   timer.start();
   for (const QString& clip : clips) {
     const QString output = out + "/" + QFileInfo(clip).completeBaseName() + ".mp3";
-    const std::vector<std::string> args = SplitCommandLine(
-        TConvertThread::BuildCommandLine(EncoderPath().toStdString(), clip.toStdString(),
-                                         EncoderProfile(AppConfig, output)));
+    const std::vector<std::string> args = SplitCommandLine(TConvertThread::BuildCommandLine(
+        EncoderPath().toStdString(), clip.toStdString(), EncoderProfile(AppConfig, output)));
     QStringList qargs;
     for (std::size_t i = 1; i < args.size(); ++i) qargs << QString::fromStdString(args[i]);
     QProcess encoder;

@@ -87,9 +87,9 @@ TEST(SaveConfig, WritesEveryValueWithItsTypeAndLoadReadsThemBack) {
   ASSERT_TRUE(reg.OpenKeyReadOnly(SettingsKey));
   for (const char* name : {"path", "user", "bitrate", "output", "recent"})
     EXPECT_EQ(reg.GetDataType(name), TRegDataType::rdString) << name;
-  for (const char* name : {"samefolder", "width", "height", "openfolder", "col0", "col1", "col2", "col3", "col4",
-                           "codec", "mp3srate", "mp3mode", "mp3bitrate", "wavsrate", "wavmode", "recurse",
-                           "askoverwrite", "checkupdates"})
+  for (const char* name :
+       {"samefolder", "width", "height", "openfolder", "col0", "col1", "col2", "col3", "col4", "codec", "mp3srate",
+        "mp3mode", "mp3bitrate", "wavsrate", "wavmode", "recurse", "askoverwrite", "checkupdates"})
     EXPECT_EQ(reg.GetDataType(name), TRegDataType::rdInteger) << name;
   EXPECT_FALSE(reg.ValueExists("col5"));
   // The file-manager extension reads the program's folder as "Path".

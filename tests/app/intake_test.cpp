@@ -14,10 +14,13 @@ TEST(IsMyFile, LooksAtTheLastExtensionOfTheNameOnly) {
     const char* name;
     bool video;
   } cases[] = {
-      {"clip.avi", true},          {"CLIP.AVI", true},          {"a.DivX", true},       {"b.mpeg", true},
-      {"/x/y/c.flv", true},        {"d.dat", true},             {"e.m4v", true},        {"clip.avi.txt", false},
-      {"clip", false},             {"/videos.avi/readme", false}, {"clip.mp4", false},  {"clip.avi ", false},
-      {".avi", true},              {"/no/such/file.mkv", true},
+      {"clip.avi", true},   {"CLIP.AVI", true},
+      {"a.DivX", true},     {"b.mpeg", true},
+      {"/x/y/c.flv", true}, {"d.dat", true},
+      {"e.m4v", true},      {"clip.avi.txt", false},
+      {"clip", false},      {"/videos.avi/readme", false},
+      {"clip.mp4", false},  {"clip.avi ", false},
+      {".avi", true},       {"/no/such/file.mkv", true},
   };
   for (const auto& c : cases) EXPECT_EQ(IsMyFile(QString::fromUtf8(c.name)), c.video) << c.name;
 }
@@ -27,8 +30,8 @@ TEST(DurationText, ShowsHoursMinutesAndSeconds) {
     qint64 ms;
     const char* text;
   } cases[] = {
-      {0, "00:00:00"},        {999, "00:00:00"},          {1000, "00:00:01"},        {65400, "00:01:05"},
-      {3599999, "00:59:59"},  {3600000, "01:00:00"},      {360000000, "100:00:00"},  {-5, "00:00:00"},
+      {0, "00:00:00"},       {999, "00:00:00"},     {1000, "00:00:01"},       {65400, "00:01:05"},
+      {3599999, "00:59:59"}, {3600000, "01:00:00"}, {360000000, "100:00:00"}, {-5, "00:00:00"},
   };
   for (const auto& c : cases) EXPECT_EQ(DurationText(c.ms), c.text) << c.ms;
 }

@@ -6,10 +6,10 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
-#include <QUrl>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QTreeWidget>
+#include <QUrl>
 
 #include "app/filelistview.h"
 #include "app/utils.h"
@@ -185,11 +185,8 @@ TEST_F(MainFormTest, DraggingARowMovesItToTheTargetRow) {
     int target;
     QStringList order;
   } cases[] = {
-      {0, 2, {"2", "3", "1"}},
-      {2, 0, {"3", "1", "2"}},
-      {1, 1, {"1", "2", "3"}},
-      {0, 1, {"2", "1", "3"}},
-      {2, 1, {"1", "3", "2"}},
+      {0, 2, {"2", "3", "1"}}, {2, 0, {"3", "1", "2"}}, {1, 1, {"1", "2", "3"}},
+      {0, 1, {"2", "1", "3"}}, {2, 1, {"1", "3", "2"}},
   };
   for (const auto& c : cases) {
     TestForm form(QStringList{});
@@ -315,8 +312,8 @@ TEST_F(MainFormTest, FormatBoxFollowsTheUsersChoiceAndShortcutsExist) {
   QStringList menu;
   for (const QAction* action : form.PopupMenu1()->actions())
     menu << (action->isSeparator() ? "-" : action->text() + " " + action->shortcut().toString());
-  EXPECT_EQ(menu, (QStringList{"Add File... Ctrl+A", "Delete File... Del", "Clear All ", "File Properties Ctrl+P",
-                               "-", "Convert F5", "Help F1"}));
+  EXPECT_EQ(menu, (QStringList{"Add File... Ctrl+A", "Delete File... Del", "Clear All ", "File Properties Ctrl+P", "-",
+                               "Convert F5", "Help F1"}));
 }
 
 TEST_F(MainFormTest, HelpWithoutItsPageShowsTheErrorInTheExceptionBox) {
@@ -328,8 +325,8 @@ TEST_F(MainFormTest, HelpWithoutItsPageShowsTheErrorInTheExceptionBox) {
 }
 TEST(TFileListView, DropsFromAFileManagerGiveTheirLocalPathsInOrder) {
   QMimeData data;
-  data.setUrls({QUrl::fromLocalFile("/v/a b.avi"), QUrl("https://example.org/x.avi"),
-                QUrl::fromLocalFile("/v/ü/c.mkv"), QUrl("smb://host/share/d.avi")});
+  data.setUrls({QUrl::fromLocalFile("/v/a b.avi"), QUrl("https://example.org/x.avi"), QUrl::fromLocalFile("/v/ü/c.mkv"),
+                QUrl("smb://host/share/d.avi")});
   EXPECT_EQ(TFileListView::DroppedPaths(&data), (QStringList{"/v/a b.avi", "/v/ü/c.mkv"}));
   QMimeData text;
   text.setText("/v/a.avi");

@@ -14,8 +14,8 @@ TEST(MediaInfoNumbers, IntegerRuleKeepsTheLeadingWholeNumber) {
     const char* text;
     std::int64_t value;
   } cases[] = {
-      {"5040.000", 5040}, {"128000 / 64000", 128000}, {" 42 ", 42}, {"", 7},   {"4 2", 7},
-      {"abc", 7},         {"-3", -3},                 {"1.5/2", 1}, {"9223372036854775807", INT64_MAX},
+      {"5040.000", 5040}, {"128000 / 64000", 128000},         {" 42 ", 42}, {"", 7}, {"4 2", 7}, {"abc", 7}, {"-3", -3},
+      {"1.5/2", 1},       {"9223372036854775807", INT64_MAX},
   };
   for (const auto& c : cases) EXPECT_EQ(StrToInt64Default(c.text, 7), c.value) << c.text;
 }
@@ -45,10 +45,12 @@ TEST(TMediaInfoDll, ReadsTheFieldsOfAClipWithTwoAudioStreamsAndATitle) {
   QTemporaryDir dir;
   const QString clip = dir.path() + "/two tracks ü.mkv";
   // Video, the sine as first audio stream and a second stereo 48 kHz stream.
-  ASSERT_TRUE(test::MakeClip(clip, 2,
-                             {"-f", "lavfi", "-i", "sine=frequency=880:duration=2:sample_rate=48000", "-map", "0:v",
-                              "-map", "1:a", "-map", "2:a", "-c:v", "mpeg4", "-c:a:0", "mp2", "-c:a:1", "pcm_s16le",
-                              "-ac:a:1", "2", "-metadata", "title=Test Title"}));
+  ASSERT_TRUE(
+      test::MakeClip(clip, 2, {"-f",      "lavfi", "-i",        "sine=frequency=880:duration=2:sample_rate=48000",
+                               "-map",    "0:v",   "-map",      "1:a",
+                               "-map",    "2:a",   "-c:v",      "mpeg4",
+                               "-c:a:0",  "mp2",   "-c:a:1",    "pcm_s16le",
+                               "-ac:a:1", "2",     "-metadata", "title=Test Title"}));
   const TMediaInfoDll info(clip);
   EXPECT_FALSE(info.VideoCodec().isEmpty());
   EXPECT_FALSE(info.GetAudioCodec(0).isEmpty());

@@ -42,8 +42,16 @@ inline bool WaitUntil(const std::function<bool()>& done, int timeoutMs = 20000) 
 // Generates a clip with ffmpeg's test sources; extra are further arguments
 // before the output name. Returns false when ffmpeg failed.
 inline bool MakeClip(const QString& path, double seconds, const QStringList& extra = {}) {
-  QStringList args{"-y", "-v", "error", "-f", "lavfi", "-i",
-                   QString("testsrc=size=160x120:rate=10:duration=%1").arg(seconds), "-f", "lavfi", "-i",
+  QStringList args{"-y",
+                   "-v",
+                   "error",
+                   "-f",
+                   "lavfi",
+                   "-i",
+                   QString("testsrc=size=160x120:rate=10:duration=%1").arg(seconds),
+                   "-f",
+                   "lavfi",
+                   "-i",
                    QString("sine=frequency=440:duration=%1").arg(seconds)};
   args << extra << path;
   QProcess ffmpeg;
