@@ -52,6 +52,11 @@ auto Guarded(F handler) {
   };
 }
 
+bool IsRegularFile(const QString& path) {
+  struct stat st {};
+  return ::stat(QFile::encodeName(path).constData(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
 QString WithTrailingSlash(QString folder) {
   if (!folder.endsWith('/')) folder += '/';
   return folder;
@@ -232,7 +237,8 @@ void Tmainform::addfile(const QString& fname) {
     if (ItemPath(i) == fname) return;
   QStringList SubItemList;
   {
-    const TMediaInfoDll info(fname);
+    // Only a regular file is read: a pipe or a device would block the probe.
+    const TMediaInfoDll info(IsRegularFile(fname) ? fname : QString());
     SubItemList << info.VideoCodec() + "/" + info.GetAudioCodec(0) << fname << DurationText(info.GetLength())
                 << "Ready";
   }
@@ -336,7 +342,7 @@ void Tmainform::ScanFolder(const QString& StartFolder, bool ScanSubFolders,
     const QString name = info.fileName();
     if (info.isDir()) {
       if (ScanSubFolders) ScanFolder(folder + name, ScanSubFolders, chain);
-    } else if (ismyfile(name)) {
+    } else if (ismyfile(name) && IsRegularFile(folder + name)) {
       try {
         addfile(folder + name);
       } catch (const std::exception&) {

@@ -1,6 +1,7 @@
 #include "app/mainform.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -88,6 +89,8 @@ TEST_F(MainFormTest, FolderScanHonoursRecursionAndSurvivesASymlinkLoop) {
   test::Touch(dir_.path() + "/tree/sub/b.MKV");
   test::Touch(dir_.path() + "/tree/sub/deeper/c.flv");
   ASSERT_TRUE(QFile::link(dir_.path() + "/tree", dir_.path() + "/tree/sub/loop"));
+  // A pipe named like a video is no file to probe (reading it would block).
+  ASSERT_EQ(::mkfifo(QFile::encodeName(dir_.path() + "/tree/pipe.avi").constData(), 0600), 0);
 
   for (const bool recurse : {false, true}) {
     TestForm form(QStringList{});
