@@ -498,10 +498,13 @@ void Tmainform::ConvertItem(int i) {
     if (output.isEmpty()) continue;
     SetItemStatus(i, "Processing...");
     ui->files->topLevelItem(i)->setToolTip(colStatus, QString());
+    // Absolute names: a relative "-name" or "proto:name" would reach the
+    // encoder as an option or an address instead of a file.
     const QFileInfo before(output);
-    job_ = TJobOutput{output, before.exists(), before.lastModified(), before.size()};
-    converter_->DoConvert(ItemPath(i).toStdString(), "out", EncoderPath().toStdString(),
-                          EncoderProfile(AppConfig, output));
+    const QString source = QFileInfo(ItemPath(i)).absoluteFilePath();
+    job_ = TJobOutput{before.absoluteFilePath(), before.exists(), before.lastModified(), before.size()};
+    converter_->DoConvert(source.toStdString(), "out", EncoderPath().toStdString(),
+                          EncoderProfile(AppConfig, job_.path));
     return;
   }
   EndBatch();

@@ -377,3 +377,22 @@ TEST_F(BatchTest, CommandsReachTheBatch) {
   ASSERT_EQ(opened.size(), 1u);
   EXPECT_EQ(opened[0].toLocalFile(), out_);
 }
+
+TEST_F(BatchTest, RelativeNamesReachTheEncoderAsAbsoluteFiles) {
+  struct CurrentFolder {
+    const QString previous = QDir::currentPath();
+    explicit CurrentFolder(const QString& folder) { QDir::setCurrent(folder); }
+    ~CurrentFolder() { QDir::setCurrent(previous); }
+  } inside(dir_.path());
+  for (const char* name : {"-y.avi", "http:clip.avi"}) test::Touch(dir_.path() + "/" + name);
+  Tmainform form(QStringList{"-y.avi", "http:clip.avi"});
+  ASSERT_EQ(form.ItemCount(), 2);
+  AppConfig.samefolder = true;
+  form.Convert();
+  for (const char* name : {"-y", "http:clip"}) {
+    ASSERT_FALSE(fake_->jobs.empty());
+    EXPECT_EQ(QString::fromStdString(fake_->jobs.back().in), dir_.path() + "/" + name + ".avi");
+    EXPECT_EQ(fake_->jobs.back().Output(), dir_.path() + "/" + name + ".mp3");
+    fake_->Finish(cOk);
+  }
+}
