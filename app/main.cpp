@@ -1,3 +1,5 @@
+#include <QScreen>
+
 #include "app/application.h"
 #include "app/mainform.h"
 #include "platform/qtsync.h"
@@ -17,6 +19,8 @@ int main(int argc, char* argv[]) {
   mevane::Tmainform mainform(args);
   // An unattended run with nothing to convert ends before the window shows.
   if (mevane::TApplication::Terminated()) return app.Run();
+  if (const QScreen* screen = mainform.screen())
+    mainform.move(screen->availableGeometry().center() - mainform.rect().center());
   mainform.show();
   return app.Run();
 }
