@@ -1,6 +1,7 @@
+#include "graphics/gpbrush.h"
+
 #include <gtest/gtest.h>
 
-#include "graphics/gpbrush.h"
 #include "tests/graphics/gpfakeowner.h"
 
 namespace mevane {
@@ -91,8 +92,7 @@ TEST(GPBrush, ZeroSizedRectanglesAndDegenerateLines) {
   EXPECT_EQ(color, 0xFFFFFFFFu);
 }
 
-TGPPresetBlend Blend(std::initializer_list<std::pair<TAMGPColor, float>> stops, TPointF start,
-                     TPointF stop) {
+TGPPresetBlend Blend(std::initializer_list<std::pair<TAMGPColor, float>> stops, TPointF start, TPointF stop) {
   TAMGPGradient g;
   g.Points().Clear();
   for (const auto& [c, o] : stops) g.Points().Add(c, o);
@@ -107,16 +107,18 @@ TEST(GPBrush, PresetBlendBuilder) {
     TAMGPColors colors;
     std::vector<float> positions;
   } cases[] = {
-      {"inner stops", Blend({{red, 0.2f}, {blue, 0.8f}}, {0, 0}, {0, 1}),
-       {red, red, blue, blue}, {0, 0.2f, 0.8f, 1}},
+      {"inner stops", Blend({{red, 0.2f}, {blue, 0.8f}}, {0, 0}, {0, 1}), {red, red, blue, blue}, {0, 0.2f, 0.8f, 1}},
       {"no stops", Blend({}, {0, 0}, {0, 1}), {green, green}, {0, 1}},
       {"reversed line", Blend({{red, 0}, {blue, 1}}, {0, 1}, {0, 0}), {red, blue}, {0, 1}},
-      {"nearest stop before the start", Blend({{red, -0.5f}, {green, -0.2f}, {blue, 0.3f}}, {0, 0}, {0, 1}),
-       {InterpolateARGB(green, blue, 0.4f), blue, blue}, {0, 0.3f, 1}},
-      {"all stops before the start", Blend({{red, -0.5f}, {blue, -0.2f}}, {0, 0}, {0, 1}),
-       {blue, blue}, {0, 1}},
-      {"diagonal keeps the sign", Blend({{red, -0.5f}, {blue, 1.5f}}, {0, 0}, {1, 1}),
-       {InterpolateARGB(red, blue, 0.25f), InterpolateARGB(red, blue, 0.75f)}, {0, 1}},
+      {"nearest stop before the start",
+       Blend({{red, -0.5f}, {green, -0.2f}, {blue, 0.3f}}, {0, 0}, {0, 1}),
+       {InterpolateARGB(green, blue, 0.4f), blue, blue},
+       {0, 0.3f, 1}},
+      {"all stops before the start", Blend({{red, -0.5f}, {blue, -0.2f}}, {0, 0}, {0, 1}), {blue, blue}, {0, 1}},
+      {"diagonal keeps the sign",
+       Blend({{red, -0.5f}, {blue, 1.5f}}, {0, 0}, {1, 1}),
+       {InterpolateARGB(red, blue, 0.25f), InterpolateARGB(red, blue, 0.75f)},
+       {0, 1}},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(c.blend.Colors, c.colors) << c.name;

@@ -1,6 +1,7 @@
+#include "graphics/gpgradient.h"
+
 #include <gtest/gtest.h>
 
-#include "graphics/gpgradient.h"
 #include "tests/graphics/gpfakeowner.h"
 
 namespace mevane {
