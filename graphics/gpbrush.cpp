@@ -24,8 +24,8 @@ TAMGPColor ScaleAlpha(TAMGPColor C, float Opacity) {
 
 // ---- preset blend ----------------------------------------------------------------
 
-TGPPresetBlend BuildPresetBlend(const TAMGPGradientPoints& Stops, TAMGPColor Color,
-                                const TPointF& Start, const TPointF& Stop) {
+TGPPresetBlend BuildPresetBlend(const TAMGPGradientPoints& Stops, TAMGPColor Color, const TPointF& Start,
+                                const TPointF& Stop) {
   TAMGPColors C;
   std::vector<float> P;
   auto add = [&](TAMGPColor c, float p) {
@@ -38,9 +38,11 @@ TGPPresetBlend BuildPresetBlend(const TAMGPGradientPoints& Stops, TAMGPColor Col
     add(Color, 1);
     return {C, P};
   }
-  if (Stops.GetPoint(0).Offset() != 0) add(Stops.GetPoint(0).Color(), 0);
+  // The ends of the line are added inside the stops only: a stop beyond an
+  // end is cut back to it below, with its colour interpolated.
+  if (Stops.GetPoint(0).Offset() > 0) add(Stops.GetPoint(0).Color(), 0);
   for (int i = 0; i < n; ++i) add(Stops.GetPoint(i).Color(), Stops.GetPoint(i).Offset());
-  if (P.back() != 1) add(Stops.GetPoint(n - 1).Color(), 1);
+  if (P.back() < 1) add(Stops.GetPoint(n - 1).Color(), 1);
 
   // Projection of the stop positions onto the gradient line.
   TPointF S = Start, E = Stop;
@@ -146,8 +148,7 @@ TAMGPBrush::TAMGPBrush(IGPObjectOwner* aOwner)
   FGradient->OnChanged = [this](TAMGPGradient* Sender) { GradientChanged(Sender); };
 }
 
-TAMGPBrush::TAMGPBrush(IGPObjectOwner* aOwner, TGPBrushKind ADefaultKind,
-                       TAMGPColor ADefaultColor)
+TAMGPBrush::TAMGPBrush(IGPObjectOwner* aOwner, TGPBrushKind ADefaultKind, TAMGPColor ADefaultColor)
     : TAMGPBrush(aOwner) {
   FKind = ADefaultKind;
   FColor = ADefaultColor;
@@ -191,8 +192,11 @@ void* TAMGPBrush::GetHandle() {
   if (!FHandle) {
     GpBrush* brush = nullptr;
     switch (FKind) {
-      case bkNone: break;
-      case bkSolid: CheckGPStatus(GdipCreateSolidFill(FColor, &brush)); break;
+      case bkNone:
+        break;
+      case bkSolid:
+        CheckGPStatus(GdipCreateSolidFill(FColor, &brush));
+        break;
       case bkGradient:
         if (FGradient->Style() == gsRadial) {
           // The real geometry comes with Prepare.
@@ -210,9 +214,8 @@ void* TAMGPBrush::GetHandle() {
         } else if (FBitmapSrcRect.Width() == 0 && FBitmapSrcRect.Height() == 0) {
           CheckGPStatus(GdipCreateTexture(FBitmap->NativeImage(), FWrapMode, &brush));
         } else {
-          CheckGPStatus(GdipCreateTexture2(FBitmap->NativeImage(), FWrapMode, FBitmapSrcRect.Left,
-                                           FBitmapSrcRect.Top, FBitmapSrcRect.Width(),
-                                           FBitmapSrcRect.Height(), &brush));
+          CheckGPStatus(GdipCreateTexture2(FBitmap->NativeImage(), FWrapMode, FBitmapSrcRect.Left, FBitmapSrcRect.Top,
+                                           FBitmapSrcRect.Width(), FBitmapSrcRect.Height(), &brush));
         }
         break;
       case bkHatchFill:
@@ -236,7 +239,9 @@ void TAMGPBrush::Update() {
   int type = -1;
   CheckGPStatus(GdipGetBrushType(brush, &type));
   switch (FKind) {
-    case bkSolid: CheckGPStatus(GdipSetSolidFillColor(brush, FColor)); break;
+    case bkSolid:
+      CheckGPStatus(GdipSetSolidFillColor(brush, FColor));
+      break;
     case bkGradient: {
       if (type != kBrushTypePathGradient && type != kBrushTypeLinearGradient) break;
       const TGPMatrixHandle matrix = MatrixToGPMatrix(FMatrix);
@@ -245,14 +250,12 @@ void TAMGPBrush::Update() {
       if (type == kBrushTypePathGradient) {
         CheckGPStatus(GdipSetPathGradientTransform(brush, matrix.get()));
         CheckGPStatus(GdipSetPathGradientGammaCorrection(brush, FGradient->GammaCorrection()));
-        CheckGPStatus(GdipSetPathGradientPresetBlend(brush, blend.Colors.data(),
-                                                     blend.Positions.data(), count));
+        CheckGPStatus(GdipSetPathGradientPresetBlend(brush, blend.Colors.data(), blend.Positions.data(), count));
         CheckGPStatus(GdipSetPathGradientWrapMode(brush, FWrapMode));
       } else {
         CheckGPStatus(GdipSetLineTransform(brush, matrix.get()));
         CheckGPStatus(GdipSetLineGammaCorrection(brush, FGradient->GammaCorrection()));
-        CheckGPStatus(
-            GdipSetLinePresetBlend(brush, blend.Colors.data(), blend.Positions.data(), count));
+        CheckGPStatus(GdipSetLinePresetBlend(brush, blend.Colors.data(), blend.Positions.data(), count));
         if (FGradient->Shape() == lgsBell)
           CheckGPStatus(GdipSetLineSigmaBlend(brush, FGradient->ShapeFocus(), FGradient->ShapeScale()));
         else if (FGradient->Shape() == lgsTriangular)
@@ -269,7 +272,8 @@ void TAMGPBrush::Update() {
       break;
     }
     case bkNone:
-    case bkHatchFill: break;
+    case bkHatchFill:
+      break;
   }
 }
 
@@ -289,8 +293,7 @@ TAMGPGraphicsObject* TAMGPBrush::Prepare(const TRectF& aRect, float Opacity) {
       throw;
     }
     FPreparing = false;
-    if (FHandle && FKind == bkSolid)
-      CheckGPStatus(GdipSetSolidFillColor(static_cast<GpBrush*>(FHandle), FColor));
+    if (FHandle && FKind == bkSolid) CheckGPStatus(GdipSetSolidFillColor(static_cast<GpBrush*>(FHandle), FColor));
     DoChange();
   }
   if (FKind != bkGradient) return this;
@@ -312,17 +315,14 @@ TAMGPGraphicsObject* TAMGPBrush::Prepare(const TRectF& aRect, float Opacity) {
     if (brush) CheckGPStatus(GdipSetPathGradientCenterPoint(brush, &centre));
   } else if (FWrapMode == wmClamp) {
     const float angle = static_cast<float>(
-        std::atan2(static_cast<double>(stop.Y - start.Y), static_cast<double>(stop.X - start.X)) *
-        kDegreesPerRadian);
+        std::atan2(static_cast<double>(stop.Y - start.Y), static_cast<double>(stop.X - start.X)) * kDegreesPerRadian);
     const GpRectF r = RectFToGPRectF(R);
-    CheckGPStatus(GdipCreateLineBrushFromRectWithAngle(&r, FGradient->Color(), FGradient->Color1(),
-                                                       angle, 0, wmTile, &brush));
+    CheckGPStatus(
+        GdipCreateLineBrushFromRectWithAngle(&r, FGradient->Color(), FGradient->Color1(), angle, 0, wmTile, &brush));
     FHandle = brush;
   } else {
     // The positions are fractions of the shape's bounds.
-    auto map = [&](const TPointF& p) {
-      return TPointF{R.Left + p.X * R.Width(), R.Top + p.Y * R.Height()};
-    };
+    auto map = [&](const TPointF& p) { return TPointF{R.Left + p.X * R.Width(), R.Top + p.Y * R.Height()}; };
     CreateLinear(map(start), map(stop), FWrapMode);
   }
   Update();
@@ -333,16 +333,14 @@ void TAMGPBrush::GradientChanged(TAMGPGradient* Sender) {
   if (Sender != FGradient.get() || FPreparing) return;
   const TAMGPGradientPoints& stops = FGradient->Points();
   if (stops.Count() > 0 && stops.GetPoint(0).Color() != FColor) SetColor(stops.GetPoint(0).Color());
-  if (stops.Count() > 1 && stops.GetPoint(1).Color() != FBackColor)
-    SetBackColor(stops.GetPoint(1).Color());
+  if (stops.Count() > 1 && stops.GetPoint(1).Color() != FBackColor) SetBackColor(stops.GetPoint(1).Color());
   DoChange();
 }
 
 void TAMGPBrush::SetColor(TAMGPColor Value) {
   if (Value == FColor) return;
   FColor = Value;
-  if (FHandle && FKind == bkSolid)
-    CheckGPStatus(GdipSetSolidFillColor(static_cast<GpBrush*>(FHandle), FColor));
+  if (FHandle && FKind == bkSolid) CheckGPStatus(GdipSetSolidFillColor(static_cast<GpBrush*>(FHandle), FColor));
   if (FGradient->Points().Count() > 0) FGradient->SetColor(Value);
   DoChange();
 }
@@ -375,8 +373,7 @@ void TAMGPBrush::SetWrapMode(TGPWrapMode Value) {
   if (FHandle && FKind == bkBitmap) {
     int type = -1;
     CheckGPStatus(GdipGetBrushType(static_cast<GpBrush*>(FHandle), &type));
-    if (type == kBrushTypeTexture)
-      CheckGPStatus(GdipSetTextureWrapMode(static_cast<GpBrush*>(FHandle), FWrapMode));
+    if (type == kBrushTypeTexture) CheckGPStatus(GdipSetTextureWrapMode(static_cast<GpBrush*>(FHandle), FWrapMode));
   }
   DoChange();
 }

@@ -22,15 +22,21 @@ namespace mevane {
 using TAMGPImageCodecInfo = GpImageCodecInfo;
 using TAMGPImageCodecInfos = std::vector<TAMGPImageCodecInfo>;
 enum TGPImageCodecFlag : std::uint8_t {
-  icfEncoder, icfDecoder, icfSupportBitmap, icfSupportVector, icfSeekableEncode,
-  icfBlockingDecode, icfBuiltin, icfSystem, icfUser
+  icfEncoder,
+  icfDecoder,
+  icfSupportBitmap,
+  icfSupportVector,
+  icfSeekableEncode,
+  icfBlockingDecode,
+  icfBuiltin,
+  icfSystem,
+  icfUser
 };
 
 class TAMGPImage;
 // The counted interface to an image: the last reference frees it.
 using IAMGPImage = TGPRef<TAMGPImage>;
-inline constexpr TGUID IID_IAMGPImage = {
-    0x91966290, 0xF9BF, 0x408F, {0xB8, 0x28, 0xAE, 0x1B, 0x49, 0x6E, 0x47, 0x16}};
+inline constexpr TGUID IID_IAMGPImage = {0x91966290, 0xF9BF, 0x408F, {0xB8, 0x28, 0xAE, 0x1B, 0x49, 0x6E, 0x47, 0x16}};
 
 class TAMGPImage : public TAMGPGraphicsObject {
  public:
@@ -50,20 +56,17 @@ class TAMGPImage : public TAMGPGraphicsObject {
 
   virtual void LoadFromFile(const QString& Filename);
   virtual void LoadFromStream(QIODevice& Stream);
-  void SaveToFile(const QString& Filename, const TGUID& Clsid,
-                  const TGPEncoderParameters* Params);
+  void SaveToFile(const QString& Filename, const TGUID& Clsid, const TGPEncoderParameters* Params);
   void SaveToStream(QIODevice& Stream, const TGUID& Clsid, const TGPEncoderParameters* Params);
   // Chooses the encoder whose extension list holds the file's extension.
   void SaveToFile(const QString& Filename);
 
   std::unique_ptr<TAMGPImage> Clone() const;
   IAMGPImage CloneI() const;
-  std::unique_ptr<TAMGPImage> GetThumbnail(unsigned Width, unsigned Height,
-                                           GpImageAbort AbortFunction = nullptr,
+  std::unique_ptr<TAMGPImage> GetThumbnail(unsigned Width, unsigned Height, GpImageAbort AbortFunction = nullptr,
                                            void* AbortData = nullptr);
   IAMGPImage GetThumbnailI(unsigned Width, unsigned Height);
-  IAMGPImage GetThumbnailAbort(unsigned Width, unsigned Height, GpImageAbort AbortFunction,
-                               void* AbortData);
+  IAMGPImage GetThumbnailAbort(unsigned Width, unsigned Height, GpImageAbort AbortFunction, void* AbortData);
   void RotateFlip(int aRotateFlipType);
 
   bool EmbeddedColorManagement() const { return FEmbeddedColorManagement; }
@@ -111,8 +114,7 @@ void GetEncoderInfo(int Format, TAMGPImageCodecInfo& Info);
 const TAMGPImageCodecInfos& GetImageEncoders();
 const TAMGPImageCodecInfos& GetImageDecoders();
 // The image-format identifiers of the five standard formats.
-extern const TGUID ImageFormatBMP, ImageFormatJPEG, ImageFormatGIF, ImageFormatTIFF,
-    ImageFormatPNG;
+extern const TGUID ImageFormatBMP, ImageFormatJPEG, ImageFormatGIF, ImageFormatTIFF, ImageFormatPNG;
 
 class TAMGPBitmap : public TAMGPImage {
  public:
@@ -151,8 +153,8 @@ class TAMGPBitmap : public TAMGPImage {
   // Locks the pixels of aRect (edges rounded to whole pixels) in aFormat;
   // Data must be handed back to UnlockBits as the lock filled it. Raises for
   // a rectangle outside the bitmap and for formats GDI+ cannot convert to.
-  void LockBits(const TRectF& aRect, const TGPImageLockFlags& Flags,
-                const TAMGPPixelFormatRec& aFormat, TAMGPBitmapData& Data);
+  void LockBits(const TRectF& aRect, const TGPImageLockFlags& Flags, const TAMGPPixelFormatRec& aFormat,
+                TAMGPBitmapData& Data);
   void UnlockBits(TAMGPBitmapData& Data);
   // The formats LockBits converts a bitmap's pixels to.
   static bool CanLockInFormat(const TAMGPPixelFormatRec& aFormat);

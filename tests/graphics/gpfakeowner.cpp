@@ -12,6 +12,15 @@ namespace {
 TGdiplusSession session;
 }  // namespace
 
+}  // namespace mevane::testing
+
+// GDI+ is never shut down (see platform/gdiplus_startup.h), so fontconfig's
+// caches are still held at exit; the leak checker also runs while the test
+// list is read, before the suite's suppression file applies.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+
+namespace mevane::testing {
+
 TFakeOwner::TFakeOwner() = default;
 
 TFakeOwner::~TFakeOwner() {
@@ -39,8 +48,7 @@ GpGraphics* TFakeOwner::Handle() {
 }
 
 TSurface::TSurface(int Width, int Height, std::uint32_t Background) {
-  CheckGPStatus(
-      GdipCreateBitmapFromScan0(Width, Height, 0, PixelFormat32bppARGB, nullptr, &FBitmap));
+  CheckGPStatus(GdipCreateBitmapFromScan0(Width, Height, 0, PixelFormat32bppARGB, nullptr, &FBitmap));
   CheckGPStatus(GdipGetImageGraphicsContext(FBitmap, &FGraphics));
   CheckGPStatus(GdipGraphicsClear(FGraphics, Background));
 }

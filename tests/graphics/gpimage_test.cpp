@@ -1,10 +1,11 @@
+#include "graphics/gpimage.h"
+
 #include <gtest/gtest.h>
 
 #include <QBuffer>
 #include <QDir>
 #include <QTemporaryDir>
 
-#include "graphics/gpimage.h"
 #include "tests/graphics/gpfakeowner.h"
 
 namespace mevane {
@@ -165,8 +166,7 @@ TEST(GPBitmap, LockBitsFormats) {
   for (const auto& c : cases) {
     TAMGPBitmapData data{};
     if (!c.accepted) {
-      EXPECT_THROW(bitmap.LockBits({0, 0, 4, 4}, {ilfRead}, {c.format}, data), EGDIPException)
-          << std::hex << c.format;
+      EXPECT_THROW(bitmap.LockBits({0, 0, 4, 4}, {ilfRead}, {c.format}, data), EGDIPException) << std::hex << c.format;
       continue;
     }
     bitmap.LockBits({0, 0, 4, 4}, {ilfRead}, {c.format}, data);
@@ -175,14 +175,12 @@ TEST(GPBitmap, LockBitsFormats) {
     bitmap.UnlockBits(data);
   }
   TAMGPBitmapData data{};
-  EXPECT_THROW(bitmap.LockBits({2, 2, 6, 6}, {ilfRead}, {PixelFormat32bppARGB}, data),
-               EGDIPException);
+  EXPECT_THROW(bitmap.LockBits({2, 2, 6, 6}, {ilfRead}, {PixelFormat32bppARGB}, data), EGDIPException);
   // Writing through a lock of part of the bitmap reaches the right pixels.
   bitmap.LockBits({1, 2, 3, 4}, {ilfRead, ilfWrite}, {PixelFormat32bppARGB}, data);
   ASSERT_EQ(data.Width, 2u);
   TAMGPBitmapData second{};
-  EXPECT_THROW(bitmap.LockBits({0, 0, 1, 1}, {ilfRead}, {PixelFormat32bppARGB}, second),
-               EGDIPException);
+  EXPECT_THROW(bitmap.LockBits({0, 0, 1, 1}, {ilfRead}, {PixelFormat32bppARGB}, second), EGDIPException);
   auto* row = static_cast<std::uint32_t*>(data.Scan0);
   row[1] = 0xFFABCDEF;
   bitmap.UnlockBits(data);
