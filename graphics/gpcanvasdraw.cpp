@@ -294,10 +294,11 @@ void TGPCanvas::FillPlainRect(const TRectF& ARect, float AOpacity, TAMGPBrush& A
   GpGraphics* g = Ready();
   TAMGPBrush* use = nullptr;
   const std::unique_ptr<TAMGPBrush> clone = CloneBelowOne(ABrush, AOpacity, use);
-  if (IsRadial(*use))
+  if (IsRadial(*use)) {
     FillRadialRect(ARect, AOpacity, *use);
-  else
-    use = static_cast<TAMGPBrush*>(use->Prepare(ARect, AOpacity));
+    return;
+  }
+  use = static_cast<TAMGPBrush*>(use->Prepare(ARect, AOpacity));
   CheckGPStatus(GdipFillRectangle(g, use->NativeBrush(), ARect.Left, ARect.Top, ARect.Width(),
                                   ARect.Height()));
 }
@@ -479,10 +480,11 @@ void TGPCanvas::FillPath(TAMGPPath& APath, float AOpacity, TAMGPBrush& ABrush) {
   if (b.Width() == 0 || b.Height() == 0) return;
   TAMGPBrush* use = nullptr;
   const std::unique_ptr<TAMGPBrush> clone = CloneBelowOne(ABrush, AOpacity, use);
-  if (IsRadial(*use))
+  if (IsRadial(*use)) {
     FillRadialPath(b, APath, AOpacity, *use);
-  else
-    use = static_cast<TAMGPBrush*>(use->Prepare(b, AOpacity));
+    return;
+  }
+  use = static_cast<TAMGPBrush*>(use->Prepare(b, AOpacity));
   CheckGPStatus(GdipFillPath(g, use->NativeBrush(), APath.NativePath()));
 }
 
@@ -507,21 +509,27 @@ void TGPCanvas::FillPath(const TAMPathData& APath, float AOpacity, TAMGPBrush& A
   FillPath(path, AOpacity, ABrush);
 }
 
-// ---- radial pre-pass ------------------------------------------------------------------------
-// A path-gradient brush paints only inside its ellipse; the rest of the shape
-// gets the brush's own colour first. The brush itself is only prepared (its
-// kind, wrap mode and events stay untouched): the outside is filled with a
-// native solid brush of the prepared colour.
+// ---- radial fills ----------------------------------------------------------------------------
+// A path-gradient brush belongs inside its ellipse: the rest of the shape
+// gets the brush's own colour (the rim colour) and the gradient is clipped
+// to the ellipse, so neither pass paints over the other (which would show
+// below opacity 1). The brush is only prepared: its kind, wrap mode and
+// events stay untouched; the outside is filled with a native solid brush of
+// the prepared colour. The clip is as before afterwards, on every way out.
 
 void TGPCanvas::FillRadialRect(const TRectF& R, float AOpacity, TAMGPBrush& ABrush) {
   GpGraphics* g = Ready();
   const TClipRestorer restore(*this);
   ABrush.Prepare(R, AOpacity);
+  TAMGPPath* ellipse = ABrush.Gradient().PathIfMade();
   FClipRegion->Combine(R, cmIntersect);
-  if (TAMGPPath* ellipse = ABrush.Gradient().PathIfMade())
-    FClipRegion->Combine(*ellipse, cmExclude);
+  const std::unique_ptr<TAMGPRegion> shape = FClipRegion->Clone();
+  if (ellipse) FClipRegion->Combine(*ellipse, cmExclude);
   const TSolidFill solid(ABrush.Color());
   CheckGPStatus(GdipFillRectangle(g, solid.get(), R.Left, R.Top, R.Width(), R.Height()));
+  FClipRegion->Assign(*shape);
+  if (ellipse) FClipRegion->Combine(*ellipse, cmIntersect);
+  CheckGPStatus(GdipFillRectangle(g, ABrush.NativeBrush(), R.Left, R.Top, R.Width(), R.Height()));
 }
 
 void TGPCanvas::FillRadialPath(const TRectF& R, TAMGPPath& P, float AOpacity,
@@ -529,11 +537,15 @@ void TGPCanvas::FillRadialPath(const TRectF& R, TAMGPPath& P, float AOpacity,
   GpGraphics* g = Ready();
   const TClipRestorer restore(*this);
   ABrush.Prepare(R, AOpacity);
+  TAMGPPath* ellipse = ABrush.Gradient().PathIfMade();
   FClipRegion->Combine(P, cmIntersect);
-  if (TAMGPPath* ellipse = ABrush.Gradient().PathIfMade())
-    FClipRegion->Combine(*ellipse, cmExclude);
+  const std::unique_ptr<TAMGPRegion> shape = FClipRegion->Clone();
+  if (ellipse) FClipRegion->Combine(*ellipse, cmExclude);
   const TSolidFill solid(ABrush.Color());
   CheckGPStatus(GdipFillPath(g, solid.get(), P.NativePath()));
+  FClipRegion->Assign(*shape);
+  if (ellipse) FClipRegion->Combine(*ellipse, cmIntersect);
+  CheckGPStatus(GdipFillPath(g, ABrush.NativeBrush(), P.NativePath()));
 }
 
 // ---- text --------------------------------------------------------------------------------------
