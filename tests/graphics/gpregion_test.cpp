@@ -1,0 +1,154 @@
+// Regions and the canvas clip region.
+
+#include <gtest/gtest.h>
+
+#include "graphics/gpcanvas.h"
+#include "tests/graphics/gpcanvastestutil.h"
+
+namespace mevane {
+namespace {
+
+using testing::CanvasTest;
+
+struct CombineCase {
+  const char* Name;
+  TGPRegionCombineMode Mode;
+  TRectF Bounds;
+  TPointF Inside;
+  TPointF Outside;
+};
+
+class RegionTest : public CanvasTest {};
+
+TEST_F(RegionTest, RectangleRegionHasItsBoundsAndContainsItsPoints) {
+  TAMGPRegion region(Canvas.get(), TRect{10, 10, 20, 30});
+  EXPECT_EQ(region.GetBounds(), (TRectF{10, 10, 20, 30}));
+  EXPECT_TRUE(region.IsVisible(TPoint{15, 20}));
+  EXPECT_FALSE(region.IsVisible(TPoint{25, 20}));
+  EXPECT_TRUE(region.IsVisible(TPointF{19.5f, 29.5f}));
+  EXPECT_TRUE(region.IsVisible(TRectF{0, 0, 12, 12}));  // overlaps
+  EXPECT_FALSE(region.IsVisible(TRect{30, 30, 40, 40}));
+}
+
+TEST_F(RegionTest, CombineModes) {
+  const CombineCase cases[] = {
+      {"union", cmUnion, {10, 10, 40, 30}, {30, 20}, {45, 20}},
+      {"intersect", cmIntersect, {15, 10, 20, 30}, {17, 20}, {12, 20}},
+      {"exclude", cmExclude, {10, 10, 15, 30}, {12, 20}, {17, 20}},
+      {"xor", cmXor, {10, 10, 40, 30}, {30, 20}, {17, 20}},
+      {"replace", cmReplace, {15, 10, 40, 30}, {30, 20}, {12, 20}},
+  };
+  for (const CombineCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TAMGPRegion region(Canvas.get(), TRectF{10, 10, 20, 30});
+    int changes = 0;
+    region.OnChange = [&](TAMGPGraphicsObject*) { ++changes; };
+    region.Combine(TRectF{15, 10, 40, 30}, c.Mode);
+    EXPECT_EQ(region.GetBounds(), c.Bounds);
+    EXPECT_TRUE(region.IsVisible(c.Inside));
+    EXPECT_FALSE(region.IsVisible(c.Outside));
+    EXPECT_EQ(changes, 1);
+  }
+}
+
+TEST_F(RegionTest, InfiniteEmptyAndOwnerless) {
+  TAMGPRegion region(Canvas.get());
+  EXPECT_TRUE(region.IsInfinite());
+  EXPECT_EQ(region.GetHRGN(), nullptr);  // the infinite region has no handle
+  region.Clear();
+  EXPECT_TRUE(region.IsEmpty());
+  try {
+    TAMGPRegion orphan(nullptr);
+    FAIL() << "no exception";
+  } catch (const EGDIPException& e) {
+    EXPECT_STREQ(e.what(), "TAMGPRegion has no owner");
+  }
+}
+
+TEST_F(RegionTest, DataAndHandleRoundTrips) {
+  // (The library writes unions of rectangles as a list it reads back only
+  // in part, so the data round trip is shown on a rectangle and a path.)
+  TAMGPRegion rect(Canvas.get(), TRectF{5, 6, 25, 40});
+  TAMGPRegion rectCopy(Canvas.get(), rect.GetData());
+  EXPECT_TRUE(rectCopy.Equals(&rect));
+  TAMGPPath ellipse(Canvas.get());
+  ellipse.AddEllipse(TRectF{0, 0, 30, 20});
+  TAMGPRegion shaped(Canvas.get(), ellipse);
+  TAMGPRegion shapedCopy(Canvas.get(), shaped.GetData());
+  EXPECT_TRUE(shapedCopy.Equals(&shaped));
+  EXPECT_FALSE(shapedCopy.Equals(&rect));
+
+  TAMGPRegion region(Canvas.get(), TRectF{5, 6, 25, 40});
+  region.Combine(TRectF{20, 0, 50, 10}, cmUnion);
+  HRGN handle = region.GetHRGN();
+  ASSERT_NE(handle, nullptr);
+  TAMGPRegion fromHandle(Canvas.get(), handle);
+  DeleteHRGN(handle);
+  EXPECT_TRUE(fromHandle.Equals(&region));
+  EXPECT_FALSE(fromHandle.Equals(Canvas->Stroke().Clone().get()));
+}
+
+TEST_F(RegionTest, ScansAreTheRectangles) {
+  TAMGPRegion region(Canvas.get(), TRectF{0, 0, 10, 10});
+  region.Combine(TRectF{20, 0, 30, 10}, cmUnion);
+  const TGPRegionScans scans = region.GetRegionScans();
+  ASSERT_EQ(scans.size(), 2u);
+  EXPECT_EQ(scans[0], (TRectF{0, 0, 10, 10}));  // X, Y, width, height
+  EXPECT_EQ(scans[1], (TRectF{20, 0, 10, 10}));
+}
+
+TEST_F(RegionTest, OperationsAfterTheOwnerWentRaiseInsteadOfCrashing) {
+  auto dc = std::make_unique<TDeviceContext>(8, 8);
+  auto canvas = std::make_unique<TGPCanvas>(dc.get());
+  TAMGPRegion region(canvas.get(), TRectF{0, 0, 4, 4});
+  canvas.reset();
+  EXPECT_THROW(region.GetBounds(), EGDIPException);
+  EXPECT_THROW(region.GetHRGN(), EGDIPException);
+  EXPECT_THROW(region.GetRegionScans(), EGDIPException);
+}
+
+TEST_F(RegionTest, ClipRegionSetsAndClearsTheClip) {
+  TAMGPRegion& clip = Canvas->ClipRegion();
+  EXPECT_FALSE(clip.IsInfinite());
+  clip.SetBounds(TRectF{0, 0, 32, 32});
+  EXPECT_FALSE(clip.IsVisible(TPointF{40, 40}));
+  EXPECT_TRUE(clip.IsVisible(TPoint{10, 10}));
+  EXPECT_EQ(Canvas->GetClipRect(), (TRect{0, 0, 32, 32}));
+  Canvas->FillRect(TRectF{0, 0, 64, 64}, 1.0f);
+  EXPECT_EQ(DC->Pixel(40, 40), 0u);
+  EXPECT_NE(DC->Pixel(10, 10), 0u);
+  clip.Clear();
+  EXPECT_TRUE(clip.IsVisible(TPointF{40, 40}));
+}
+
+TEST_F(RegionTest, CloneOfTheClipIsAnIndependentRegion) {
+  Canvas->ClipRegion().SetBounds(TRectF{0, 0, 20, 20});
+  std::unique_ptr<TAMGPRegion> clone = Canvas->ClipRegion().Clone();
+  EXPECT_TRUE(Canvas->ClipRegion().Equals(clone.get()));
+  EXPECT_TRUE(clone->Equals(&Canvas->ClipRegion()));  // defined both ways
+  clone->Combine(TRectF{0, 0, 40, 40}, cmUnion);
+  EXPECT_EQ(Canvas->ClipRegion().GetBounds(), (TRectF{0, 0, 20, 20}));
+  EXPECT_FALSE(Canvas->ClipRegion().Equals(clone.get()));
+}
+
+TEST_F(RegionTest, ClipOfOneCanvasCopiesToAnother) {
+  TDeviceContext otherDC(64, 64);
+  TGPCanvas other(&otherDC);
+  other.ClipRegion().SetBounds(TRectF{8, 8, 16, 16});
+  Canvas->ClipRegion().Assign(other.ClipRegion());
+  EXPECT_EQ(Canvas->ClipRegion().GetBounds(), (TRectF{8, 8, 16, 16}));
+  TAMGPRegion plain(Canvas.get(), TRectF{0, 0, 64, 64});
+  plain.Combine(other.ClipRegion(), cmIntersect);
+  EXPECT_EQ(plain.GetBounds(), (TRectF{8, 8, 16, 16}));
+}
+
+TEST_F(RegionTest, ClipRegionTransformsTheClip) {
+  Canvas->ClipRegion().SetBounds(TRectF{0, 0, 10, 10});
+  Canvas->ClipRegion().ApplyMatrix(TranslationMatrix(20, 5));
+  EXPECT_EQ(Canvas->ClipRegion().GetBounds(), (TRectF{20, 5, 30, 15}));
+  Canvas->ClipRegion().Translate(-20, -5);
+  EXPECT_EQ(Canvas->ClipRegion().GetBounds(), (TRectF{0, 0, 10, 10}));
+}
+
+}  // namespace
+}  // namespace mevane
