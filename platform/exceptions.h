@@ -27,3 +27,24 @@ std::string FormatMessage(const char* format, ...) __attribute__((format(printf,
 std::string FormatMessageV(const char* format, va_list args);
 
 }  // namespace mevane
+
+namespace mevane {
+
+// An index or count outside the range a container or record allows.
+class EArgumentOutOfRangeException : public Exception {
+ public:
+  EArgumentOutOfRangeException() : Exception("Argument out of range") {}
+};
+
+}  // namespace mevane
+
+namespace mevane {
+
+// A value that cannot be assigned to, or converted into, the target type
+// ("Cannot assign a TAMGPPen to a TAMGPBrush").
+class EConvertError : public Exception {
+ public:
+  using Exception::Exception;
+};
+
+}  // namespace mevane
