@@ -142,17 +142,26 @@ QString TSVGStyle::ToString() const {
 }
 
 QString StripComments(const QString& Text) {
-  QString text = Text;
-  qsizetype p = text.indexOf(QLatin1String("/*"));
-  while (p >= 0) {
-    const qsizetype q = text.indexOf(QLatin1String("*/"), p + 2);
-    if (q < 0) break;
-    text.remove(p, q + 2 - p);
-    // The removal can join a "/" before it and a "*" after it; nothing
-    // earlier can start a comment.
-    p = text.indexOf(QLatin1String("/*"), p > 0 ? p - 1 : 0);
+  // One pass; removing a comment can join a "/" before it and a "*" after it
+  // into a new opener, which then starts a comment of its own.
+  const QLatin1String open("/*"), close("*/");
+  QString out;
+  qsizetype i = 0;
+  const qsizetype n = Text.size();
+  while (i < n) {
+    const qsizetype p = Text.indexOf(open, i);
+    const qsizetype q = p < 0 ? -1 : Text.indexOf(close, p + 2);
+    if (q < 0) break;  // no comment, or an unclosed one: the rest stays
+    out += QStringView(Text).mid(i, p - i);
+    i = q + 2;
+    while (out.endsWith(u'/') && i < n && Text[i] == u'*') {
+      const qsizetype joined = Text.indexOf(close, i + 1);
+      if (joined < 0) return out.append(QStringView(Text).mid(i));
+      out.chop(1);
+      i = joined + 2;
+    }
   }
-  return text;
+  return out.append(QStringView(Text).mid(i));
 }
 
 bool IsValidDeclarationName(const QString& Name) {

@@ -545,20 +545,21 @@ void StrToViewBox(const QString& Text, const TSVGUnitFactors& Factors, TRectF& R
 
 void StrToTransform(const QString& Text, TMatrix& M) {
   M = IdentityMatrix;
-  QString text = Trim(Text);
+  const QString text = Trim(Text);
   bool first = true;
+  qsizetype start = 0;
   qsizetype p = text.indexOf(u'(');
   while (p >= 0) {
     const qsizetype q = text.indexOf(u')', p);
     if (q < 0) break;
-    QString name = Trim(text.left(p));
+    QString name = Trim(text.mid(start, p - start));
     // Transforms may be separated by blanks and at most one comma.
     if (!first && name.startsWith(u',')) name = Trim(name.mid(1));
     const TMatrix n = ParseOneTransform(name, text.mid(p + 1, q - p - 1));
     M = first ? n : MatrixMultiply(n, M);
     first = false;
-    text = text.mid(q + 1);
-    p = text.indexOf(u'(');
+    start = q + 1;
+    p = text.indexOf(u'(', start);
   }
 }
 
