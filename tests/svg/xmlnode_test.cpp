@@ -72,14 +72,12 @@ TEST(XMLNode, ExternalEntitiesAreNeverLoaded) {
   secret.write("TOPSECRET");
   secret.close();
   const QByteArray url = QUrl::fromLocalFile(secret.fileName()).toEncoded();
-  const QByteArray text = "<!DOCTYPE svg [<!ENTITY x SYSTEM '" + url + "'><!ENTITY % p SYSTEM '" + url +
-                          "'> %p;]><svg a='1'>&x;</svg>";
-  try {
-    const auto doc = TXMLDocument::Parse(text);
-    EXPECT_FALSE(doc->DocumentElement().Text().contains(QStringLiteral("TOPSECRET")));
-  } catch (const EXMLError&) {
-    // Refusing the document is as safe as expanding to nothing.
-  }
+  // A general entity expands to nothing; the document still loads.
+  const auto doc = TXMLDocument::Parse("<!DOCTYPE svg [<!ENTITY x SYSTEM '" + url + "'>]><svg>a&x;b</svg>");
+  EXPECT_EQ(doc->DocumentElement().Text(), QStringLiteral("ab"));
+  // A parameter entity in the internal subset loads nothing either.
+  const QByteArray parameter = "<!DOCTYPE svg [<!ENTITY % p SYSTEM '" + url + "'> %p;]><svg>c</svg>";
+  EXPECT_EQ(TXMLDocument::Parse(parameter)->DocumentElement().Text(), QStringLiteral("c"));
   const QByteArray withDtd = "<!DOCTYPE svg PUBLIC '-//W3C//DTD SVG 1.1//EN' '" + url + "'><svg/>";
   EXPECT_EQ(TXMLDocument::Parse(withDtd)->DocumentElement().LocalName(), QStringLiteral("svg"));
 }
