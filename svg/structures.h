@@ -174,7 +174,8 @@ class TPriorityList : public TIntHeap {
   bool FreeIfNoPop() const { return FFreeIfNoPop; }
   void SetFreeIfNoPop(bool Value) { FFreeIfNoPop = Value; }
 
-  using TIntHeap::Delete;
+  // An item added without a priority gets the lowest one.
+  THeapElement* Add(TObject* Item) override { return Add(Item, TIntHeapElement::DefaultPriority); }
   TIntHeapElement* Add(TObject* Item, int Priority) override;
   int GetCount() const override { return FCount; }
   TObject* GetItem(int Index) const override;

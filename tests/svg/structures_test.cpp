@@ -1,5 +1,7 @@
 #include "svg/structures.h"
 
+#include "svg/assignlist.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -286,6 +288,21 @@ TEST(PriorityList, AssignCopiesTheListsNotTheItems) {
   for (int i = 0; i < 3; ++i) EXPECT_NE(list.GetItem(i), nullptr);
   TIntHeap plain;
   EXPECT_THROW(copy.Assign(&plain), EConvertError);
+}
+
+TEST(AssignList, AssignCopiesTheSameReferences) {
+  Named a("a"), b("b");
+  TAssignList<Named*> list, copy;
+  list.Add(&a);
+  list.Add(&b);
+  copy.Add(&b);
+  copy.Assign(list);
+  ASSERT_EQ(copy.Count(), 2);
+  EXPECT_EQ(copy[0], &a);
+  EXPECT_EQ(copy[1], &b);
+  EXPECT_EQ(copy.Remove(&a), 0);
+  EXPECT_EQ(list.Count(), 2);
+  EXPECT_THROW(copy.Items(1), EListError);
 }
 
 }  // namespace
