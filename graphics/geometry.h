@@ -69,7 +69,7 @@ enum class TAMCornerType : std::uint8_t { ctRound, ctBevel, ctInnerRound, ctInne
 
 class TAMTransform;
 // Asks a transform's owner for its shape rectangle (preset to 0, 0, 0, 0).
-using TAMGetRectEvent = std::function<void(TAMTransform& Sender, TRectF& aRect)>;
+using TAMGetRectEvent = std::function<void(TAMTransform* Sender, TRectF& aRect)>;
 
 inline constexpr TMatrix IdentityMatrix{};
 

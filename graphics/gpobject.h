@@ -18,6 +18,7 @@
 #include <memory>
 
 #include "graphics/gptypes.h"
+#include "graphics/numberformat.h"
 
 namespace mevane {
 
@@ -71,6 +72,14 @@ class TAMGPGraphicsObject {
   virtual void Assign(const TAMGPGraphicsObject& Source);
   // A new object of the same class, with the same owner, assigned from this.
   std::unique_ptr<TAMGPGraphicsObject> Clone() const;
+  // A sub-object of a parent wrapper: it knows the owner but stays out of
+  // the owner's registry; only the parent frees it.
+  template <typename T>
+  static std::unique_ptr<T> CreateChild(IGPObjectOwner* AOwner) {
+    std::unique_ptr<T> child = std::make_unique<T>(AOwner);
+    static_cast<TAMGPGraphicsObject*>(child.get())->BecomeChild();
+    return child;
+  }
   template <typename T>
   std::unique_ptr<T> CloneAs() const {
     return std::unique_ptr<T>(static_cast<T*>(Clone().release()));

@@ -37,14 +37,3 @@ class EArgumentOutOfRangeException : public Exception {
 };
 
 }  // namespace mevane
-
-namespace mevane {
-
-// A value that cannot be assigned to, or converted into, the target type
-// ("Cannot assign a TAMGPPen to a TAMGPBrush").
-class EConvertError : public Exception {
- public:
-  using Exception::Exception;
-};
-
-}  // namespace mevane
