@@ -11,8 +11,8 @@ namespace mevane {
 std::string TObject::ClassName() const {
   const char* mangled = typeid(*this).name();
   int status = 0;
-  std::unique_ptr<char, decltype(&std::free)> demangled(
-      abi::__cxa_demangle(mangled, nullptr, nullptr, &status), &std::free);
+  std::unique_ptr<char, decltype(&std::free)> demangled(abi::__cxa_demangle(mangled, nullptr, nullptr, &status),
+                                                        &std::free);
   std::string name = status == 0 && demangled ? demangled.get() : mangled;
   // Drop the namespace and any template arguments' scope before the last name.
   const auto angle = name.find('<');

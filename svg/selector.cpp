@@ -8,9 +8,7 @@ namespace {
 
 bool IsBlank(QChar c) { return c.unicode() <= u' '; }
 
-bool IsOneCharToken(QChar c) {
-  return c == u'#' || c == u'*' || c == u'+' || c == u'.' || c == u':' || c == u'>';
-}
+bool IsOneCharToken(QChar c) { return c == u'#' || c == u'*' || c == u'+' || c == u'.' || c == u':' || c == u'>'; }
 
 // Characters that start a compound (a new simple selector) after a blank.
 bool StartsCompound(QChar c) { return c == u'#' || c == u'.' || c == u'[' || c == u':'; }
@@ -106,8 +104,7 @@ class Tokenizer {
     if (c == u'=') {
       type = sttExactMatch;
       valueStart = p + 1;
-    } else if (p + 1 < n && text_[p + 1] == u'=' &&
-               (type = StrToSelectorTokenType(text_.mid(p, 2))) != sttNone) {
+    } else if (p + 1 < n && text_[p + 1] == u'=' && (type = StrToSelectorTokenType(text_.mid(p, 2))) != sttNone) {
       valueStart = p + 2;
     } else {
       Invalid();
@@ -127,8 +124,7 @@ class Tokenizer {
     if (type == sttNone) return;
     if (type == sttString && !tokens_.empty()) {
       const auto last = tokens_.back().TokenType;
-      if (afterBlank_ || last == sttString || last == sttHasDescendant || last == sttHasChild ||
-          last == sttHasFollower)
+      if (afterBlank_ || last == sttString || last == sttHasDescendant || last == sttHasChild || last == sttHasFollower)
         type = sttHasDescendant;
     }
     tokens_.push_back({type, StripQuotes(value)});

@@ -88,8 +88,7 @@ QString TStringList::ValueFromIndex(int Index) const {
 int TStringList::IndexOfName(const QString& Name) const {
   for (int i = 0; i < Count(); ++i) {
     const auto separator = FLines[i].indexOf(FNameValueSeparator);
-    if (separator >= 0 && QStringView(FLines[i]).left(separator).compare(Name, Qt::CaseInsensitive) == 0)
-      return i;
+    if (separator >= 0 && QStringView(FLines[i]).left(separator).compare(Name, Qt::CaseInsensitive) == 0) return i;
   }
   return -1;
 }
@@ -214,7 +213,5 @@ void TStringList::Assign(const TPersistent* Source) {
   }
   TPersistent::Assign(Source);
 }
-
-void TStringList::AssignTo(TPersistent* Dest) const { TPersistent::AssignTo(Dest); }
 
 }  // namespace mevane

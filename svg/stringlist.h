@@ -62,9 +62,6 @@ class TStringList : public TPersistent {
 
   void Assign(const TPersistent* Source) override;
 
- protected:
-  void AssignTo(TPersistent* Dest) const override;
-
  private:
   void CheckIndex(int Index) const;
   void Changed();

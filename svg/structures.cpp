@@ -16,9 +16,7 @@ void THeapElement::Assign(const TPersistent* Source) {
   TPersistent::Assign(Source);
 }
 
-std::unique_ptr<THeapElement> THeapElement::Create(TObject* Item) const {
-  return std::make_unique<THeapElement>(Item);
-}
+std::unique_ptr<THeapElement> THeapElement::Create(TObject* Item) const { return std::make_unique<THeapElement>(Item); }
 
 std::unique_ptr<THeapElement> THeapElement::Clone() const {
   auto copy = Create(FItem);
@@ -44,8 +42,7 @@ void TIntHeapElement::Clear() {
 
 // --- TCustomHeap -----------------------------------------------------------
 
-TCustomHeap::TCustomHeap()
-    : TCustomHeap([](TObject* item) { return std::make_unique<THeapElement>(item); }) {}
+TCustomHeap::TCustomHeap() : TCustomHeap([](TObject* item) { return std::make_unique<THeapElement>(item); }) {}
 
 TCustomHeap::TCustomHeap(THeapElementClass ElementClass) : FElementClass(std::move(ElementClass)) {}
 
@@ -99,8 +96,7 @@ void TCustomHeap::Assign(const TPersistent* Source) {
 
 // --- TIntHeap ----------------------------------------------------------------
 
-TIntHeap::TIntHeap()
-    : TCustomHeap([](TObject* item) { return std::make_unique<TIntHeapElement>(item); }) {}
+TIntHeap::TIntHeap() : TCustomHeap([](TObject* item) { return std::make_unique<TIntHeapElement>(item); }) {}
 
 TIntHeapElement* TIntHeap::GetElement(int Index) const {
   return static_cast<TIntHeapElement*>(TCustomHeap::GetElement(Index));

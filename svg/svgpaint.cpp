@@ -110,18 +110,27 @@ void ParseTextDecoration(const QString& Text, TSVGFont& Font, bool& Inherit) {
   style.Exclude(fsUnderline).Exclude(fsStrikeOut);
   TExtendedFontStyles extended;
   switch (StrToTextDecorationIndex(text)) {
-    case 1: style.Include(fsUnderline); break;      // underline
-    case 2: extended.Include(fsOverline); break;    // overline
-    case 3: style.Include(fsStrikeOut); break;      // line-through
-    case 4: extended.Include(fsBlink); break;       // blink
-    default: break;                                 // none and anything else
+    case 1:
+      style.Include(fsUnderline);
+      break;  // underline
+    case 2:
+      extended.Include(fsOverline);
+      break;  // overline
+    case 3:
+      style.Include(fsStrikeOut);
+      break;  // line-through
+    case 4:
+      extended.Include(fsBlink);
+      break;  // blink
+    default:
+      break;  // none and anything else
   }
   Font.SetStyle(style);
   Font.SetExtendStyles(extended);
 }
 
-void ParseStrokeDash(const QString& DashArray, const QString& DashOffset, TSVGPen& Pen,
-                     const TSVGUnitFactors& Factors, TSVGStyleProperties& Inherits) {
+void ParseStrokeDash(const QString& DashArray, const QString& DashOffset, TSVGPen& Pen, const TSVGUnitFactors& Factors,
+                     TSVGStyleProperties& Inherits) {
   bool offsetInherit = Inherits.Contains(ipStrokeDashOffset);
   Pen.SetSVGDashOffset(ParseLengthOrPercent(DashOffset, offsetInherit, Factors, Pen.SVGDashOffset(), 0, 1));
   if (offsetInherit)

@@ -100,7 +100,7 @@ void ParseTextDecoration(const QString& Text, TSVGFont& Font, bool& Inherit);
 
 // stroke-dasharray and stroke-dashoffset onto the pen; the inherit flags are
 // the ipStrokeDasharray and ipStrokeDashOffset members of Inherits.
-void ParseStrokeDash(const QString& DashArray, const QString& DashOffset, TSVGPen& Pen,
-                     const TSVGUnitFactors& Factors, TSVGStyleProperties& Inherits);
+void ParseStrokeDash(const QString& DashArray, const QString& DashOffset, TSVGPen& Pen, const TSVGUnitFactors& Factors,
+                     TSVGStyleProperties& Inherits);
 
 }  // namespace mevane

@@ -4,7 +4,6 @@
 // element's own declarations.
 
 #include <QString>
-
 #include <memory>
 
 #include "svg/classes.h"
@@ -47,8 +46,8 @@ class TSVGStyle : public TPersistent {
   // Name + " { " + each declaration followed by CR LF + " }".
   QString ToString() const;
 
-#define MEVANE_SVG_STYLE_PROPERTY(name, index)                            \
-  QString name() const { return GetStyleProp(index); }                  \
+#define MEVANE_SVG_STYLE_PROPERTY(name, index)         \
+  QString name() const { return GetStyleProp(index); } \
   void Set##name(const QString& Value) { SetStyleProp(index, Value); }
   MEVANE_SVG_STYLE_PROPERTY(clip, ipClip)
   MEVANE_SVG_STYLE_PROPERTY(clip_path, ipClipPath)

@@ -6,6 +6,7 @@ namespace mevane {
 
 namespace {
 
+// clang-format off
 template <std::size_t N>
 using Table = std::array<const char*, N>;
 
@@ -86,6 +87,8 @@ constexpr std::array<bool, 44> FeatureSupported = {
     true,  false, true,  true,  false, true,  false, true,  false, false, false,
     false, false, false, false, false, false, false, false, false, false, false};
 
+// clang-format on
+
 template <std::size_t N>
 QString NameAt(const Table<N>& table, int index) {
   if (index < 0 || index >= static_cast<int>(N)) return {};
@@ -110,8 +113,7 @@ bool ValidElementType(TSVGElementType type) { return type < SVGElementTypeCount;
 
 }  // namespace
 
-const TSVGUnitFactors DefaultUnitFactors = {1.0f, 1.0f, 1.333f, 12.0f * 1.333f, 3.78f,
-                                            37.8f, 96.0f, 1.0f,   1.0f,           1.0f};
+const TSVGUnitFactors DefaultUnitFactors = {1.0f, 1.0f, 1.333f, 12.0f * 1.333f, 3.78f, 37.8f, 96.0f, 1.0f, 1.0f, 1.0f};
 
 QString SVGElementName(TSVGElementType Type) { return NameAt(ElementNames, Type); }
 QString SVGStylePropertyName(TSVGStyleProperty Property) { return NameAt(StylePropertyNames, Property); }
@@ -227,9 +229,12 @@ int FontSizeToIndex(float Size) {
 
 int TextAlignToAnchorIndex(TSVGTextAlign Align) {
   switch (Align) {
-    case staCenter: return 2;
-    case staLeading: return 1;
-    case staTrailing: return 3;
+    case staCenter:
+      return 2;
+    case staLeading:
+      return 1;
+    case staTrailing:
+      return 3;
   }
   return 0;
 }

@@ -5,7 +5,6 @@
 // the element-class registry, and the engine's exception.
 
 #include <QString>
-
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -23,6 +22,7 @@ class ESVGException : public Exception {
   using Exception::Exception;
 };
 
+// clang-format off
 enum TSVGOption : std::uint8_t { soSkipUnknownXML, soUseLocaleForLanguage, soEnforceUniqueID, soApplyClipping };
 using TSVGOptions = TSet<TSVGOption, 8>;
 
@@ -78,6 +78,7 @@ enum TSVGStyleProperty : std::uint8_t {
 };
 inline constexpr int SVGStylePropertyCount = ipVisibility + 1;  // 39
 using TSVGStyleProperties = TSet<TSVGStyleProperty, 40>;
+// clang-format on
 
 // Factors that turn a number written in a unit into user units (pixels).
 using TSVGUnitFactors = std::array<float, 10>;
@@ -106,13 +107,13 @@ QString CoordinateUnitName(TSVGCoordinateSystemUnit Value);
 QString GradientSpreadName(TSVGGradientSpread Value);
 QString MarkerUnitName(TSVGMarkerUnit Value);
 QString SelectorTokenName(TSVGSelectorTokenType Type);
-QString CursorName(int Index);         // 0 to 16
-QString GenericFamilyName(int Index);  // 0 to 5
-QString FontSizeName(int Index);       // 0 to 7
-QString FontWeightName(int Index);     // 0 to 13
-QString FontStyleName(int Index);      // 0 to 3
-QString TextAnchorName(int Index);     // 0 to 3
-QString TextDecorationName(int Index); // 0 to 4
+QString CursorName(int Index);          // 0 to 16
+QString GenericFamilyName(int Index);   // 0 to 5
+QString FontSizeName(int Index);        // 0 to 7
+QString FontWeightName(int Index);      // 0 to 13
+QString FontStyleName(int Index);       // 0 to 3
+QString TextAnchorName(int Index);      // 0 to 3
+QString TextDecorationName(int Index);  // 0 to 4
 
 inline constexpr int SVGFeatureCount = 43;
 // "Unknown" at index 0, then the SVG 1.1 feature strings.

@@ -1,7 +1,6 @@
 #include "svg/svgutils.h"
 
 #include <QHash>
-
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -335,7 +334,8 @@ QStringList SplitFamilies(const QString& text) {
 
 QString Unquote(const QString& text) {
   QString t = Trim(text);
-  if (t.size() >= 2 && (t.front() == u'"' || t.front() == u'\'') && t.back() == t.front()) t = Trim(t.mid(1, t.size() - 2));
+  if (t.size() >= 2 && (t.front() == u'"' || t.front() == u'\'') && t.back() == t.front())
+    t = Trim(t.mid(1, t.size() - 2));
   return t;
 }
 
@@ -428,14 +428,14 @@ void ReadChildText(const TXMLNode& Node, const QString& Name, const QString& Def
   Value = Default;
 }
 
-float ReadLengthOrPercentAttr(const TXMLNode& Node, const QString& Name, bool& Inherit,
-                              const TSVGUnitFactors& Factors, float Default, float Lower, float Upper) {
+float ReadLengthOrPercentAttr(const TXMLNode& Node, const QString& Name, bool& Inherit, const TSVGUnitFactors& Factors,
+                              float Default, float Lower, float Upper) {
   if (!Node.HasAttribute(Name)) return Default;
   return ParseLengthOrPercent(Node.GetAttribute(Name), Inherit, Factors, Default, Lower, Upper);
 }
 
-float ReadLengthOrPercentAttr(const TXMLNode& Node, const QString& Name, const TSVGUnitFactors& Factors,
-                              float Default, float Lower, float Upper) {
+float ReadLengthOrPercentAttr(const TXMLNode& Node, const QString& Name, const TSVGUnitFactors& Factors, float Default,
+                              float Lower, float Upper) {
   if (!Node.HasAttribute(Name)) return Default;
   return ParseLengthOrPercent(Node.GetAttribute(Name), Factors, Default, Lower, Upper);
 }
@@ -800,9 +800,12 @@ TAMGPColor ColorWithOpacity(TAMGPColor Color, float Opacity) {
 
 TGPStringAlignment TextAlignToStringAlignment(TSVGTextAlign Align) {
   switch (Align) {
-    case staLeading: return saLeading;
-    case staCenter: return saCenter;
-    default: return saTrailing;
+    case staLeading:
+      return saLeading;
+    case staCenter:
+      return saCenter;
+    default:
+      return saTrailing;
   }
 }
 

@@ -12,7 +12,6 @@
 
 #include <QString>
 #include <QStringList>
-
 #include <cstdint>
 #include <vector>
 
@@ -49,10 +48,10 @@ void ReadAttribute(const TXMLNode& Node, const QString& Name, const QString& Def
                    const QString& Prefix = {});
 // The text of the first child named Name, or Default.
 void ReadChildText(const TXMLNode& Node, const QString& Name, const QString& Default, QString& Value);
-float ReadLengthOrPercentAttr(const TXMLNode& Node, const QString& Name, bool& Inherit,
-                              const TSVGUnitFactors& Factors, float Default, float Lower, float Upper);
-float ReadLengthOrPercentAttr(const TXMLNode& Node, const QString& Name, const TSVGUnitFactors& Factors,
+float ReadLengthOrPercentAttr(const TXMLNode& Node, const QString& Name, bool& Inherit, const TSVGUnitFactors& Factors,
                               float Default, float Lower, float Upper);
+float ReadLengthOrPercentAttr(const TXMLNode& Node, const QString& Name, const TSVGUnitFactors& Factors, float Default,
+                              float Lower, float Upper);
 float ReadLengthOrFractionAttr(const TXMLNode& Node, const QString& Name, bool& IsPercent,
                                const TSVGUnitFactors& Factors, float Default);
 void ReadPointsAttr(const TXMLNode& Node, const QString& Name, TFPoints& Points);

@@ -1,7 +1,7 @@
 #include "svg/xmlnode.h"
 
-#include <libxml/parser.h>
 #include <libxml/SAX2.h>
+#include <libxml/parser.h>
 #include <libxml/tree.h>
 #include <libxml/xmlerror.h>
 
@@ -26,8 +26,8 @@ bool IsWhitespaceOnly(const xmlChar* text) {
 
 // External entities are declared with empty replacement text, so a reference
 // to one expands to nothing and nothing is ever fetched.
-void SafeEntityDecl(void* ctx, const xmlChar* name, int type, const xmlChar* publicId,
-                    const xmlChar* systemId, xmlChar* content) {
+void SafeEntityDecl(void* ctx, const xmlChar* name, int type, const xmlChar* publicId, const xmlChar* systemId,
+                    xmlChar* content) {
   static xmlChar empty[] = "";
   switch (type) {
     case XML_EXTERNAL_GENERAL_PARSED_ENTITY:
@@ -55,12 +55,18 @@ struct ParserContextFree {
 TXMLNodeType TXMLNode::NodeType() const {
   if (!FNode) return TXMLNodeType::ntOther;
   switch (FNode->type) {
-    case XML_ELEMENT_NODE: return TXMLNodeType::ntElement;
-    case XML_TEXT_NODE: return TXMLNodeType::ntText;
-    case XML_CDATA_SECTION_NODE: return TXMLNodeType::ntCData;
-    case XML_COMMENT_NODE: return TXMLNodeType::ntComment;
-    case XML_PI_NODE: return TXMLNodeType::ntProcessingInstruction;
-    default: return TXMLNodeType::ntOther;
+    case XML_ELEMENT_NODE:
+      return TXMLNodeType::ntElement;
+    case XML_TEXT_NODE:
+      return TXMLNodeType::ntText;
+    case XML_CDATA_SECTION_NODE:
+      return TXMLNodeType::ntCData;
+    case XML_COMMENT_NODE:
+      return TXMLNodeType::ntComment;
+    case XML_PI_NODE:
+      return TXMLNodeType::ntProcessingInstruction;
+    default:
+      return TXMLNodeType::ntOther;
   }
 }
 
@@ -71,17 +77,20 @@ QString TXMLNode::NodeName() const {
       const QString prefix = Prefix();
       return prefix.isEmpty() ? local : prefix + u':' + local;
     }
-    case TXMLNodeType::ntText: return QStringLiteral("#text");
-    case TXMLNodeType::ntCData: return QStringLiteral("#cdata-section");
-    case TXMLNodeType::ntComment: return QStringLiteral("#comment");
-    default: return FNode ? FromXml(FNode->name) : QString();
+    case TXMLNodeType::ntText:
+      return QStringLiteral("#text");
+    case TXMLNodeType::ntCData:
+      return QStringLiteral("#cdata-section");
+    case TXMLNodeType::ntComment:
+      return QStringLiteral("#comment");
+    default:
+      return FNode ? FromXml(FNode->name) : QString();
   }
 }
 
 QString TXMLNode::LocalName() const {
   const auto type = NodeType();
-  if (type == TXMLNodeType::ntElement || type == TXMLNodeType::ntProcessingInstruction)
-    return FromXml(FNode->name);
+  if (type == TXMLNodeType::ntElement || type == TXMLNodeType::ntProcessingInstruction) return FromXml(FNode->name);
   return {};
 }
 
@@ -146,9 +155,9 @@ _xmlAttr* TXMLNode::FindAttribute(const QString& Name, const QString& NamespaceU
   for (xmlAttr* attr = FNode->properties; attr; attr = attr->next) {
     if (xmlStrcmp(attr->name, reinterpret_cast<const xmlChar*>(name.constData())) != 0) continue;
     const bool inNamespace = attr->ns && attr->ns->href && *attr->ns->href;
-    if (NamespaceURI.isEmpty() ? !inNamespace
-                               : inNamespace && xmlStrcmp(attr->ns->href, reinterpret_cast<const xmlChar*>(
-                                                                              uri.constData())) == 0)
+    if (NamespaceURI.isEmpty()
+            ? !inNamespace
+            : inNamespace && xmlStrcmp(attr->ns->href, reinterpret_cast<const xmlChar*>(uri.constData())) == 0)
       return attr;
   }
   return nullptr;
@@ -168,8 +177,8 @@ QString TXMLNode::GetAttribute(const QString& Name, const QString& NamespaceURI)
 QString TXMLNode::FindNamespaceURI(const QString& Prefix) const {
   if (!FNode || !FNode->doc) return {};
   const QByteArray prefix = Prefix.toUtf8();
-  const xmlNs* ns = xmlSearchNs(FNode->doc, FNode,
-                                Prefix.isEmpty() ? nullptr : reinterpret_cast<const xmlChar*>(prefix.constData()));
+  const xmlNs* ns =
+      xmlSearchNs(FNode->doc, FNode, Prefix.isEmpty() ? nullptr : reinterpret_cast<const xmlChar*>(prefix.constData()));
   return ns ? FromXml(ns->href) : QString();
 }
 
@@ -185,15 +194,14 @@ std::unique_ptr<TXMLDocument> TXMLDocument::Parse(const QByteArray& Data) {
   // DTDATTR, XINCLUDE or HUGE: external subsets stay unloaded and libxml2's
   // depth and amplification limits apply.
   const int options = XML_PARSE_NONET | XML_PARSE_NOENT | XML_PARSE_NOERROR | XML_PARSE_NOWARNING;
-  xmlDoc* doc = xmlCtxtReadMemory(ctxt.get(), Data.constData(), static_cast<int>(Data.size()), nullptr,
-                                  nullptr, options);
+  xmlDoc* doc =
+      xmlCtxtReadMemory(ctxt.get(), Data.constData(), static_cast<int>(Data.size()), nullptr, nullptr, options);
   if (!doc || !ctxt->wellFormed) {
     if (doc) xmlFreeDoc(doc);
     const xmlError* error = xmlCtxtGetLastError(ctxt.get());
-    QString message = error && error->message ? QString::fromUtf8(error->message).trimmed()
-                                              : QStringLiteral("malformed document");
-    throw EXMLError(FormatMessage("XML error at line %d: %s", error ? error->line : 0,
-                                  message.toUtf8().constData()));
+    QString message =
+        error && error->message ? QString::fromUtf8(error->message).trimmed() : QStringLiteral("malformed document");
+    throw EXMLError(FormatMessage("XML error at line %d: %s", error ? error->line : 0, message.toUtf8().constData()));
   }
   auto document = std::make_unique<TXMLDocument>(doc);
   if (!xmlDocGetRootElement(doc)) throw EXMLError("The XML document has no root element");

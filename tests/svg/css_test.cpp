@@ -65,9 +65,8 @@ TEST(SelectorTokenizer, MalformedAttributeTestsRaise) {
 }
 
 TEST(StripComments, RemovesClosedCommentsOnly) {
-  const std::pair<const char*, const char*> cases[] = {
-      {"a/*x*/b/*y*/c", "abc"}, {"a/*x", "a/*x"}, {"/**/", ""}, {"a/*/b*/c", "ac"},
-      {"a//**/*b*/c", "ac"},  {"", ""}};
+  const std::pair<const char*, const char*> cases[] = {{"a/*x*/b/*y*/c", "abc"}, {"a/*x", "a/*x"},      {"/**/", ""},
+                                                       {"a/*/b*/c", "ac"},       {"a//**/*b*/c", "ac"}, {"", ""}};
   for (const auto& [text, expected] : cases)
     EXPECT_EQ(StripComments(QString::fromUtf8(text)), QString::fromUtf8(expected)) << text;
 }

@@ -7,18 +7,39 @@
 
 #include "graphics/numberformat.h"
 #include "svg/selector.h"
+#include "svg/svgpaint.h"
 #include "svg/svgstyle.h"
 #include "svg/svgutils.h"
 
 namespace mevane {
 namespace {
 
-const char* const Seeds[] = {
-    "12px", "50%", "-1.5e-3in", "translate(10,20) rotate(45 1 2) scale(2)", "matrix(1 0 0 1 5 6)",
-    "skewX(30),skewY(-5)", "#f0a", "#FF00FF", "rgb(10%, 20, 30.5)", "url(#grad)", "url(\"c.cur\"), pointer",
-    "defer xMidYMid slice", "rect(1px, 2px 3px, 4px)", "'Times New Roman', serif", "larger", "x-large",
-    "fill: red; stroke: url(#a); font-family: 'a;b'", "/* c */ opacity: .5 ;", "g > rect.a #b [fill^='x']",
-    "text:lang(en) *.x + y", "0,0 10-5 20,1e1", "5 10 15", "100 grad", "inherit", "none", "auto"};
+const char* const Seeds[] = {"12px",
+                             "50%",
+                             "-1.5e-3in",
+                             "translate(10,20) rotate(45 1 2) scale(2)",
+                             "matrix(1 0 0 1 5 6)",
+                             "skewX(30),skewY(-5)",
+                             "#f0a",
+                             "#FF00FF",
+                             "rgb(10%, 20, 30.5)",
+                             "url(#grad)",
+                             "url(\"c.cur\"), pointer",
+                             "defer xMidYMid slice",
+                             "rect(1px, 2px 3px, 4px)",
+                             "'Times New Roman', serif",
+                             "larger",
+                             "x-large",
+                             "fill: red; stroke: url(#a); font-family: 'a;b'",
+                             "/* c */ opacity: .5 ;",
+                             "g > rect.a #b [fill^='x']",
+                             "text:lang(en) *.x + y",
+                             "0,0 10-5 20,1e1",
+                             "5 10 15",
+                             "100 grad",
+                             "inherit",
+                             "none",
+                             "auto"};
 
 QString RandomText(std::mt19937& random) {
   static const QString alphabet = QString::fromUtf8(
@@ -37,9 +58,15 @@ QString Mutate(std::mt19937& random, QString text) {
     const QString piece = RandomText(random).left(3);
     const qsizetype at = text.isEmpty() ? 0 : std::uniform_int_distribution<qsizetype>(0, text.size())(random);
     switch (std::uniform_int_distribution<int>(0, 2)(random)) {
-      case 0: text.insert(at, piece); break;
-      case 1: text.remove(at, piece.size()); break;
-      default: text = text.left(at) + text.mid(at).repeated(2); break;
+      case 0:
+        text.insert(at, piece);
+        break;
+      case 1:
+        text.remove(at, piece.size());
+        break;
+      default:
+        text = text.left(at) + text.mid(at).repeated(2);
+        break;
     }
   }
   return text;
@@ -80,6 +107,11 @@ void FeedEveryParser(const QString& text) {
   style.AddStyle(text);
   for (const QString& line : style.StyleValues().Lines()) EXPECT_TRUE(line.contains(u'=')) << line.toStdString();
   StripComments(text);
+  TSVGFont font(nullptr);
+  ParseTextDecoration(text, font, inherit);
+  TSVGPen pen(nullptr);
+  TSVGStyleProperties inherits;
+  ParseStrokeDash(text, text, pen, f, inherits);
   try {
     TFPoints points;
     StrToPoints(text, points);

@@ -1,13 +1,13 @@
 #include "svg/structures.h"
 
-#include "svg/assignlist.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <map>
 #include <random>
 #include <string>
+
+#include "svg/assignlist.h"
 
 namespace mevane {
 namespace {

@@ -18,21 +18,38 @@ TEST(SVGKeywordTables, LookupsCompareExactlyAndGiveZeroForUnknownText) {
     int (*lookup)(const QString&);
     std::vector<LookupCase> cases;
   } tables[] = {
-      {"element", [](const QString& t) { return int(StrToSVGElementType(t)); },
-       {{"", etNone}, {"svg", etDoc}, {"SVG", etNone}, {"textPath", etTextPath}, {"pattern", etPattern},
-        {"tspan", etTSpan}, {"g ", etNone}}},
-      {"align", [](const QString& t) { return int(StrToSVGAlign(t)); },
+      {"element",
+       [](const QString& t) { return int(StrToSVGElementType(t)); },
+       {{"", etNone},
+        {"svg", etDoc},
+        {"SVG", etNone},
+        {"textPath", etTextPath},
+        {"pattern", etPattern},
+        {"tspan", etTSpan},
+        {"g ", etNone}}},
+      {"align",
+       [](const QString& t) { return int(StrToSVGAlign(t)); },
        {{"", saNone}, {"xMinYMin", saXMinYMin}, {"XMinYMin", saNone}, {"xMaxYMax", saXMaxYMax}}},
-      {"style property", [](const QString& t) { return int(StrToStyleProperty(t)); },
-       {{"clip", ipClip}, {"visibility", ipVisibility}, {"stroke-dashoffset", ipStrokeDashOffset},
-        {"Fill", ipNone}, {"flood-color", ipFloodColor}}},
+      {"style property",
+       [](const QString& t) { return int(StrToStyleProperty(t)); },
+       {{"clip", ipClip},
+        {"visibility", ipVisibility},
+        {"stroke-dashoffset", ipStrokeDashOffset},
+        {"Fill", ipNone},
+        {"flood-color", ipFloodColor}}},
       {"cursor", StrToCursorIndex, {{"", 0}, {"auto", 1}, {"help", 16}, {"Help", 0}}},
       {"font weight", StrToFontWeightIndex, {{"normal", 1}, {"900", 13}, {"950", 0}}},
-      {"selector", [](const QString& t) { return int(StrToSelectorTokenType(t)); },
-       {{"", sttNone}, {"[", sttHasAttribute}, {"~=", sttContainsWord}, {" ", sttHasDescendant},
-        {"lang", sttLanguage}, {"!=", sttNone}}},
+      {"selector",
+       [](const QString& t) { return int(StrToSelectorTokenType(t)); },
+       {{"", sttNone},
+        {"[", sttHasAttribute},
+        {"~=", sttContainsWord},
+        {" ", sttHasDescendant},
+        {"lang", sttLanguage},
+        {"!=", sttNone}}},
       {"spread", [](const QString& t) { return int(StrToGradientSpread(t)); }, {{"reflect", gsReflect}, {"Pad", 0}}},
-      {"units", [](const QString& t) { return int(StrToCoordinateUnit(t)); },
+      {"units",
+       [](const QString& t) { return int(StrToCoordinateUnit(t)); },
        {{"userSpaceOnUse", csuUserSpaceOnUse}, {"objectboundingbox", csuNone}}},
   };
   for (const auto& table : tables)
@@ -42,8 +59,8 @@ TEST(SVGKeywordTables, LookupsCompareExactlyAndGiveZeroForUnknownText) {
 
 TEST(SVGKeywordTables, UnitLookupIgnoresCaseAndTakesATrailingPercent) {
   const std::pair<const char*, TSVGUnit> cases[] = {
-      {"px", suPixels}, {"PX", suPixels}, {"In", suInches}, {"%", suPercent}, {"5%", suPercent},
-      {"x%", suPercent}, {"p", suNone},   {"", suNone},     {"12", suNone},   {"em", suFontSize}};
+      {"px", suPixels},  {"PX", suPixels}, {"In", suInches}, {"%", suPercent}, {"5%", suPercent},
+      {"x%", suPercent}, {"p", suNone},    {"", suNone},     {"12", suNone},   {"em", suFontSize}};
   for (const auto& [text, unit] : cases) EXPECT_EQ(StrToSVGUnit(QString::fromUtf8(text)), unit) << text;
 }
 
@@ -97,9 +114,9 @@ TEST(SVGKeywordTables, DefaultUnitFactorsAreThe96DpiDecimals) {
 
 TEST(ColorWithOpacity, ClampsTheOpacityInsteadOfWrappingTheAlpha) {
   const TAMGPColor red = 0xFFFF0000u;
-  const std::pair<float, TAMGPColor> cases[] = {
-      {1.0f, 0xFFFF0000u}, {0.5f, 0x80FF0000u}, {0.0f, 0x00FF0000u},   {-3.0f, 0x00FF0000u},
-      {7.0f, 0xFFFF0000u}, {1e30f, 0xFFFF0000u}, {std::nanf(""), 0xFFFF0000u}};
+  const std::pair<float, TAMGPColor> cases[] = {{1.0f, 0xFFFF0000u},         {0.5f, 0x80FF0000u}, {0.0f, 0x00FF0000u},
+                                                {-3.0f, 0x00FF0000u},        {7.0f, 0xFFFF0000u}, {1e30f, 0xFFFF0000u},
+                                                {std::nanf(""), 0xFFFF0000u}};
   for (const auto& [opacity, expected] : cases) EXPECT_EQ(ColorWithOpacity(red, opacity), expected) << opacity;
   EXPECT_EQ(ColorWithOpacity(0x00123456u, 1.0f), 0xFF123456u);
 }

@@ -16,12 +16,8 @@ TPointF Apply(const TMatrix& m, float x, float y) { return VectorToPointF(Transf
 
 TEST(SVGTokens, SplittingNumberLists) {
   const std::pair<const char*, QStringList> cases[] = {
-      {"10-20", {"10", "-20"}},
-      {"1e-5", {"1e-5"}},
-      {"1E+5,2", {"1E+5", "2"}},
-      {"10-20-30", {"10", "-20", "-30"}},
-      {"-5 -6", {"-5", "-6"}},
-      {"1,,2", {"1", "", "2"}},
+      {"10-20", {"10", "-20"}},           {"1e-5", {"1e-5"}},      {"1E+5,2", {"1E+5", "2"}},
+      {"10-20-30", {"10", "-20", "-30"}}, {"-5 -6", {"-5", "-6"}}, {"1,,2", {"1", "", "2"}},
   };
   for (const auto& [text, expected] : cases)
     EXPECT_EQ(SplitNumberList(QString::fromUtf8(text), QStringLiteral(", ")), expected) << text;
@@ -44,10 +40,10 @@ TEST(SVGTokens, SplitToStringsKeepsLinesAndClearsOnEmptyText) {
 
 TEST(SVGLengths, StrToLengthWithUnits) {
   const std::pair<const char*, float> cases[] = {
-      {"12px", 12},       {"1in", 96},         {"2em", 2},          {"12", 12},           {" 12 ", 12},
-      {"", -1},           {"infinity", 1e8f},  {"INFINITY", 1e8f},  {"-Infinity", -1e8f}, {"10mm", 37.8f},
-      {"3pt", 3.999f},    {"abc", -1},         {"1,5", -1},         {"nan", -1},          {"inf", -1},
-      {"1e39", -1},       {"+4", 4},           {"50%", 50},         {"5PX", 5},           {"x", -1}};
+      {"12px", 12},    {"1in", 96},        {"2em", 2},         {"12", 12},           {" 12 ", 12},
+      {"", -1},        {"infinity", 1e8f}, {"INFINITY", 1e8f}, {"-Infinity", -1e8f}, {"10mm", 37.8f},
+      {"3pt", 3.999f}, {"abc", -1},        {"1,5", -1},        {"nan", -1},          {"inf", -1},
+      {"1e39", -1},    {"+4", 4},          {"50%", 50},        {"5PX", 5},           {"x", -1}};
   for (const auto& [text, expected] : cases)
     EXPECT_FLOAT_EQ(StrToLength(QString::fromUtf8(text), F, -1), expected) << text;
 }
@@ -316,9 +312,9 @@ TEST(SVGFontProperties, StyleAndWeightChangeOnlyTheirBit) {
   EXPECT_TRUE(s.Contains(fsItalic) && s.Contains(fsUnderline));
   s = ParseFontStyle(QStringLiteral("bogus"), s, inherit);
   EXPECT_FALSE(s.Contains(fsItalic));
-  const std::pair<const char*, bool> weights[] = {{"bold", true},    {"bolder", true}, {"500", true},
-                                                  {"900", true},     {"normal", false}, {"lighter", false},
-                                                  {"100", false},    {"400", false}};
+  const std::pair<const char*, bool> weights[] = {{"bold", true}, {"bolder", true},  {"500", true},
+                                                  {"900", true},  {"normal", false}, {"lighter", false},
+                                                  {"100", false}, {"400", false}};
   for (const auto& [text, bold] : weights) {
     for (const TFontStyles start : {TFontStyles{}, TFontStyles{fsBold}}) {
       const TFontStyles r = ParseFontWeight(QString::fromUtf8(text), start + TFontStyles{fsItalic}, inherit);

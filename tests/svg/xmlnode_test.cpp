@@ -90,6 +90,10 @@ TEST(XMLNode, EntityExpansionIsBounded) {
   }
   text += "]><svg>&a11;</svg>";
   EXPECT_THROW(TXMLDocument::Parse(text), EXMLError);
+  // One large entity used many times (quadratic growth) is refused as well.
+  const QByteArray quadratic = "<!DOCTYPE svg [<!ENTITY big '" + QByteArray(20000, 'x') + "'>]><svg a='" +
+                               QByteArray("&big;").repeated(20000) + "'/>";
+  EXPECT_THROW(TXMLDocument::Parse(quadratic), EXMLError);
 }
 
 }  // namespace
