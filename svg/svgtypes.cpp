@@ -113,6 +113,22 @@ bool ValidElementType(TSVGElementType type) { return type < SVGElementTypeCount;
 
 }  // namespace
 
+bool StartsText(QStringView Text, QLatin1String Keyword) {
+  if (Text.size() < Keyword.size()) return false;
+  for (qsizetype i = 0; i < Keyword.size(); ++i) {
+    char16_t c = Text[i].unicode();
+    if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c - u'A' + u'a');
+    char k = Keyword[i].toLatin1();
+    if (k >= 'A' && k <= 'Z') k = static_cast<char>(k - 'A' + 'a');
+    if (c != static_cast<unsigned char>(k)) return false;
+  }
+  return true;
+}
+
+bool SameText(QStringView Text, QLatin1String Keyword) {
+  return Text.size() == Keyword.size() && StartsText(Text, Keyword);
+}
+
 const TSVGUnitFactors DefaultUnitFactors = {1.0f, 1.0f, 1.333f, 12.0f * 1.333f, 3.78f, 37.8f, 96.0f, 1.0f, 1.0f, 1.0f};
 
 QString SVGElementName(TSVGElementType Type) { return NameAt(ElementNames, Type); }
@@ -188,8 +204,7 @@ TSVGStyleProperty StrToStyleProperty(const QString& Text) {
 TSVGUnit StrToSVGUnit(const QString& Text) {
   if (Text.isEmpty()) return suNone;
   for (int i = suPixels; i <= suPercent; ++i) {
-    if (Text.compare(QLatin1String(UnitNames[static_cast<std::size_t>(i)]), Qt::CaseInsensitive) == 0)
-      return static_cast<TSVGUnit>(i);
+    if (SameText(Text, QLatin1String(UnitNames[static_cast<std::size_t>(i)]))) return static_cast<TSVGUnit>(i);
   }
   if (Text.size() > 1 && Text.back() == u'%') return suPercent;
   return suNone;

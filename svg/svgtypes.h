@@ -92,6 +92,11 @@ struct TSVGSelectorToken {
 };
 using TSVGSelectorTokens = std::vector<TSVGSelectorToken>;
 
+// Keyword comparisons that ignore ASCII letter case only (no Unicode
+// folding, so no look-alike letter matches a keyword).
+bool SameText(QStringView Text, QLatin1String Keyword);
+bool StartsText(QStringView Text, QLatin1String Keyword);
+
 // ---- keyword tables (index 0 is empty) --------------------------------------
 
 QString SVGElementName(TSVGElementType Type);

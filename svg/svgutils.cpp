@@ -195,8 +195,6 @@ bool TakeInherit(const QString& text, bool& inherit) {
   return !text.isEmpty() && !inherit;
 }
 
-bool EqualsNoCase(QStringView a, QLatin1String b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
-
 // The unit from the last two characters and the number part before it.
 TSVGUnit SplitUnit(const QString& text, QString& number) {
   const TSVGUnit unit = text.size() > 1 ? StrToSVGUnit(text.right(2)) : suNone;
@@ -462,9 +460,9 @@ float StrToLength(const QString& Text, const TSVGUnitFactors& Factors, float Def
   QString number;
   const TSVGUnit unit = SplitUnit(text, number);
   float value = Default;
-  if (EqualsNoCase(number, QLatin1String("infinity")))
+  if (SameText(number, QLatin1String("infinity")))
     value = 100000000.0f;
-  else if (EqualsNoCase(number, QLatin1String("-infinity")))
+  else if (SameText(number, QLatin1String("-infinity")))
     value = -100000000.0f;
   else
     TryStrToFloat(number, value);
@@ -575,9 +573,9 @@ float ParseAngle(const QString& Text, bool& IsAuto, float Default) {
   float value = 0;
   if (parts.isEmpty() || !TryStrToFloat(parts[0], value)) return Default;
   float result;
-  if (parts.size() > 1 && EqualsNoCase(parts[1], QLatin1String("grad")))
+  if (parts.size() > 1 && SameText(parts[1], QLatin1String("grad")))
     result = value * static_cast<float>(std::numbers::pi / 200.0);
-  else if (parts.size() > 1 && EqualsNoCase(parts[1], QLatin1String("rad")))
+  else if (parts.size() > 1 && SameText(parts[1], QLatin1String("rad")))
     result = value;
   else
     result = value * DegToRad;
@@ -602,7 +600,7 @@ TRectF ParseClip(const QString& Text, const TRectF& Default, bool& Inherit, cons
   const QString text = Trim(Text);
   if (!TakeInherit(text, Inherit)) return Default;
   if (text == QLatin1String("auto")) return TRectF{};
-  if (!(text.startsWith(QLatin1String("rect("), Qt::CaseInsensitive) && text.endsWith(u')'))) return Default;
+  if (!(StartsText(text, QLatin1String("rect(")) && text.endsWith(u')'))) return Default;
   // CSS writes the four edges with commas; older text with blanks only.
   const QStringList parts = CleanTokens(SplitText(text.mid(5, text.size() - 6), QStringLiteral(", ")));
   float edges[4] = {0, 0, 0, 0};  // top, right, bottom, left
@@ -623,7 +621,7 @@ TAMGPColor ParseColor(const QString& Text, TAMGPColor Default, bool& IsNone, boo
   bool read;
   if (text.startsWith(u'#'))
     read = ReadHexColor(text, color);
-  else if (text.startsWith(QLatin1String("rgb("), Qt::CaseInsensitive) && text.endsWith(u')'))
+  else if (StartsText(text, QLatin1String("rgb(")) && text.endsWith(u')'))
     read = ReadRgbColor(text, color);
   else
     read = LookupColorName(text, color);
@@ -633,9 +631,7 @@ TAMGPColor ParseColor(const QString& Text, TAMGPColor Default, bool& IsNone, boo
 
 QString ExtractURLId(const QString& Text) {
   const QString text = Trim(Text);
-  if (!(text.startsWith(QLatin1String("url(#"), Qt::CaseInsensitive) ||
-        text.startsWith(QLatin1String("uri(#"), Qt::CaseInsensitive)) ||
-      !text.endsWith(u')'))
+  if (!(StartsText(text, QLatin1String("url(#")) || StartsText(text, QLatin1String("uri(#"))) || !text.endsWith(u')'))
     return {};
   return text.mid(5, text.size() - 6);
 }
@@ -734,7 +730,7 @@ std::int16_t ParseCursor(const QString& Text, std::int16_t Default, bool& Inheri
   const QString text = Trim(Text);
   if (!TakeInherit(text, Inherit)) return Default;
   QString keyword = text;
-  if (text.startsWith(QLatin1String("url(\""), Qt::CaseInsensitive)) {
+  if (StartsText(text, QLatin1String("url(\""))) {
     const QStringList items = CleanTokens(SplitText(text, QStringLiteral(",")));
     keyword = items.isEmpty() ? QString() : items.back();
   }

@@ -58,9 +58,10 @@ TEST(SVGKeywordTables, LookupsCompareExactlyAndGiveZeroForUnknownText) {
 }
 
 TEST(SVGKeywordTables, UnitLookupIgnoresCaseAndTakesATrailingPercent) {
-  const std::pair<const char*, TSVGUnit> cases[] = {
-      {"px", suPixels},  {"PX", suPixels}, {"In", suInches}, {"%", suPercent}, {"5%", suPercent},
-      {"x%", suPercent}, {"p", suNone},    {"", suNone},     {"12", suNone},   {"em", suFontSize}};
+  const std::pair<const char*, TSVGUnit> cases[] = {{"px", suPixels}, {"PX", suPixels},    {"In", suInches},
+                                                    {"%", suPercent}, {"5%", suPercent},   {"x%", suPercent},
+                                                    {"p", suNone},    {"\u0130n", suNone}, {"\u212Aa", suNone},
+                                                    {"", suNone},     {"12", suNone},      {"em", suFontSize}};
   for (const auto& [text, unit] : cases) EXPECT_EQ(StrToSVGUnit(QString::fromUtf8(text)), unit) << text;
 }
 
