@@ -215,7 +215,8 @@ bool ReadColorComponent(const QString& part, std::uint32_t& component) {
   float number = 0;
   if (!TryStrToFloat(percent ? text.chopped(1) : text, number)) return false;
   const double value = percent ? static_cast<double>(number) * 255.0 / 100.0 : number;
-  // The float range bounds value, so the rounding cannot overflow 64 bits.
+  // A component beyond any sensible colour value cannot be read.
+  if (!(std::fabs(value) < 1e15)) return false;
   const long long rounded = Round<long long>(value);
   component = static_cast<std::uint32_t>(rounded) & 0xFFu;
   return true;
