@@ -301,8 +301,12 @@ TObject* TPriorityList::Locate(int Index) const {
   std::vector<const TIntHeapElement*> ranked;
   ranked.reserve(FHeap.size());
   for (const auto& element : FHeap) ranked.push_back(static_cast<const TIntHeapElement*>(element.get()));
+  // Ties (only possible after ModifyPriority) keep the heap's array order,
+  // so successive reads agree.
   std::sort(ranked.begin(), ranked.end(), [this](const auto* a, const auto* b) {
-    return FOrder == hpIncreasing ? a->Priority() < b->Priority() : a->Priority() > b->Priority();
+    if (a->Priority() != b->Priority())
+      return FOrder == hpIncreasing ? a->Priority() < b->Priority() : a->Priority() > b->Priority();
+    return a->Index() < b->Index();
   });
   int remaining = Index;
   for (const auto* element : ranked) {
