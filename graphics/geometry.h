@@ -5,7 +5,6 @@
 // third column: there is no projective division.
 
 #include <QString>
-
 #include <cstdint>
 #include <functional>
 #include <vector>

@@ -95,7 +95,7 @@ bool TryStrToFloat(const QString& Text, float& Value, const TFormatSettings& Set
   const auto [end, ec] = std::from_chars(body.data(), body.data() + body.size(), result);
   if (ec == std::errc::result_out_of_range) {
     if (DecimalOrder(body) > 0) return false;  // beyond single precision
-    result = 0;                                 // below it: reads as zero
+    result = 0;                                // below it: reads as zero
   } else if (ec != std::errc() || end != body.data() + body.size() || !std::isfinite(result)) {
     return false;
   }
@@ -126,7 +126,8 @@ struct TDecimal {
 // no tie that an earlier rounding made up.
 TDecimal ToDecimal(double value) {
   char buffer[96];
-  const auto result = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(value), std::chars_format::scientific, 39);
+  const auto result =
+      std::to_chars(buffer, buffer + sizeof buffer, std::fabs(value), std::chars_format::scientific, 39);
   const std::string text(buffer, result.ptr);
   TDecimal d;
   const std::size_t e = text.find('e');
@@ -188,9 +189,9 @@ QString GeneralFormat(double value, const TFormatSettings& settings) {
 
 struct TToken {
   enum Kind { Literal, IntDigit, Point, FracDigit, Exponent } kind;
-  QString text = {};       // Literal
-  bool zero = false;       // IntDigit / FracDigit: "0" rather than "#"
-  QChar expLetter = {};    // Exponent
+  QString text = {};     // Literal
+  bool zero = false;     // IntDigit / FracDigit: "0" rather than "#"
+  QChar expLetter = {};  // Exponent
   bool expAlwaysSign = false;
   int expDigits = 0;
 };
@@ -321,7 +322,8 @@ QString Render(const TSection& s, const TDecimal& d, int shownExponent, const TF
         if (!fracPart.empty()) out += QChar(settings.DecimalSeparator);
         break;
       case TToken::FracDigit:
-        if (fracIndex < static_cast<int>(fracPart.size())) out += QLatin1Char(fracPart[static_cast<std::size_t>(fracIndex)]);
+        if (fracIndex < static_cast<int>(fracPart.size()))
+          out += QLatin1Char(fracPart[static_cast<std::size_t>(fracIndex)]);
         ++fracIndex;
         break;
       case TToken::Exponent: {

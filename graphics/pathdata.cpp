@@ -265,9 +265,10 @@ void TAMPathData::FitToRect(const TRectF& ARect) {
   const float BW = B.Right - B.Left;
   const float BH = B.Bottom - B.Top;
   if (BW == 0 || BH == 0) return;
-  ApplyMatrix(MatrixMultiply(MatrixMultiply(TranslationMatrix(-B.Left, -B.Top),
-                                            ScalingMatrix((ARect.Right - ARect.Left) / BW, (ARect.Bottom - ARect.Top) / BH)),
-                             TranslationMatrix(ARect.Left, ARect.Top)));
+  ApplyMatrix(
+      MatrixMultiply(MatrixMultiply(TranslationMatrix(-B.Left, -B.Top),
+                                    ScalingMatrix((ARect.Right - ARect.Left) / BW, (ARect.Bottom - ARect.Top) / BH)),
+                     TranslationMatrix(ARect.Left, ARect.Top)));
 }
 
 QByteArray TAMPathData::WritePath() const {

@@ -11,7 +11,6 @@
 
 #include <QByteArray>
 #include <QString>
-
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -123,6 +122,7 @@ class TAMPathData {
 
   // ---- SVG path-data text
   QString Data() const;
+  QString GetData() const { return Data(); }
   // Never throws: the first malformed command ends the parse, keeping what
   // came before it.
   void SetData(const QString& Value);
@@ -147,9 +147,13 @@ class TAMPathData {
   TPointF FlattenToPolygon(TFPoints& Polygon, float Flatness);
 
   // ---- measurement and hit tests
+  // Property Polygons: one polygon per figure, curves sampled as splines.
   const TAMPolygons& Polygons();
+  const TAMPolygons& ToPolygons() { return Polygons(); }
   double GetLength();
+  // Property Distances: cumulative distances along the whole path.
   const TDistances& Distances();
+  const TDistances& GetDistances() { return Distances(); }
   bool PointInPath(const TPointF& P);
   bool PointInPath(float X, float Y);
   void AddPathOutline(const TAMPathData& P, float StrokeWidth);

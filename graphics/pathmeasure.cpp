@@ -124,8 +124,7 @@ bool PointInPolygon(const TFPoints& Poly, float X, float Y) {
     const TPointF& pi = Poly[i];
     const TPointF& pj = Poly[j];
     // The edge's Y span is half-open, so yi != yj whenever the division runs.
-    if (((pi.Y <= Y && Y < pj.Y) || (pj.Y <= Y && Y < pi.Y)) &&
-        pi.X + (pj.X - pi.X) * (Y - pi.Y) / (pj.Y - pi.Y) > X)
+    if (((pi.Y <= Y && Y < pj.Y) || (pj.Y <= Y && Y < pi.Y)) && pi.X + (pj.X - pi.X) * (Y - pi.Y) / (pj.Y - pi.Y) > X)
       inside = !inside;
   }
   return inside;

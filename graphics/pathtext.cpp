@@ -246,8 +246,8 @@ class TPathDataParser {
   TAMPathData& path_;
   QString s_;
   qsizetype p_ = 0;
-  TPointF pc_;         // control point of the last quadratic
-  QChar previous_;     // the last command run, upper case
+  TPointF pc_;      // control point of the last quadratic
+  QChar previous_;  // the last command run, upper case
 };
 
 void TAMPathData::SetData(const QString& Value) {
@@ -282,7 +282,7 @@ void WriteElements(const std::vector<TAMPathPoint>& entries, const QString& pict
       case TAMPathPointKind::ppCurveTo: {
         const std::size_t last = entries.size() - 1;
         write(u'C' + number(e.Point) + u' ' + number(entries[std::min(i + 1, last)].Point) + u' ' +
-             number(entries[std::min(i + 2, last)].Point) + u' ');
+              number(entries[std::min(i + 2, last)].Point) + u' ');
         i += 2;
         break;
       }

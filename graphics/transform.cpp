@@ -1,9 +1,8 @@
 #include "graphics/transform.h"
 
-#include <numbers>
-
 #include <QRegularExpression>
 #include <QStringList>
+#include <numbers>
 
 #include "graphics/numberformat.h"
 

@@ -5,7 +5,6 @@
 // matrix and notifies its owner after every rebuild.
 
 #include <QString>
-
 #include <functional>
 #include <memory>
 

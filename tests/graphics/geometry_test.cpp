@@ -116,12 +116,9 @@ TEST(Geometry, ColorToTextNamesStandardColoursAndHexTheRest) {
     std::int32_t color;
     const char* text;
   } cases[] = {
-      {0x0000FF, "clRed"},
-      {0xFFFFFF, "clWhite"},
-      {0x1FFFFFFF, "clNone"},
-      {static_cast<std::int32_t>(0xFF00000F), "clBtnFace"},
-      {0x00123456, "$00123456"},
-      {0x00ABCDEF, "$00ABCDEF"},
+      {0x0000FF, "clRed"},       {0xFFFFFF, "clWhite"},
+      {0x1FFFFFFF, "clNone"},    {static_cast<std::int32_t>(0xFF00000F), "clBtnFace"},
+      {0x00123456, "$00123456"}, {0x00ABCDEF, "$00ABCDEF"},
       {-2, "$FFFFFFFE"},
   };
   for (const auto& c : cases) EXPECT_EQ(ColorToText(c.color), QString::fromLatin1(c.text));

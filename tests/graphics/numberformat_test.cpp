@@ -13,9 +13,19 @@ TEST(NumberFormat, ReadsInvariantNumbers) {
     const char* text;
     float value;
   } cases[] = {
-      {"0", 0},         {"1.5", 1.5f},   {"-2.25", -2.25f}, {"+3", 3},          {".5", 0.5f},
-      {"5.", 5},        {"1e3", 1000},   {"1E-2", 0.01f},   {"2.5e+1", 25},     {" 7 ", 7},
-      {"1e-60", 0},     {"-0", -0.0f},   {"3.4028234e38", 3.4028234e38f},
+      {"0", 0},
+      {"1.5", 1.5f},
+      {"-2.25", -2.25f},
+      {"+3", 3},
+      {".5", 0.5f},
+      {"5.", 5},
+      {"1e3", 1000},
+      {"1E-2", 0.01f},
+      {"2.5e+1", 25},
+      {" 7 ", 7},
+      {"1e-60", 0},
+      {"-0", -0.0f},
+      {"3.4028234e38", 3.4028234e38f},
   };
   for (const auto& c : cases) {
     float v = -99;
@@ -25,8 +35,8 @@ TEST(NumberFormat, ReadsInvariantNumbers) {
 }
 
 TEST(NumberFormat, RefusesWhatIsNotASingle) {
-  for (const char* text : {"", " ", "nan", "NaN", "inf", "-inf", "infinity", "1e", "1e+", ".", "-", "+-1", "1,5",
-                           "1.5.5", "0x10", "1e39", "-1e39", "1e99999999999999", "5a", "１"}) {
+  for (const char* text : {"",    " ",   "nan",   "NaN",  "inf",  "-inf",  "infinity",         "1e", "1e+", ".", "-",
+                           "+-1", "1,5", "1.5.5", "0x10", "1e39", "-1e39", "1e99999999999999", "5a", "１"}) {
     float v = 42;
     EXPECT_FALSE(TryStrToFloat(QString::fromUtf8(text), v)) << text;
     EXPECT_EQ(v, 42) << text;
@@ -73,7 +83,7 @@ TEST(NumberFormat, FormatsPictures) {
       {"0.#########", 123456789, "123456789"},
       {"0.#########", 0.1f, "0.100000001"},  // a Single's own digits
       {"0.#########", 1e-10, "0"},
-      {"0.#########", -1e-10, "0"},  // no "-0"
+      {"0.#########", -1e-10, "0"},                  // no "-0"
       {"0.#########", 0.0009765625, "0.000976563"},  // 2^-10: a tie rounds away from zero
       {"0.#########", -0.0009765625, "-0.000976563"},
       {"0.00", 1.5, "1.50"},

@@ -7,8 +7,7 @@ using namespace mevane;
 TEST(PathMeasure, SplineWeightsArePartitionsOfUnity) {
   for (double t : {0.0, 0.25, 0.5, 1.0}) {
     EXPECT_NEAR(SplineWeight(0, t) + SplineWeight(1, t) + SplineWeight(2, t) + SplineWeight(3, t), 1, 1e-12) << t;
-    EXPECT_NEAR(SplineWeight(10, t) + SplineWeight(11, t) + SplineWeight(12, t) + SplineWeight(13, t), 1, 1e-12)
-        << t;
+    EXPECT_NEAR(SplineWeight(10, t) + SplineWeight(11, t) + SplineWeight(12, t) + SplineWeight(13, t), 1, 1e-12) << t;
   }
   EXPECT_EQ(SplineWeight(11, 0), 1);  // Catmull-Rom passes through its points
   EXPECT_EQ(SplineWeight(12, 1), 1);

@@ -39,8 +39,9 @@ TEST(PathShapes, EllipseIsFourClosedQuarters) {
 TEST(PathShapes, Polygons) {
   TAMPathData f;
   f.AddPolygon(TFPoints{{0, 0}, {10, 0}, {10, 10}, {0, 0}});
-  EXPECT_EQ(f.Points(), (std::vector<TAMPathPoint>{
-                            {K::ppMoveTo, {0, 0}}, {K::ppLineTo, {10, 0}}, {K::ppLineTo, {10, 10}}, {K::ppClose, {0, 0}}}));
+  EXPECT_EQ(f.Points(),
+            (std::vector<TAMPathPoint>{
+                {K::ppMoveTo, {0, 0}}, {K::ppLineTo, {10, 0}}, {K::ppLineTo, {10, 10}}, {K::ppClose, {0, 0}}}));
   TAMPathData i;
   i.AddPolygon(TCanvasPoints{{0, 0}, {10, 0}, {10, 10}, {0, 0}});  // the integer form keeps the line back
   EXPECT_EQ(i.Count(), 5);
@@ -69,8 +70,7 @@ TEST(PathShapes, Rectangles) {
   EXPECT_EQ(plain.Count(), 5);
   EXPECT_EQ(plain.GetPoint(2).Point, (TPointF{10, 5}));
 
-  const TAMCorners all{TAMCorner::crTopLeft, TAMCorner::crTopRight, TAMCorner::crBottomLeft,
-                       TAMCorner::crBottomRight};
+  const TAMCorners all{TAMCorner::crTopLeft, TAMCorner::crTopRight, TAMCorner::crBottomLeft, TAMCorner::crBottomRight};
   TAMPathData round;
   round.AddRectangle({0, 0, 100, 40}, 30, 30, all, TAMCornerType::ctRound);
   EXPECT_EQ(round.GetPoint(0).Point, (TPointF{0, 20}));
@@ -126,11 +126,13 @@ TEST(PathShapes, ArcPieces) {
     EXPECT_NEAR(std::pow((q.X - 5) / 20, 2) + std::pow((q.Y - 5) / 10, 2), 1, 1e-4) << i;
   }
   ExpectNear(p.LastPoint(), {5 + 20 * std::cos(4.886922f), 5 + 10 * std::sin(4.886922f)});
-  ExpectNear([] {
-    TAMPathData q;
-    q.AddArc({0, 0}, {10, 10}, 0, 90);
-    return q.LastPoint();
-  }(), {0, 10});
+  ExpectNear(
+      [] {
+        TAMPathData q;
+        q.AddArc({0, 0}, {10, 10}, 0, 90);
+        return q.LastPoint();
+      }(),
+      {0, 10});
 
   TAMPathData lead;
   lead.MoveTo({-50, 0});
@@ -160,7 +162,9 @@ TEST(PathShapes, SvgArcs) {
   const struct {
     const char* text;
     int curves;
-  } arcs[] = {{"M0 0 A50 50 0 0 1 50 50", 1}, {"M0 0 A50 50 0 1 1 50 50", 3}, {"M0 0 A50 50 0 1 0 50 50", 3},
+  } arcs[] = {{"M0 0 A50 50 0 0 1 50 50", 1},
+              {"M0 0 A50 50 0 1 1 50 50", 3},
+              {"M0 0 A50 50 0 1 0 50 50", 3},
               {"M0 0 A50 50 0 0 0 50 50", 1}};
   for (const auto& a : arcs) {
     TAMPathData p;
@@ -185,8 +189,8 @@ TEST(PathShapes, FlattenReplacesCurvesByLines) {
   p.CurveTo({0.01f, 0.01f}, {0.005f, 0}, {0.01f, 0});
   p.CurveTo({0.01f, 0.02f}, {0.02f, 0.02f}, {0.02f, 0});
   p.Flatten(0.25f);
-  EXPECT_EQ(p.Points(), (std::vector<TAMPathPoint>{
-                            {K::ppMoveTo, {0, 0}}, {K::ppLineTo, {0.01f, 0}}, {K::ppLineTo, {0.02f, 0}}}));
+  EXPECT_EQ(p.Points(),
+            (std::vector<TAMPathPoint>{{K::ppMoveTo, {0, 0}}, {K::ppLineTo, {0.01f, 0}}, {K::ppLineTo, {0.02f, 0}}}));
 
   const struct {
     float flatness;

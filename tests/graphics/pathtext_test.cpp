@@ -57,7 +57,7 @@ TEST(PathText, ParsesCommands) {
       {"M1 1 L2 2 3", "ML", {{1, 1}, {2, 2}}},
       {"M1 1 L", "M", {{1, 1}}},  // a command without its numbers adds nothing
       {"M1 1 # L2 2", "M", {{1, 1}}},
-      {"10 10 L5 5", "", {}},  // no command before the numbers
+      {"10 10 L5 5", "", {}},                  // no command before the numbers
       {"M1 1 L2,,2", "ML", {{1, 1}, {2, 2}}},  // a point may sit between any commas
       {"M1 1 Lnan 0", "M", {{1, 1}}},
       {"M1 1 L1e39 0", "M", {{1, 1}}},
@@ -78,10 +78,9 @@ TEST(PathText, SmoothCurvesReflectOnlyCubicControls) {
     const char* text;
     TPointF firstControl;  // of the S segment, entry 7 (after M and one 3-entry curve)
   } cases[] = {
-      {"M0 0 C0 10 10 10 10 0 S20 -10 20 0", {10, -10}},
-      {"M0 0 C0 10 10 10 10 0 s10 -10 10 0", {10, -10}},
-      {"M0 0 Q5 10 10 0 S20 -10 20 0", {10, 0}},             // after Q: the current point
-      {"M0 0 A5 5 0 0 1 10 0 S20 -10 20 0", {10, 0}},        // after A too
+      {"M0 0 C0 10 10 10 10 0 S20 -10 20 0", {10, -10}}, {"M0 0 C0 10 10 10 10 0 s10 -10 10 0", {10, -10}},
+      {"M0 0 Q5 10 10 0 S20 -10 20 0", {10, 0}},       // after Q: the current point
+      {"M0 0 A5 5 0 0 1 10 0 S20 -10 20 0", {10, 0}},  // after A too
       {"M0 0 L5 0 L10 0 L10 0 S20 -10 20 0", {10, 0}},
   };
   for (const auto& c : cases) {

@@ -43,7 +43,7 @@ TEST(Position, ReadsPointText) {
     const char* text;
     TPointF point;
   } cases[] = {{"(1.5,-2)", {1.5f, -2}}, {"(1,5,2)", {1, 5}}, {"(abc,1)", {0, 0}}, {"", {0, 0}},
-               {"(7)", {0, 0}},          {"7", {0, 0}},     {"(1,", {0, 0}},      {"( 2 , 3 )", {2, 3}}};
+               {"(7)", {0, 0}},          {"7", {0, 0}},       {"(1,", {0, 0}},     {"( 2 , 3 )", {2, 3}}};
   for (const auto& c : cases) {
     TAMPosition p({9, 9});
     int changes = 0;
