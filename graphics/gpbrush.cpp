@@ -38,9 +38,11 @@ TGPPresetBlend BuildPresetBlend(const TAMGPGradientPoints& Stops, TAMGPColor Col
     add(Color, 1);
     return {C, P};
   }
-  if (Stops.GetPoint(0).Offset() != 0) add(Stops.GetPoint(0).Color(), 0);
+  // The ends of the line are added inside the stops only: a stop beyond an
+  // end is cut back to it below, with its colour interpolated.
+  if (Stops.GetPoint(0).Offset() > 0) add(Stops.GetPoint(0).Color(), 0);
   for (int i = 0; i < n; ++i) add(Stops.GetPoint(i).Color(), Stops.GetPoint(i).Offset());
-  if (P.back() != 1) add(Stops.GetPoint(n - 1).Color(), 1);
+  if (P.back() < 1) add(Stops.GetPoint(n - 1).Color(), 1);
 
   // Projection of the stop positions onto the gradient line.
   TPointF S = Start, E = Stop;

@@ -34,7 +34,6 @@ void TAMGPFont::RequireOwner() const {
 void* TAMGPFont::GetHandle() {
   if (!FHandle) {
     GpFontFamily* family = nullptr;
-    bool shared = false;
     const std::u16string name = Text16(FName);
     if (GdipCreateFontFamilyFromName(name.c_str(), nullptr, &family) == Ok && family) {
       // The system substitutes a family for any name: a different answer
@@ -46,20 +45,18 @@ void* TAMGPFont::GetHandle() {
         family = nullptr;
       }
     }
-    if (!family) {
-      CheckGPStatus(GdipGetGenericFontFamilySansSerif(&family));
-      shared = true;
-    }
+    // The generic family is counted by the library: each one taken is
+    // deleted once, like any other.
+    if (!family) CheckGPStatus(GdipGetGenericFontFamilySansSerif(&family));
     const int style = GetFontStyle(FStyle);
     GpFont* font = nullptr;
     const GpStatus status = GdipCreateFont(family, FSize, style, FFontUnit, &font);
     if (status != Ok || !font) {
-      if (family && !shared) GdipDeleteFontFamily(family);
+      if (family) GdipDeleteFontFamily(family);
       CheckGPStatus(status);
       return nullptr;  // refused (an invalid size): no font yet
     }
     FFontFamily = family;
-    FFamilyShared = shared;
     FHandle = font;
     std::uint16_t v = 0;
     CheckGPStatus(GdipGetCellAscent(family, style, &v));
@@ -76,12 +73,11 @@ void* TAMGPFont::GetHandle() {
 
 void TAMGPFont::FreeHandle() {
   if (FHandle) {
-    if (FFontFamily && !FFamilyShared) GdipDeleteFontFamily(FFontFamily);
+    if (FFontFamily) GdipDeleteFontFamily(FFontFamily);
     GdipDeleteFont(static_cast<GpFont*>(FHandle));
     FHandle = nullptr;
   }
   FFontFamily = nullptr;
-  FFamilyShared = false;
   TAMGPGraphicsObject::FreeHandle();
 }
 

@@ -75,8 +75,6 @@ class TAMGPFont : public TAMGPGraphicsObject {
   int FCellAscent = 0, FCellDescent = 0, FEmHeight = 0, FLineSpacing = 0;
   TGPUnit FFontUnit = uWorld;
   GpFontFamily* FFontFamily = nullptr;
-  // The generic family is one shared object: never deleted.
-  bool FFamilyShared = false;
   TFontQuality FQuality = fqDefault;
 };
 

@@ -37,16 +37,26 @@ void TAMGPImageAttributes::Assign(const TAMGPGraphicsObject& Source) {
   for (int i = 0; i < ColorAdjustTypeCount; ++i) {
     const auto type = static_cast<TGPColorAdjustType>(i);
     const TAMGPImageAttributesAdjustTypeRec& a = Adjust(type);
-    PushColorMatrix(type);
-    CheckGPStatus(GdipSetImageAttributesColorKeys(native, i, 1, a.ColorKey.LowColor,
-                                                  a.ColorKey.HighColor));
-    CheckGPStatus(GdipSetImageAttributesGamma(native, i, a.GammaEnabled, a.Gamma));
-    CheckGPStatus(GdipSetImageAttributesThreshold(native, i, 1, a.Threshold));
+    // Only what differs from a reset: a colour key, threshold or channel
+    // switched on with its reset values would change every drawing.
+    const TAMGPImageAttributesAdjustTypeRec reset;
+    if (!(a.ColorMatrix == IdentityColorMatrix()) || !(a.GrayScaleMatrix == IdentityColorMatrix()) ||
+        a.ColorMatrixFlag != cmfDefault)
+      PushColorMatrix(type);
+    if (a.ColorKey.LowColor != reset.ColorKey.LowColor ||
+        a.ColorKey.HighColor != reset.ColorKey.HighColor)
+      CheckGPStatus(GdipSetImageAttributesColorKeys(native, i, 1, a.ColorKey.LowColor,
+                                                    a.ColorKey.HighColor));
+    if (a.GammaEnabled) CheckGPStatus(GdipSetImageAttributesGamma(native, i, 1, a.Gamma));
+    if (a.Threshold != reset.Threshold)
+      CheckGPStatus(GdipSetImageAttributesThreshold(native, i, 1, a.Threshold));
+    if (a.ColorChannel != reset.ColorChannel)
+      CheckGPStatus(GdipSetImageAttributesOutputChannel(native, i, 1, a.ColorChannel));
     if (a.RemapTable && !a.RemapTable->empty())
       CheckGPStatus(GdipSetImageAttributesRemapTable(
           native, i, 1, static_cast<unsigned>(a.RemapTable->size()),
           reinterpret_cast<const GpColorMap*>(a.RemapTable->data())));
-    CheckGPStatus(GdipSetImageAttributesNoOp(native, i, !a.Enabled));
+    if (!a.Enabled) CheckGPStatus(GdipSetImageAttributesNoOp(native, i, 1));
   }
   PushWrapMode();
   DoChange();

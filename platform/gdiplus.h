@@ -11,8 +11,9 @@
 //   GdipBitmapUnlockBits reads them back: pass a GpBitmapData (96 bytes) and
 //   unlock with the same record the lock filled.
 // - Font-family look-up never fails (fontconfig substitutes a family).
-// - GdipStringFormatGetGenericDefault answers one shared object, and the
-//   generic sans-serif family is shared: never delete either.
+// - GdipStringFormatGetGenericDefault answers one shared object: clone it,
+//   never delete it. The generic font families are shared but counted:
+//   delete each one taken exactly once.
 
 #include <cstddef>
 #include <cstdint>
@@ -181,6 +182,11 @@ GpStatus GdipDrawString(GpGraphics* graphics, const GpWCHAR* text, int length,
                         const GpBrush* brush);
 GpStatus GdipDrawImageRect(GpGraphics* graphics, GpImage* image, float x, float y, float w,
                            float h);
+GpStatus GdipDrawImageRectRect(GpGraphics* graphics, GpImage* image, float dstx, float dsty,
+                               float dstw, float dsth, float srcx, float srcy, float srcw,
+                               float srch, GpUnit srcUnit,
+                               const GpImageAttributes* attributes, GpImageAbort callback,
+                               void* callbackData);
 
 // Brushes
 GpStatus GdipDeleteBrush(GpBrush* brush);
