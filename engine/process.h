@@ -25,6 +25,7 @@
 #include "engine/pipes.h"
 #include "platform/exceptions.h"
 #include "platform/sets.h"
+#include "platform/types.h"
 
 namespace mevane {
 
@@ -67,14 +68,6 @@ enum TStartupOption { suoUseShowWindow, suoUseSize, suoUsePosition, suoUseCountC
 using TStartupOptions = TSet<TStartupOption, 8>;
 
 enum TProcessPriority { ppHigh, ppIdle, ppNormal, ppRealTime };
-
-struct TRect {
-  int Left = 0;
-  int Top = 0;
-  int Right = 0;
-  int Bottom = 0;
-  friend bool operator==(const TRect&, const TRect&) = default;
-};
 
 class TProcess {
  public:

@@ -10,22 +10,9 @@
 #include <vector>
 
 #include "platform/sets.h"
+#include "platform/types.h"
 
 namespace mevane {
-
-struct TPoint {
-  int X = 0;
-  int Y = 0;
-  friend bool operator==(const TPoint&, const TPoint&) = default;
-};
-
-struct TRect {
-  int Left = 0;
-  int Top = 0;
-  int Right = 0;
-  int Bottom = 0;
-  friend bool operator==(const TRect&, const TRect&) = default;
-};
 
 struct TPointF {
   float X = 0;
