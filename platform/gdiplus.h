@@ -156,10 +156,10 @@ using GpCloseDelegate = void (*)();
 using GpSizeDelegate = long (*)();
 using GpImageAbort = GpBOOL (*)(void*);
 
-// Start-up and shutdown (see platform/gdiplus_startup.h for the owner).
+// Start-up (see platform/gdiplus_startup.h, also for why GdiplusShutdown is
+// not used).
 GpStatus GdiplusStartup(std::uintptr_t* token, const GdiplusStartupInput* input,
                         GdiplusStartupOutput* output);
-void GdiplusShutdown(std::uintptr_t token);
 
 // Matrix
 GpStatus GdipCreateMatrix2(float m11, float m12, float m21, float m22, float dx, float dy,

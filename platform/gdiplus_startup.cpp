@@ -8,29 +8,26 @@ namespace mevane {
 
 namespace {
 int sessions = 0;
-std::uintptr_t token = 0;
+bool started = false;
 }  // namespace
 
 TGdiplusSession::TGdiplusSession() {
-  if (sessions == 0) {
+  if (!started) {
     GdiplusStartupInput input{};
     input.GdiplusVersion = 1;
     GdiplusStartupOutput output{};
-    std::uintptr_t newToken = 0;
-    const GpStatus status = GdiplusStartup(&newToken, &input, &output);
+    std::uintptr_t token = 0;
+    const GpStatus status = GdiplusStartup(&token, &input, &output);
     if (status != 0) throw EGdiplusStartup(FormatMessage("GDI+ failed to start (status %d)", status));
-    token = newToken;
+    started = true;
   }
   ++sessions;
 }
 
-TGdiplusSession::~TGdiplusSession() {
-  if (--sessions == 0) {
-    GdiplusShutdown(token);
-    token = 0;
-  }
-}
+TGdiplusSession::~TGdiplusSession() { --sessions; }
 
-bool TGdiplusSession::Started() { return sessions > 0; }
+bool TGdiplusSession::Started() { return started; }
+
+int TGdiplusSession::Sessions() { return sessions; }
 
 }  // namespace mevane

@@ -12,6 +12,15 @@ namespace {
 TGdiplusSession session;
 }  // namespace
 
+}  // namespace mevane::testing
+
+// GDI+ is never shut down (see platform/gdiplus_startup.h), so fontconfig's
+// caches are still held at exit; the leak checker also runs while the test
+// list is read, before the suite's suppression file applies.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+
+namespace mevane::testing {
+
 TFakeOwner::TFakeOwner() = default;
 
 TFakeOwner::~TFakeOwner() {

@@ -45,11 +45,18 @@ void Close() {}
 long Size() { return static_cast<long>(streamData.size()); }
 
 TEST(GPFlatApi, SessionsNestOverOneStartUp) {
-  // The library does not count start-ups: one shutdown ends GDI+ for
-  // everybody. Sessions count, so an inner one leaves GDI+ running.
   ASSERT_TRUE(mevane::TGdiplusSession::Started());
-  { mevane::TGdiplusSession inner; }
+  const int before = mevane::TGdiplusSession::Sessions();
+  {
+    mevane::TGdiplusSession inner;
+    EXPECT_EQ(mevane::TGdiplusSession::Sessions(), before + 1);
+  }
   EXPECT_TRUE(mevane::TGdiplusSession::Started());
+  // A second start-up is harmless: the library starts once.
+  std::uintptr_t token = 0;
+  GdiplusStartupInput input{1, nullptr, 0, 0};
+  GdiplusStartupOutput output{};
+  CHECK(GdiplusStartup(&token, &input, &output));
   GpPath* path = nullptr;
   CHECK(GdipCreatePath(0, &path));
   CHECK(GdipDeletePath(path));
