@@ -33,3 +33,13 @@ std::string FormatMessage(const char* format, ...) __attribute__((format(printf,
 std::string FormatMessageV(const char* format, va_list args);
 
 }  // namespace mevane
+
+namespace mevane {
+
+// An index or count outside the range a container or record allows.
+class EArgumentOutOfRangeException : public Exception {
+ public:
+  EArgumentOutOfRangeException() : Exception("Argument out of range") {}
+};
+
+}  // namespace mevane
