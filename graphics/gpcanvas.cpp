@@ -13,9 +13,7 @@ namespace {
 constexpr int kSmoothingAntiAlias = 4;
 constexpr int kSmoothingAntiAlias8x8 = 5;
 
-int NativeSmoothingMode(int Mode) {
-  return Mode == kSmoothingAntiAlias8x8 ? kSmoothingAntiAlias : Mode;
-}
+int NativeSmoothingMode(int Mode) { return Mode == kSmoothingAntiAlias8x8 ? kSmoothingAntiAlias : Mode; }
 
 // A bitmap wrapper over a native bitmap made elsewhere.
 class TNativeBitmap : public TAMGPBitmap {
@@ -27,13 +25,19 @@ class TNativeBitmap : public TAMGPBitmap {
 
 TGPTextRenderingHint FontQualityHint(TFontQuality Quality) {
   switch (Quality) {
-    case fqDraft: return trhSingleBitPerPixel;
-    case fqProof: return trhAntiAlias;
-    case fqNonAntialiased: return trhSingleBitPerPixelGridFit;
-    case fqAntialiased: return trhAntiAliasGridFit;
+    case fqDraft:
+      return trhSingleBitPerPixel;
+    case fqProof:
+      return trhAntiAlias;
+    case fqNonAntialiased:
+      return trhSingleBitPerPixelGridFit;
+    case fqAntialiased:
+      return trhAntiAliasGridFit;
     case fqClearType:
-    case fqClearTypeNatural: return trhClearTypeGridFit;
-    case fqDefault: break;
+    case fqClearTypeNatural:
+      return trhClearTypeGridFit;
+    case fqDefault:
+      break;
   }
   return trhSystemDefault;
 }
@@ -134,8 +138,8 @@ void TGPCanvas::NotifyGPObject(TAMGPGraphicsObject* Obj, int Operation) {
 GpGraphics* TGPCanvas::GetHandle() {
   if (FHandle) return FHandle;
   GpGraphics* graphics = nullptr;
-  const GpStatus status = FImage ? GdipGetImageGraphicsContext(FImage, &graphics)
-                                 : CreateGraphicsFromDC(FHdc, &graphics);
+  const GpStatus status =
+      FImage ? GdipGetImageGraphicsContext(FImage, &graphics) : CreateGraphicsFromDC(FHdc, &graphics);
   CheckGPStatus(status);
   // A refusal the status check tolerates still leaves no graphics: that is
   // a failure here, or every later use would ask again.
@@ -154,27 +158,17 @@ void TGPCanvas::RequiredState(const TCanvasStates& ReqState) {
   if (ReqState.Contains(csPenValid)) FPen->GetHandle();
 }
 
-void TGPCanvas::ApplyPixelOffsetMode() {
-  CheckGPStatus(GdipSetPixelOffsetMode(GetHandle(), FPixelOffsetMode));
-}
-void TGPCanvas::ApplyTextRenderingHint() {
-  CheckGPStatus(GdipSetTextRenderingHint(GetHandle(), FTextRenderingHint));
-}
+void TGPCanvas::ApplyPixelOffsetMode() { CheckGPStatus(GdipSetPixelOffsetMode(GetHandle(), FPixelOffsetMode)); }
+void TGPCanvas::ApplyTextRenderingHint() { CheckGPStatus(GdipSetTextRenderingHint(GetHandle(), FTextRenderingHint)); }
 void TGPCanvas::ApplyCompositingQuality() {
   CheckGPStatus(GdipSetCompositingQuality(GetHandle(), FCompositingQuality));
 }
 void TGPCanvas::ApplySmoothingMode() {
   CheckGPStatus(GdipSetSmoothingMode(GetHandle(), NativeSmoothingMode(FSmoothingMode)));
 }
-void TGPCanvas::ApplyTextContrast() {
-  CheckGPStatus(GdipSetTextContrast(GetHandle(), FTextContrast));
-}
-void TGPCanvas::ApplyCompositingMode() {
-  CheckGPStatus(GdipSetCompositingMode(GetHandle(), FCompositingMode));
-}
-void TGPCanvas::ApplyInterpolationMode() {
-  CheckGPStatus(GdipSetInterpolationMode(GetHandle(), FInterpolationMode));
-}
+void TGPCanvas::ApplyTextContrast() { CheckGPStatus(GdipSetTextContrast(GetHandle(), FTextContrast)); }
+void TGPCanvas::ApplyCompositingMode() { CheckGPStatus(GdipSetCompositingMode(GetHandle(), FCompositingMode)); }
+void TGPCanvas::ApplyInterpolationMode() { CheckGPStatus(GdipSetInterpolationMode(GetHandle(), FInterpolationMode)); }
 void TGPCanvas::ApplyPageScale() { CheckGPStatus(GdipSetPageScale(GetHandle(), FPageScale)); }
 void TGPCanvas::ApplyMatrix() {
   const TGPMatrixHandle matrix = MatrixToGPMatrix(FMatrix);
@@ -284,12 +278,8 @@ void TGPCanvas::Clear(TAMGPColor aColor) { CheckGPStatus(GdipGraphicsClear(GetHa
 
 int TGPCanvas::GetCanvasOrientation() { throw EInvalidOperation(SInvalidCanvasOperation); }
 TAMGPColor TGPCanvas::GetPixel(int, int) { throw EInvalidOperation(SInvalidCanvasOperation); }
-void TGPCanvas::SetPixel(int, int, TAMGPColor) {
-  throw EInvalidOperation(SInvalidCanvasOperation);
-}
-void TGPCanvas::FloodFill(int, int, TColor, int) {
-  throw EInvalidOperation(SInvalidCanvasOperation);
-}
+void TGPCanvas::SetPixel(int, int, TAMGPColor) { throw EInvalidOperation(SInvalidCanvasOperation); }
+void TGPCanvas::FloodFill(int, int, TColor, int) { throw EInvalidOperation(SInvalidCanvasOperation); }
 
 // ---- copying settings -------------------------------------------------------------------
 
@@ -386,8 +376,8 @@ std::uint64_t TGPCanvas::SaveNative(GpGraphicsState& Id) {
 }
 
 bool TGPCanvas::RestoreNative(std::uint64_t Serial) {
-  auto it = std::find_if(FOpenSaves.begin(), FOpenSaves.end(),
-                         [Serial](const TOpenSave& s) { return s.Serial == Serial; });
+  auto it =
+      std::find_if(FOpenSaves.begin(), FOpenSaves.end(), [Serial](const TOpenSave& s) { return s.Serial == Serial; });
   if (it == FOpenSaves.end()) return false;
   const GpGraphicsState id = it->Id;
   FOpenSaves.erase(it, FOpenSaves.end());
@@ -413,16 +403,13 @@ GpGraphicsState TGPCanvas::SaveCurrentState() {
 void TGPCanvas::RestoreCurrentState(GpGraphicsState State) {
   // The innermost open save with this id; an id no save holds any more
   // (discarded by an outer restore) restores nothing.
-  auto it = std::find_if(FOpenSaves.rbegin(), FOpenSaves.rend(),
-                         [State](const TOpenSave& s) { return s.Id == State; });
+  auto it = std::find_if(FOpenSaves.rbegin(), FOpenSaves.rend(), [State](const TOpenSave& s) { return s.Id == State; });
   if (it == FOpenSaves.rend()) return;
   RestoreNative(it->Serial);
   ReleaseDiscardedStates();
 }
 
-std::unique_ptr<TGPCanvasSaveState> TGPCanvas::CreateSaveState() {
-  return std::make_unique<TGPCanvasSaveState>(this);
-}
+std::unique_ptr<TGPCanvasSaveState> TGPCanvas::CreateSaveState() { return std::make_unique<TGPCanvasSaveState>(this); }
 
 TGPCanvasSaveState* TGPCanvas::SaveState() {
   for (const auto& state : FCanvasSaveData) {
@@ -439,8 +426,8 @@ TGPCanvasSaveState* TGPCanvas::SaveState() {
 
 void TGPCanvas::RestoreState(TGPCanvasSaveState* State) {
   if (!State) return;
-  const bool ours = std::any_of(FCanvasSaveData.begin(), FCanvasSaveData.end(),
-                                [State](const auto& s) { return s.get() == State; });
+  const bool ours =
+      std::any_of(FCanvasSaveData.begin(), FCanvasSaveData.end(), [State](const auto& s) { return s.get() == State; });
   if (ours) Assign(*State);
 }
 

@@ -219,14 +219,12 @@ class TGPCanvas : public IGPObjectOwner {
   void DrawLine(const TPointF& APt1, const TPointF& APt2, float AOpacity, TAMGPPen& ABrush);
   void DrawLine(const TPoint& APt1, const TPoint& APt2, float AOpacity);
   void DrawLine(const TPoint& APt1, const TPoint& APt2, float AOpacity, TAMGPPen& ABrush);
-  void DrawArc(const TPointF& Center, const TPointF& Radius, float StartAngle, float SweepAngle,
-               float AOpacity);
-  void DrawArc(const TPointF& Center, const TPointF& Radius, float StartAngle, float SweepAngle,
-               float AOpacity, TAMGPPen& ABrush);
-  void FillArc(const TPointF& Center, const TPointF& Radius, float StartAngle, float SweepAngle,
-               float AOpacity);
-  void FillArc(const TPointF& Center, const TPointF& Radius, float StartAngle, float SweepAngle,
-               float AOpacity, TAMGPBrush& ABrush);
+  void DrawArc(const TPointF& Center, const TPointF& Radius, float StartAngle, float SweepAngle, float AOpacity);
+  void DrawArc(const TPointF& Center, const TPointF& Radius, float StartAngle, float SweepAngle, float AOpacity,
+               TAMGPPen& ABrush);
+  void FillArc(const TPointF& Center, const TPointF& Radius, float StartAngle, float SweepAngle, float AOpacity);
+  void FillArc(const TPointF& Center, const TPointF& Radius, float StartAngle, float SweepAngle, float AOpacity,
+               TAMGPBrush& ABrush);
   void MoveTo(int X, int Y) { FPenPos = {X, Y}; }
   void LineTo(int X, int Y);
   void Polyline(const TCanvasPoints& Points);
@@ -243,30 +241,26 @@ class TGPCanvas : public IGPObjectOwner {
   void Ellipse(int X1, int Y1, int X2, int Y2) { Ellipse(X1, Y1, X2, Y2, 1.0f); }
 
   // ---- rectangles
-  void DrawRect(const TRectF& ARect, float XRadius, float YRadius, const TAMCorners& ACorners,
-                float AOpacity, TAMCornerType ACornerType = TAMCornerType::ctRound);
-  void DrawRect(const TRectF& ARect, float XRadius, float YRadius, const TAMCorners& ACorners,
-                float AOpacity, TAMGPPen& ABrush,
+  void DrawRect(const TRectF& ARect, float XRadius, float YRadius, const TAMCorners& ACorners, float AOpacity,
                 TAMCornerType ACornerType = TAMCornerType::ctRound);
-  void FillRect(const TRectF& ARect, float XRadius, float YRadius, const TAMCorners& ACorners,
-                float AOpacity, TAMCornerType ACornerType = TAMCornerType::ctRound);
-  void FillRect(const TRectF& ARect, float XRadius, float YRadius, const TAMCorners& ACorners,
-                float AOpacity, TAMGPBrush& ABrush,
+  void DrawRect(const TRectF& ARect, float XRadius, float YRadius, const TAMCorners& ACorners, float AOpacity,
+                TAMGPPen& ABrush, TAMCornerType ACornerType = TAMCornerType::ctRound);
+  void FillRect(const TRectF& ARect, float XRadius, float YRadius, const TAMCorners& ACorners, float AOpacity,
                 TAMCornerType ACornerType = TAMCornerType::ctRound);
+  void FillRect(const TRectF& ARect, float XRadius, float YRadius, const TAMCorners& ACorners, float AOpacity,
+                TAMGPBrush& ABrush, TAMCornerType ACornerType = TAMCornerType::ctRound);
   void FillRect(const TRectF& aRect, float Opacity);
   void FillRect(const TRect& Rect);
   void FrameRect(const TRect& Rect);
   void Rectangle(int X1, int Y1, int X2, int Y2);
-  void DrawDashRect(const TRectF& ARect, float XRadius, float YRadius, const TAMCorners& ACorners,
-                    float AOpacity, TAMGPColor AColor);
+  void DrawDashRect(const TRectF& ARect, float XRadius, float YRadius, const TAMCorners& ACorners, float AOpacity,
+                    TAMGPColor AColor);
   void DrawFocusRect(const TRectF& Rect);
   void DrawFocusRect(const TRect& Rect);
-  void DrawRectSides(const TRectF& ARect, float XRadius, float YRadius,
-                     const TAMCorners& ACorners, float AOpacity, const TAMSides& ASides,
-                     TAMCornerType ACornerType = TAMCornerType::ctRound);
-  void DrawRectSides(const TRectF& ARect, float XRadius, float YRadius,
-                     const TAMCorners& ACorners, float AOpacity, const TAMSides& ASides,
-                     TAMGPPen& ABrush, TAMCornerType ACornerType = TAMCornerType::ctRound);
+  void DrawRectSides(const TRectF& ARect, float XRadius, float YRadius, const TAMCorners& ACorners, float AOpacity,
+                     const TAMSides& ASides, TAMCornerType ACornerType = TAMCornerType::ctRound);
+  void DrawRectSides(const TRectF& ARect, float XRadius, float YRadius, const TAMCorners& ACorners, float AOpacity,
+                     const TAMSides& ASides, TAMGPPen& ABrush, TAMCornerType ACornerType = TAMCornerType::ctRound);
 
   // ---- paths
   void DrawPath(TAMGPPath& APath, float AOpacity);
@@ -279,33 +273,26 @@ class TGPCanvas : public IGPObjectOwner {
   void FillPath(const TAMPathData& APath, float AOpacity, TAMGPBrush& ABrush);
 
   // ---- text
-  virtual void FillText(const TRectF& ARect, const QString& AText,
-                        TAMGPStringFormat& StringFormat, TAMGPFont& Font, float AOpacity);
+  virtual void FillText(const TRectF& ARect, const QString& AText, TAMGPStringFormat& StringFormat, TAMGPFont& Font,
+                        float AOpacity);
   void FillText(const TRectF& ARect, const QString& AText, float AOpacity);
-  virtual void FillText(const TRectF& ARect, const QString& AText,
-                        TAMGPStringFormat& StringFormat, float AOpacity);
+  virtual void FillText(const TRectF& ARect, const QString& AText, TAMGPStringFormat& StringFormat, float AOpacity);
   virtual void FillText(const TRectF& ARect, const QString& AText, bool WordWrap, float AOpacity,
-                        const TGPFillTextFlags& Flags, TGPStringAlignment ATextAlign,
+                        const TGPFillTextFlags& Flags, TGPStringAlignment ATextAlign, TGPStringAlignment AVTextAlign);
+  virtual void FillText(const TRectF& ARect, const QString& AText, bool WordWrap, float AOpacity,
+                        const TGPFillTextFlags& Flags, TAMGPFont& Font, TGPStringAlignment ATextAlign,
                         TGPStringAlignment AVTextAlign);
-  virtual void FillText(const TRectF& ARect, const QString& AText, bool WordWrap, float AOpacity,
-                        const TGPFillTextFlags& Flags, TAMGPFont& Font,
-                        TGPStringAlignment ATextAlign, TGPStringAlignment AVTextAlign);
-  virtual void MeasureText(TRectF& ARect, const QString& AText, TAMGPStringFormat& StringFormat,
-                           TAMGPFont& Font);
+  virtual void MeasureText(TRectF& ARect, const QString& AText, TAMGPStringFormat& StringFormat, TAMGPFont& Font);
   void MeasureText(TRectF& ARect, const QString& AText, TAMGPStringFormat& StringFormat);
-  void MeasureText(TRectF& ARect, const QString& AText, bool WordWrap,
-                   const TGPFillTextFlags& Flags, TGPStringAlignment ATextAlign,
-                   TGPStringAlignment AVTextAlign);
-  void MeasureText(TRectF& ARect, const QString& AText, bool WordWrap,
-                   const TGPFillTextFlags& Flags, TAMGPFont& Font,
+  void MeasureText(TRectF& ARect, const QString& AText, bool WordWrap, const TGPFillTextFlags& Flags,
+                   TGPStringAlignment ATextAlign, TGPStringAlignment AVTextAlign);
+  void MeasureText(TRectF& ARect, const QString& AText, bool WordWrap, const TGPFillTextFlags& Flags, TAMGPFont& Font,
                    TGPStringAlignment ATextAlign, TGPStringAlignment AVTextAlign);
   TSize TextExtent(const QString& Text);
   float TextWidth(const QString& AText);
   float TextHeight(const QString& AText);
   void TextOut(float X, float Y, const QString& Text);
-  void TextOut(int X, int Y, const QString& Text) {
-    TextOut(static_cast<float>(X), static_cast<float>(Y), Text);
-  }
+  void TextOut(int X, int Y, const QString& Text) { TextOut(static_cast<float>(X), static_cast<float>(Y), Text); }
   // Draws the text with the clip narrowed to Rect; the clip is as before
   // afterwards.
   void TextRect(const TRect& Rect, int X, int Y, const QString& Text);
@@ -313,50 +300,40 @@ class TGPCanvas : public IGPObjectOwner {
   // ---- images
   void DrawImage(TAMGPImage& Image, const TRectF& aRect, float Opacity);
   void DrawImage(TAMGPImage& Image, float X, float Y, float Opacity);
-  void DrawImage(TAMGPImage& Image, int X, int Y, const TRect& SrcRect, float Opacity,
-                 TGPUnit SrcUnit = uPixel);
+  void DrawImage(TAMGPImage& Image, int X, int Y, const TRect& SrcRect, float Opacity, TGPUnit SrcUnit = uPixel);
   void DrawImage(TAMGPImage& Image, const TPointF& Point, const TRectF& SrcRect, float Opacity,
                  TGPUnit SrcUnit = uPixel);
-  void DrawImage(TAMGPImage& Image, const TPoint& Point, const TRect& SrcRect, float Opacity,
-                 TGPUnit SrcUnit = uPixel);
-  void DrawImage(TAMGPImage& Image, float X, float Y, const TRectF& SrcRect, float Opacity,
-                 TGPUnit SrcUnit = uPixel);
+  void DrawImage(TAMGPImage& Image, const TPoint& Point, const TRect& SrcRect, float Opacity, TGPUnit SrcUnit = uPixel);
+  void DrawImage(TAMGPImage& Image, float X, float Y, const TRectF& SrcRect, float Opacity, TGPUnit SrcUnit = uPixel);
   void DrawImage(TAMGPImage& Image, const TRectF& DstRect, const TRectF& SrcRect, float Opacity,
                  TGPUnit SrcUnit = uPixel);
   void DrawImage(TAMGPImage& Image, const TRect& DstRect, const TRect& SrcRect, float Opacity,
                  TGPUnit SrcUnit = uPixel);
   // Points: upper-left, upper-right and lower-left corners of the
   // destination parallelogram (exactly three).
-  void DrawImage(TAMGPImage& Image, const TGPPoints& Points, const TRectF& SrcRect,
-                 float Opacity, TGPUnit SrcUnit = uPixel);
-  void DrawImage(TAMGPImage& Image, const TCanvasPoints& Points, const TRect& SrcRect,
-                 float Opacity, TGPUnit SrcUnit = uPixel);
+  void DrawImage(TAMGPImage& Image, const TGPPoints& Points, const TRectF& SrcRect, float Opacity,
+                 TGPUnit SrcUnit = uPixel);
+  void DrawImage(TAMGPImage& Image, const TCanvasPoints& Points, const TRect& SrcRect, float Opacity,
+                 TGPUnit SrcUnit = uPixel);
   // Raw overloads: the caller's attributes (nil: none), callback and data
   // go to GDI+ unchanged; Points as above.
-  void DrawImage(TAMGPImage& Image, const TFPoints& Points, float SrcX, float SrcY,
-                 float SrcWidth, float SrcHeight, TGPUnit SrcUnit,
-                 TAMGPImageAttributes* ImageAttributes, GpImageAbort Callback,
-                 void* CallbackData);
-  void DrawImage(TAMGPImage& Image, const TCanvasPoints& Points, int SrcX, int SrcY,
-                 int SrcWidth, int SrcHeight, TGPUnit SrcUnit,
-                 TAMGPImageAttributes* ImageAttributes, GpImageAbort Callback,
-                 void* CallbackData);
-  void DrawImage(TAMGPImage& Image, float DstX, float DstY, float DstWidth, float DstHeight,
-                 float SrcX, float SrcY, float SrcWidth, float SrcHeight, TGPUnit SrcUnit,
-                 TAMGPImageAttributes* ImageAttributes, GpImageAbort Callback,
-                 void* CallbackData);
-  void DrawImage(TAMGPImage& Image, int DstX, int DstY, int DstWidth, int DstHeight, int SrcX,
-                 int SrcY, int SrcWidth, int SrcHeight, TGPUnit SrcUnit,
-                 TAMGPImageAttributes* ImageAttributes, GpImageAbort Callback,
+  void DrawImage(TAMGPImage& Image, const TFPoints& Points, float SrcX, float SrcY, float SrcWidth, float SrcHeight,
+                 TGPUnit SrcUnit, TAMGPImageAttributes* ImageAttributes, GpImageAbort Callback, void* CallbackData);
+  void DrawImage(TAMGPImage& Image, const TCanvasPoints& Points, int SrcX, int SrcY, int SrcWidth, int SrcHeight,
+                 TGPUnit SrcUnit, TAMGPImageAttributes* ImageAttributes, GpImageAbort Callback, void* CallbackData);
+  void DrawImage(TAMGPImage& Image, float DstX, float DstY, float DstWidth, float DstHeight, float SrcX, float SrcY,
+                 float SrcWidth, float SrcHeight, TGPUnit SrcUnit, TAMGPImageAttributes* ImageAttributes,
+                 GpImageAbort Callback, void* CallbackData);
+  void DrawImage(TAMGPImage& Image, int DstX, int DstY, int DstWidth, int DstHeight, int SrcX, int SrcY, int SrcWidth,
+                 int SrcHeight, TGPUnit SrcUnit, TAMGPImageAttributes* ImageAttributes, GpImageAbort Callback,
                  void* CallbackData);
   // Grey (0.3 R + 0.6 G + 0.1 B) and darkened (70 %) images; the effect
   // applies below opacity 1 only.
-  void DrawImageGS(TAMGPImage& Image, const TRectF& DstRect, const TRectF& SrcRect,
-                   float Opacity, TGPUnit SrcUnit = uPixel);
-  void DrawImageST(TAMGPImage& Image, const TRectF& DstRect, const TRectF& SrcRect,
-                   float Opacity, TGPUnit SrcUnit = uPixel);
-  void DrawBitmap(const TBitmap& ABitmap, const TRectF& SrcRect, const TRectF& DstRect,
-                  float AOpacity, bool HighSpeed);
+  void DrawImageGS(TAMGPImage& Image, const TRectF& DstRect, const TRectF& SrcRect, float Opacity,
+                   TGPUnit SrcUnit = uPixel);
+  void DrawImageST(TAMGPImage& Image, const TRectF& DstRect, const TRectF& SrcRect, float Opacity,
+                   TGPUnit SrcUnit = uPixel);
+  void DrawBitmap(const TBitmap& ABitmap, const TRectF& SrcRect, const TRectF& DstRect, float AOpacity, bool HighSpeed);
   void Draw(int X, int Y, const TBitmap& Graphic);
   void Draw(int X, int Y, const TIcon& Graphic);
   void Draw(int X, int Y, const TBitmap& Graphic, std::uint8_t Opacity);
@@ -387,13 +364,11 @@ class TGPCanvas : public IGPObjectOwner {
   void SetRecordedState(const TGPCanvasSaveState::TRecordedState& State);
 
   // Drawing helpers (gpcanvasdraw.cpp).
-  void DrawRectShape(const TRectF& ARect, float XRadius, float YRadius,
-                     const TAMCorners& ACorners, float AOpacity, TAMGPPen& APen,
-                     TAMCornerType ACornerType);
+  void DrawRectShape(const TRectF& ARect, float XRadius, float YRadius, const TAMCorners& ACorners, float AOpacity,
+                     TAMGPPen& APen, TAMCornerType ACornerType);
   void DrawPlainRect(const TRectF& ARect, float AOpacity, TAMGPPen& APen);
-  void FillRoundRect(const TRectF& ARect, float XRadius, float YRadius,
-                     const TAMCorners& ACorners, float AOpacity, TAMGPBrush& ABrush,
-                     TAMCornerType ACornerType);
+  void FillRoundRect(const TRectF& ARect, float XRadius, float YRadius, const TAMCorners& ACorners, float AOpacity,
+                     TAMGPBrush& ABrush, TAMCornerType ACornerType);
   void FillPlainRect(const TRectF& ARect, float AOpacity, TAMGPBrush& ABrush);
   void FillRadialRect(const TRectF& R, float AOpacity, TAMGPBrush& ABrush);
   void FillRadialPath(const TRectF& R, TAMGPPath& P, float AOpacity, TAMGPBrush& ABrush);
@@ -401,16 +376,14 @@ class TGPCanvas : public IGPObjectOwner {
   GpGraphics* Ready();
 
   // Image helpers (gpcanvasimage.cpp).
-  void DrawImageAlpha(TAMGPImage& Image, const TRectF& Dst, const TRectF& Src, float Opacity,
-                      TGPUnit SrcUnit, const TAMGPColorMatrix& Matrix);
-  void DrawImageAlphaI(TAMGPImage& Image, const TRect& Dst, const TRect& Src, float Opacity,
-                       TGPUnit SrcUnit);
-  void DrawImagePointsAlpha(TAMGPImage& Image, const TGPPoints& Points, const TRectF& Src,
-                            float Opacity, TGPUnit SrcUnit);
-  void DrawImagePointsAlphaI(TAMGPImage& Image, const TCanvasPoints& Points, const TRect& Src,
-                             float Opacity, TGPUnit SrcUnit);
-  std::unique_ptr<TAMGPImageAttributes> OpacityAttributes(float Opacity,
-                                                          const TAMGPColorMatrix& Matrix);
+  void DrawImageAlpha(TAMGPImage& Image, const TRectF& Dst, const TRectF& Src, float Opacity, TGPUnit SrcUnit,
+                      const TAMGPColorMatrix& Matrix);
+  void DrawImageAlphaI(TAMGPImage& Image, const TRect& Dst, const TRect& Src, float Opacity, TGPUnit SrcUnit);
+  void DrawImagePointsAlpha(TAMGPImage& Image, const TGPPoints& Points, const TRectF& Src, float Opacity,
+                            TGPUnit SrcUnit);
+  void DrawImagePointsAlphaI(TAMGPImage& Image, const TCanvasPoints& Points, const TRect& Src, float Opacity,
+                             TGPUnit SrcUnit);
+  std::unique_ptr<TAMGPImageAttributes> OpacityAttributes(float Opacity, const TAMGPColorMatrix& Matrix);
 
   TGPCanvas();
 
@@ -464,11 +437,7 @@ TGPCanvas& ImageCanvas(TAMGPImage& Image);
 // coordinates rounded to whole pixels. Nothing when Opacity is 0 or the path
 // has fewer than two entries; any other opacity draws at full strength.
 void PaintTo(const TAMPathData& Path, TCanvas& Canvas, bool Fill, float Opacity);
-inline void DrawPath(const TAMPathData& Path, TCanvas& Canvas, float Opacity) {
-  PaintTo(Path, Canvas, false, Opacity);
-}
-inline void FillPath(const TAMPathData& Path, TCanvas& Canvas, float Opacity) {
-  PaintTo(Path, Canvas, true, Opacity);
-}
+inline void DrawPath(const TAMPathData& Path, TCanvas& Canvas, float Opacity) { PaintTo(Path, Canvas, false, Opacity); }
+inline void FillPath(const TAMPathData& Path, TCanvas& Canvas, float Opacity) { PaintTo(Path, Canvas, true, Opacity); }
 
 }  // namespace mevane

@@ -48,23 +48,18 @@ std::unique_ptr<TAMGPBrush> CloneBelowOne(TAMGPBrush& Source, float Opacity, TAM
   return clone;
 }
 
-bool IsRadial(const TAMGPBrush& Brush) {
-  return Brush.Kind() == bkGradient && Brush.Gradient().Style() == gsRadial;
-}
+bool IsRadial(const TAMGPBrush& Brush) { return Brush.Kind() == bkGradient && Brush.Gradient().Style() == gsRadial; }
 
 TRectF NormalizedRect(const TPointF& A, const TPointF& B) {
   return {std::min(A.X, B.X), std::min(A.Y, B.Y), std::max(A.X, B.X), std::max(A.Y, B.Y)};
 }
 
-const GpWCHAR* Utf16(const QString& Text) {
-  return reinterpret_cast<const GpWCHAR*>(Text.utf16());
-}
+const GpWCHAR* Utf16(const QString& Text) { return reinterpret_cast<const GpWCHAR*>(Text.utf16()); }
 
 // Restores the clip from a snapshot on every way out.
 class TClipRestorer {
  public:
-  explicit TClipRestorer(TGPCanvas& Canvas)
-      : FCanvas(Canvas), FSnapshot(TAMGPRegion::ClipSnapshot(&Canvas)) {}
+  explicit TClipRestorer(TGPCanvas& Canvas) : FCanvas(Canvas), FSnapshot(TAMGPRegion::ClipSnapshot(&Canvas)) {}
   ~TClipRestorer() {
     try {
       FCanvas.ClipRegion().Assign(*FSnapshot);
@@ -103,8 +98,7 @@ void TGPCanvas::DrawLine(const TPointF& APt1, const TPointF& APt2, float AOpacit
   DrawLine(APt1, APt2, AOpacity, *FPen);
 }
 
-void TGPCanvas::DrawLine(const TPointF& APt1, const TPointF& APt2, float AOpacity,
-                         TAMGPPen& ABrush) {
+void TGPCanvas::DrawLine(const TPointF& APt1, const TPointF& APt2, float AOpacity, TAMGPPen& ABrush) {
   if (ABrush.Kind() == bkNone || Invisible(AOpacity)) return;
   GpGraphics* g = Ready();
   // The bounds of the line, whichever way it runs: a gradient fitted to an
@@ -117,30 +111,29 @@ void TGPCanvas::DrawLine(const TPoint& APt1, const TPoint& APt2, float AOpacity)
   DrawLine(PointToPointF(APt1), PointToPointF(APt2), AOpacity, *FPen);
 }
 
-void TGPCanvas::DrawLine(const TPoint& APt1, const TPoint& APt2, float AOpacity,
-                         TAMGPPen& ABrush) {
+void TGPCanvas::DrawLine(const TPoint& APt1, const TPoint& APt2, float AOpacity, TAMGPPen& ABrush) {
   DrawLine(PointToPointF(APt1), PointToPointF(APt2), AOpacity, ABrush);
 }
 
-void TGPCanvas::DrawArc(const TPointF& Center, const TPointF& Radius, float StartAngle,
-                        float SweepAngle, float AOpacity) {
+void TGPCanvas::DrawArc(const TPointF& Center, const TPointF& Radius, float StartAngle, float SweepAngle,
+                        float AOpacity) {
   DrawArc(Center, Radius, StartAngle, SweepAngle, AOpacity, *FPen);
 }
 
-void TGPCanvas::DrawArc(const TPointF& Center, const TPointF& Radius, float StartAngle,
-                        float SweepAngle, float AOpacity, TAMGPPen& ABrush) {
+void TGPCanvas::DrawArc(const TPointF& Center, const TPointF& Radius, float StartAngle, float SweepAngle,
+                        float AOpacity, TAMGPPen& ABrush) {
   TAMPathData path;
   path.AddArc(Center, Radius, StartAngle, SweepAngle);
   DrawPath(path, AOpacity, ABrush);
 }
 
-void TGPCanvas::FillArc(const TPointF& Center, const TPointF& Radius, float StartAngle,
-                        float SweepAngle, float AOpacity) {
+void TGPCanvas::FillArc(const TPointF& Center, const TPointF& Radius, float StartAngle, float SweepAngle,
+                        float AOpacity) {
   FillArc(Center, Radius, StartAngle, SweepAngle, AOpacity, *FBrush);
 }
 
-void TGPCanvas::FillArc(const TPointF& Center, const TPointF& Radius, float StartAngle,
-                        float SweepAngle, float AOpacity, TAMGPBrush& ABrush) {
+void TGPCanvas::FillArc(const TPointF& Center, const TPointF& Radius, float StartAngle, float SweepAngle,
+                        float AOpacity, TAMGPBrush& ABrush) {
   TAMPathData path;
   path.AddArc(Center, Radius, StartAngle, SweepAngle);
   FillPath(path, AOpacity, ABrush);
@@ -174,8 +167,7 @@ void TGPCanvas::PolyBezier(const TCanvasPoints& Points) {
   path.AddBezier(PointToPointF(Points[0]), PointToPointF(Points[1]), PointToPointF(Points[2]),
                  PointToPointF(Points[3]));
   for (std::size_t i = 4; i + 2 < Points.size(); i += 3)
-    path.CurveTo(PointToPointF(Points[i]), PointToPointF(Points[i + 1]),
-                 PointToPointF(Points[i + 2]));
+    path.CurveTo(PointToPointF(Points[i]), PointToPointF(Points[i + 1]), PointToPointF(Points[i + 2]));
   DrawPath(path, 1.0f, *FPen);
 }
 
@@ -185,35 +177,28 @@ void TGPCanvas::PolyBezierTo(const TCanvasPoints& Points) {
   path.AddBezier(PointToPointF(Points[0]), PointToPointF(Points[1]), PointToPointF(Points[2]),
                  PointToPointF(Points[3]));
   for (std::size_t i = 4; i + 2 < Points.size(); i += 3)
-    path.CurveToRel(PointToPointF(Points[i]), PointToPointF(Points[i + 1]),
-                    PointToPointF(Points[i + 2]));
+    path.CurveToRel(PointToPointF(Points[i]), PointToPointF(Points[i + 1]), PointToPointF(Points[i + 2]));
   DrawPath(path, 1.0f, *FPen);
 }
 
 // ---- ellipses ------------------------------------------------------------------------------
 
-void TGPCanvas::DrawEllipse(const TRectF& ARect, float AOpacity) {
-  DrawEllipse(ARect, AOpacity, *FPen);
-}
+void TGPCanvas::DrawEllipse(const TRectF& ARect, float AOpacity) { DrawEllipse(ARect, AOpacity, *FPen); }
 
 void TGPCanvas::DrawEllipse(const TRectF& ARect, float AOpacity, TAMGPPen& ABrush) {
   if (ABrush.Kind() == bkNone || Invisible(AOpacity)) return;
   GpGraphics* g = Ready();
   const TPreparedObject<TAMGPPen> pen(ABrush, ARect, AOpacity);
-  CheckGPStatus(
-      GdipDrawEllipse(g, pen->NativePen(), ARect.Left, ARect.Top, ARect.Width(), ARect.Height()));
+  CheckGPStatus(GdipDrawEllipse(g, pen->NativePen(), ARect.Left, ARect.Top, ARect.Width(), ARect.Height()));
 }
 
-void TGPCanvas::FillEllipse(const TRectF& ARect, float AOpacity) {
-  FillEllipse(ARect, AOpacity, *FBrush);
-}
+void TGPCanvas::FillEllipse(const TRectF& ARect, float AOpacity) { FillEllipse(ARect, AOpacity, *FBrush); }
 
 void TGPCanvas::FillEllipse(const TRectF& ARect, float AOpacity, TAMGPBrush& ABrush) {
   if (ABrush.Kind() == bkNone || Invisible(AOpacity)) return;
   GpGraphics* g = Ready();
   const TPreparedObject<TAMGPBrush> brush(ABrush, ARect, AOpacity);
-  CheckGPStatus(GdipFillEllipse(g, brush->NativeBrush(), ARect.Left, ARect.Top, ARect.Width(),
-                                ARect.Height()));
+  CheckGPStatus(GdipFillEllipse(g, brush->NativeBrush(), ARect.Left, ARect.Top, ARect.Width(), ARect.Height()));
 }
 
 void TGPCanvas::Ellipse(int X1, int Y1, int X2, int Y2, float Opacity) {
@@ -224,14 +209,13 @@ void TGPCanvas::Ellipse(int X1, int Y1, int X2, int Y2, float Opacity) {
 
 // ---- rectangles -----------------------------------------------------------------------------
 
-void TGPCanvas::DrawRect(const TRectF& ARect, float XRadius, float YRadius,
-                         const TAMCorners& ACorners, float AOpacity, TAMCornerType ACornerType) {
+void TGPCanvas::DrawRect(const TRectF& ARect, float XRadius, float YRadius, const TAMCorners& ACorners, float AOpacity,
+                         TAMCornerType ACornerType) {
   DrawRect(ARect, XRadius, YRadius, ACorners, AOpacity, *FPen, ACornerType);
 }
 
-void TGPCanvas::DrawRect(const TRectF& ARect, float XRadius, float YRadius,
-                         const TAMCorners& ACorners, float AOpacity, TAMGPPen& ABrush,
-                         TAMCornerType ACornerType) {
+void TGPCanvas::DrawRect(const TRectF& ARect, float XRadius, float YRadius, const TAMCorners& ACorners, float AOpacity,
+                         TAMGPPen& ABrush, TAMCornerType ACornerType) {
   if (ABrush.Kind() == bkNone || Invisible(AOpacity)) return;
   Ready();
   if (AOpacity >= 1) {
@@ -242,9 +226,8 @@ void TGPCanvas::DrawRect(const TRectF& ARect, float XRadius, float YRadius,
   }
 }
 
-void TGPCanvas::DrawRectShape(const TRectF& ARect, float XRadius, float YRadius,
-                              const TAMCorners& ACorners, float AOpacity, TAMGPPen& APen,
-                              TAMCornerType ACornerType) {
+void TGPCanvas::DrawRectShape(const TRectF& ARect, float XRadius, float YRadius, const TAMCorners& ACorners,
+                              float AOpacity, TAMGPPen& APen, TAMCornerType ACornerType) {
   if (APen.Kind() == bkNone) return;
   if ((XRadius != 0 || YRadius != 0) && !ACorners.Empty()) {
     TAMGPPath path(this);
@@ -260,18 +243,16 @@ void TGPCanvas::DrawRectShape(const TRectF& ARect, float XRadius, float YRadius,
 void TGPCanvas::DrawPlainRect(const TRectF& ARect, float AOpacity, TAMGPPen& APen) {
   GpGraphics* g = Ready();
   TAMGPPen* pen = static_cast<TAMGPPen*>(APen.Prepare(ARect, AOpacity));
-  CheckGPStatus(GdipDrawRectangle(g, pen->NativePen(), ARect.Left, ARect.Top, ARect.Width(),
-                                  ARect.Height()));
+  CheckGPStatus(GdipDrawRectangle(g, pen->NativePen(), ARect.Left, ARect.Top, ARect.Width(), ARect.Height()));
 }
 
-void TGPCanvas::FillRect(const TRectF& ARect, float XRadius, float YRadius,
-                         const TAMCorners& ACorners, float AOpacity, TAMCornerType ACornerType) {
+void TGPCanvas::FillRect(const TRectF& ARect, float XRadius, float YRadius, const TAMCorners& ACorners, float AOpacity,
+                         TAMCornerType ACornerType) {
   FillRect(ARect, XRadius, YRadius, ACorners, AOpacity, *FBrush, ACornerType);
 }
 
-void TGPCanvas::FillRect(const TRectF& ARect, float XRadius, float YRadius,
-                         const TAMCorners& ACorners, float AOpacity, TAMGPBrush& ABrush,
-                         TAMCornerType ACornerType) {
+void TGPCanvas::FillRect(const TRectF& ARect, float XRadius, float YRadius, const TAMCorners& ACorners, float AOpacity,
+                         TAMGPBrush& ABrush, TAMCornerType ACornerType) {
   if (ABrush.Kind() == bkNone || Invisible(AOpacity)) return;
   Ready();
   if ((XRadius != 0 || YRadius != 0) && !ACorners.Empty())
@@ -280,9 +261,8 @@ void TGPCanvas::FillRect(const TRectF& ARect, float XRadius, float YRadius,
     FillPlainRect(ARect, AOpacity, ABrush);
 }
 
-void TGPCanvas::FillRoundRect(const TRectF& ARect, float XRadius, float YRadius,
-                              const TAMCorners& ACorners, float AOpacity, TAMGPBrush& ABrush,
-                              TAMCornerType ACornerType) {
+void TGPCanvas::FillRoundRect(const TRectF& ARect, float XRadius, float YRadius, const TAMCorners& ACorners,
+                              float AOpacity, TAMGPBrush& ABrush, TAMCornerType ACornerType) {
   if (ARect.Width() == 0 || ARect.Height() == 0) return;
   TAMGPPath path(this);
   path.AddRectangle(ARect, XRadius, YRadius, ACorners, ACornerType);
@@ -299,8 +279,7 @@ void TGPCanvas::FillPlainRect(const TRectF& ARect, float AOpacity, TAMGPBrush& A
     return;
   }
   use = static_cast<TAMGPBrush*>(use->Prepare(ARect, AOpacity));
-  CheckGPStatus(GdipFillRectangle(g, use->NativeBrush(), ARect.Left, ARect.Top, ARect.Width(),
-                                  ARect.Height()));
+  CheckGPStatus(GdipFillRectangle(g, use->NativeBrush(), ARect.Left, ARect.Top, ARect.Width(), ARect.Height()));
 }
 
 void TGPCanvas::FillRect(const TRectF& aRect, float Opacity) {
@@ -333,8 +312,8 @@ void TGPCanvas::Rectangle(int X1, int Y1, int X2, int Y2) {
   DrawRect(r, 0, 0, TAMCorners{}, 1.0f, *FPen, TAMCornerType::ctRound);
 }
 
-void TGPCanvas::DrawDashRect(const TRectF& ARect, float XRadius, float YRadius,
-                             const TAMCorners& ACorners, float AOpacity, TAMGPColor AColor) {
+void TGPCanvas::DrawDashRect(const TRectF& ARect, float XRadius, float YRadius, const TAMCorners& ACorners,
+                             float AOpacity, TAMGPColor AColor) {
   TAMGPPen pen(this);
   pen.SetKind(bkSolid);
   pen.SetColor(AColor);
@@ -343,21 +322,17 @@ void TGPCanvas::DrawDashRect(const TRectF& ARect, float XRadius, float YRadius,
   DrawRect(ARect, XRadius, YRadius, ACorners, AOpacity, pen, TAMCornerType::ctRound);
 }
 
-void TGPCanvas::DrawFocusRect(const TRectF& Rect) {
-  DrawDashRect(Rect, 0, 0, TAMCorners{}, 1.0f, 0xFF808080);
-}
+void TGPCanvas::DrawFocusRect(const TRectF& Rect) { DrawDashRect(Rect, 0, 0, TAMCorners{}, 1.0f, 0xFF808080); }
 
 void TGPCanvas::DrawFocusRect(const TRect& Rect) { DrawFocusRect(RectToRectF(Rect)); }
 
-void TGPCanvas::DrawRectSides(const TRectF& ARect, float XRadius, float YRadius,
-                              const TAMCorners& ACorners, float AOpacity, const TAMSides& ASides,
-                              TAMCornerType ACornerType) {
+void TGPCanvas::DrawRectSides(const TRectF& ARect, float XRadius, float YRadius, const TAMCorners& ACorners,
+                              float AOpacity, const TAMSides& ASides, TAMCornerType ACornerType) {
   DrawRectSides(ARect, XRadius, YRadius, ACorners, AOpacity, ASides, *FPen, ACornerType);
 }
 
-void TGPCanvas::DrawRectSides(const TRectF& ARect, float XRadius, float YRadius,
-                              const TAMCorners& ACorners, float AOpacity, const TAMSides& ASides,
-                              TAMGPPen& ABrush, TAMCornerType ACornerType) {
+void TGPCanvas::DrawRectSides(const TRectF& ARect, float XRadius, float YRadius, const TAMCorners& ACorners,
+                              float AOpacity, const TAMSides& ASides, TAMGPPen& ABrush, TAMCornerType ACornerType) {
   const float L = ARect.Left, T = ARect.Top, R = ARect.Right, B = ARect.Bottom;
   float rx = XRadius;
   if ((R - L) - 2 * rx < 0 && rx != 0) rx = (R - L) / 2;
@@ -366,8 +341,7 @@ void TGPCanvas::DrawRectSides(const TRectF& ARect, float XRadius, float YRadius,
   if ((B - T) - 2 * ry < 0 && ry != 0) ry = (B - T) / 2;
   const float hy = ry / 2;
   const bool top = ASides.Contains(TAMSide::sdTop), left = ASides.Contains(TAMSide::sdLeft),
-             bottom = ASides.Contains(TAMSide::sdBottom),
-             right = ASides.Contains(TAMSide::sdRight);
+             bottom = ASides.Contains(TAMSide::sdBottom), right = ASides.Contains(TAMSide::sdRight);
 
   TAMGPPath path(this);
   auto to = [&path](float x, float y, bool draw) {
@@ -385,12 +359,18 @@ void TGPCanvas::DrawRectSides(const TRectF& ARect, float XRadius, float YRadius,
   // Top-left.
   if (ACorners.Contains(TAMCorner::crTopLeft)) {
     switch (ACornerType) {
-      case ctBevel: path.LineTo(L + rx, T); break;
-      case ctInnerRound: curve(L + hx, T + ry, L + rx, T + hy, L + rx, T); break;
+      case ctBevel:
+        path.LineTo(L + rx, T);
+        break;
+      case ctInnerRound:
+        curve(L + hx, T + ry, L + rx, T + hy, L + rx, T);
+        break;
       case ctInnerLine:
         path.LineTo(L + hx, T + ry).LineTo(L + rx, T + hy).LineTo(L + rx, T);
         break;
-      case ctRound: curve(L, T + hy, L + hx, T, L + rx, T); break;
+      case ctRound:
+        curve(L, T + hy, L + hx, T, L + rx, T);
+        break;
     }
   } else {
     to(L, T, left);
@@ -400,12 +380,18 @@ void TGPCanvas::DrawRectSides(const TRectF& ARect, float XRadius, float YRadius,
   // Top-right.
   if (ACorners.Contains(TAMCorner::crTopRight)) {
     switch (ACornerType) {
-      case ctBevel: path.LineTo(R, T + ry); break;
-      case ctInnerRound: curve(R - rx, T + hy, R - hx, T + ry, R, T + ry); break;
+      case ctBevel:
+        path.LineTo(R, T + ry);
+        break;
+      case ctInnerRound:
+        curve(R - rx, T + hy, R - hx, T + ry, R, T + ry);
+        break;
       case ctInnerLine:
         path.LineTo(R - rx, T + hy).LineTo(R - hx, T + ry).LineTo(R, T + ry);
         break;
-      case ctRound: curve(R - hx, T, R, T + hy, R, T + ry); break;
+      case ctRound:
+        curve(R - hx, T, R, T + hy, R, T + ry);
+        break;
     }
   } else {
     to(R, T, top);
@@ -415,12 +401,18 @@ void TGPCanvas::DrawRectSides(const TRectF& ARect, float XRadius, float YRadius,
   // Bottom-right.
   if (ACorners.Contains(TAMCorner::crBottomRight)) {
     switch (ACornerType) {
-      case ctBevel: path.LineTo(R - rx, B); break;
-      case ctInnerRound: curve(R - hx, B - ry, R - rx, B - hy, R - rx, B); break;
+      case ctBevel:
+        path.LineTo(R - rx, B);
+        break;
+      case ctInnerRound:
+        curve(R - hx, B - ry, R - rx, B - hy, R - rx, B);
+        break;
       case ctInnerLine:
         path.LineTo(R - hx, B - ry).LineTo(R - rx, B - hy).LineTo(R - rx, B);
         break;
-      case ctRound: curve(R, B - hy, R - hx, B, R - rx, B); break;
+      case ctRound:
+        curve(R, B - hy, R - hx, B, R - rx, B);
+        break;
     }
   } else {
     to(R, B, right);
@@ -430,12 +422,18 @@ void TGPCanvas::DrawRectSides(const TRectF& ARect, float XRadius, float YRadius,
   // Bottom-left.
   if (ACorners.Contains(TAMCorner::crBottomLeft)) {
     switch (ACornerType) {
-      case ctBevel: path.LineTo(L, B - ry); break;
-      case ctInnerRound: curve(L + rx, B - hy, L + hx, B - ry, L, B - ry); break;
+      case ctBevel:
+        path.LineTo(L, B - ry);
+        break;
+      case ctInnerRound:
+        curve(L + rx, B - hy, L + hx, B - ry, L, B - ry);
+        break;
       case ctInnerLine:
         path.LineTo(L + rx, B - hy).LineTo(L + hx, B - ry).LineTo(L, B - ry);
         break;
-      case ctRound: curve(L + hx, B, L, B - hy, L, B - ry); break;
+      case ctRound:
+        curve(L + hx, B, L, B - hy, L, B - ry);
+        break;
     }
   } else {
     to(L, B, bottom);
@@ -455,8 +453,7 @@ void TGPCanvas::DrawPath(TAMGPPath& APath, float AOpacity, TAMGPPen& ABrush) {
   const TRectF b = APath.GetBounds();
   // Too small to show is decided on the device, not in user units: under a
   // scaling matrix a path far below one unit can still cover pixels.
-  const TPointF corners[4] = {{b.Left, b.Top}, {b.Right, b.Top}, {b.Left, b.Bottom},
-                              {b.Right, b.Bottom}};
+  const TPointF corners[4] = {{b.Left, b.Top}, {b.Right, b.Top}, {b.Left, b.Bottom}, {b.Right, b.Bottom}};
   float minX = INFINITY, minY = INFINITY, maxX = -INFINITY, maxY = -INFINITY;
   for (const TPointF& p : corners) {
     const TVector v = TransformVector(FMatrix, PointFToVector(p, 1));
@@ -488,9 +485,7 @@ void TGPCanvas::FillPath(TAMGPPath& APath, float AOpacity, TAMGPBrush& ABrush) {
   CheckGPStatus(GdipFillPath(g, use->NativeBrush(), APath.NativePath()));
 }
 
-void TGPCanvas::DrawPath(const TAMPathData& APath, float AOpacity) {
-  DrawPath(APath, AOpacity, *FPen);
-}
+void TGPCanvas::DrawPath(const TAMPathData& APath, float AOpacity) { DrawPath(APath, AOpacity, *FPen); }
 
 void TGPCanvas::DrawPath(const TAMPathData& APath, float AOpacity, TAMGPPen& ABrush) {
   TAMGPPath path(this);
@@ -498,9 +493,7 @@ void TGPCanvas::DrawPath(const TAMPathData& APath, float AOpacity, TAMGPPen& ABr
   DrawPath(path, AOpacity, ABrush);
 }
 
-void TGPCanvas::FillPath(const TAMPathData& APath, float AOpacity) {
-  FillPath(APath, AOpacity, *FBrush);
-}
+void TGPCanvas::FillPath(const TAMPathData& APath, float AOpacity) { FillPath(APath, AOpacity, *FBrush); }
 
 void TGPCanvas::FillPath(const TAMPathData& APath, float AOpacity, TAMGPBrush& ABrush) {
   Ready();
@@ -532,8 +525,7 @@ void TGPCanvas::FillRadialRect(const TRectF& R, float AOpacity, TAMGPBrush& ABru
   CheckGPStatus(GdipFillRectangle(g, ABrush.NativeBrush(), R.Left, R.Top, R.Width(), R.Height()));
 }
 
-void TGPCanvas::FillRadialPath(const TRectF& R, TAMGPPath& P, float AOpacity,
-                               TAMGPBrush& ABrush) {
+void TGPCanvas::FillRadialPath(const TRectF& R, TAMGPPath& P, float AOpacity, TAMGPBrush& ABrush) {
   GpGraphics* g = Ready();
   const TClipRestorer restore(*this);
   ABrush.Prepare(R, AOpacity);
@@ -550,8 +542,8 @@ void TGPCanvas::FillRadialPath(const TRectF& R, TAMGPPath& P, float AOpacity,
 
 // ---- text --------------------------------------------------------------------------------------
 
-void TGPCanvas::FillText(const TRectF& ARect, const QString& AText,
-                         TAMGPStringFormat& StringFormat, TAMGPFont& Font, float AOpacity) {
+void TGPCanvas::FillText(const TRectF& ARect, const QString& AText, TAMGPStringFormat& StringFormat, TAMGPFont& Font,
+                         float AOpacity) {
   if (Font.Brush().Kind() == bkNone || Invisible(AOpacity)) return;
   GpGraphics* g = Ready();
   const GpRectF layout = RectFToGPRectF(ARect);
@@ -580,61 +572,53 @@ void TGPCanvas::FillText(const TRectF& ARect, const QString& AText,
     clone = Font.Brush().CloneAs<TAMGPBrush>();
     textBrush = static_cast<TAMGPBrush*>(clone->Prepare(ARect, AOpacity));
   }
-  CheckGPStatus(GdipDrawString(g, Utf16(AText), static_cast<int>(AText.size()),
-                               Font.NativeFont(), &layout, StringFormat.NativeFormat(),
-                               textBrush->NativeBrush()));
+  CheckGPStatus(GdipDrawString(g, Utf16(AText), static_cast<int>(AText.size()), Font.NativeFont(), &layout,
+                               StringFormat.NativeFormat(), textBrush->NativeBrush()));
 }
 
 void TGPCanvas::FillText(const TRectF& ARect, const QString& AText, float AOpacity) {
   FillText(ARect, AText, *FStringFormat, *FFont, AOpacity);
 }
 
-void TGPCanvas::FillText(const TRectF& ARect, const QString& AText,
-                         TAMGPStringFormat& StringFormat, float AOpacity) {
+void TGPCanvas::FillText(const TRectF& ARect, const QString& AText, TAMGPStringFormat& StringFormat, float AOpacity) {
   FillText(ARect, AText, StringFormat, *FFont, AOpacity);
 }
 
-void TGPCanvas::FillText(const TRectF& ARect, const QString& AText, bool WordWrap,
-                         float AOpacity, const TGPFillTextFlags& Flags,
-                         TGPStringAlignment ATextAlign, TGPStringAlignment AVTextAlign) {
+void TGPCanvas::FillText(const TRectF& ARect, const QString& AText, bool WordWrap, float AOpacity,
+                         const TGPFillTextFlags& Flags, TGPStringAlignment ATextAlign, TGPStringAlignment AVTextAlign) {
   FillText(ARect, AText, WordWrap, AOpacity, Flags, *FFont, ATextAlign, AVTextAlign);
 }
 
-void TGPCanvas::FillText(const TRectF& ARect, const QString& AText, bool WordWrap,
-                         float AOpacity, const TGPFillTextFlags&, TAMGPFont& Font,
-                         TGPStringAlignment ATextAlign, TGPStringAlignment AVTextAlign) {
+void TGPCanvas::FillText(const TRectF& ARect, const QString& AText, bool WordWrap, float AOpacity,
+                         const TGPFillTextFlags&, TAMGPFont& Font, TGPStringAlignment ATextAlign,
+                         TGPStringAlignment AVTextAlign) {
   FStringFormat->SetAlign(ATextAlign);
   FStringFormat->SetLineAlign(AVTextAlign);
   FStringFormat->SetTrimming(WordWrap ? stWord : stNone);
   FillText(ARect, AText, *FStringFormat, Font, AOpacity);
 }
 
-void TGPCanvas::MeasureText(TRectF& ARect, const QString& AText,
-                            TAMGPStringFormat& StringFormat, TAMGPFont& Font) {
+void TGPCanvas::MeasureText(TRectF& ARect, const QString& AText, TAMGPStringFormat& StringFormat, TAMGPFont& Font) {
   GpGraphics* g = Ready();
   const GpRectF layout = RectFToGPRectF(ARect);
   GpRectF box{};
   int fitted = 0, lines = 0;
-  CheckGPStatus(GdipMeasureString(g, Utf16(AText), static_cast<int>(AText.size()),
-                                  Font.NativeFont(), &layout, StringFormat.NativeFormat(), &box,
-                                  &fitted, &lines));
+  CheckGPStatus(GdipMeasureString(g, Utf16(AText), static_cast<int>(AText.size()), Font.NativeFont(), &layout,
+                                  StringFormat.NativeFormat(), &box, &fitted, &lines));
   ARect = {box.X, box.Y, box.X + box.Width, box.Y + box.Height};
 }
 
-void TGPCanvas::MeasureText(TRectF& ARect, const QString& AText,
-                            TAMGPStringFormat& StringFormat) {
+void TGPCanvas::MeasureText(TRectF& ARect, const QString& AText, TAMGPStringFormat& StringFormat) {
   MeasureText(ARect, AText, StringFormat, *FFont);
 }
 
-void TGPCanvas::MeasureText(TRectF& ARect, const QString& AText, bool WordWrap,
-                            const TGPFillTextFlags& Flags, TGPStringAlignment ATextAlign,
-                            TGPStringAlignment AVTextAlign) {
+void TGPCanvas::MeasureText(TRectF& ARect, const QString& AText, bool WordWrap, const TGPFillTextFlags& Flags,
+                            TGPStringAlignment ATextAlign, TGPStringAlignment AVTextAlign) {
   MeasureText(ARect, AText, WordWrap, Flags, *FFont, ATextAlign, AVTextAlign);
 }
 
-void TGPCanvas::MeasureText(TRectF& ARect, const QString& AText, bool WordWrap,
-                            const TGPFillTextFlags&, TAMGPFont& Font,
-                            TGPStringAlignment ATextAlign, TGPStringAlignment AVTextAlign) {
+void TGPCanvas::MeasureText(TRectF& ARect, const QString& AText, bool WordWrap, const TGPFillTextFlags&,
+                            TAMGPFont& Font, TGPStringAlignment ATextAlign, TGPStringAlignment AVTextAlign) {
   FStringFormat->SetAlign(ATextAlign);
   FStringFormat->SetLineAlign(AVTextAlign);
   FStringFormat->SetTrimming(WordWrap ? stWord : stNone);

@@ -34,7 +34,9 @@ QPainterPath ToQtPath(const TAMGPPathData& Data) {
     const std::uint8_t kind = Data.Kinds[i].aKind;
     const QPointF p(Data.Points[i].X, Data.Points[i].Y);
     switch (kind & kTypeMask) {
-      case kTypeStart: path.moveTo(p); break;
+      case kTypeStart:
+        path.moveTo(p);
+        break;
       case kTypeBezier:
         if (i + 2 < n) {
           path.cubicTo(p, QPointF(Data.Points[i + 1].X, Data.Points[i + 1].Y),
@@ -44,7 +46,9 @@ QPainterPath ToQtPath(const TAMGPPathData& Data) {
           path.lineTo(p);
         }
         break;
-      default: path.lineTo(p); break;
+      default:
+        path.lineTo(p);
+        break;
     }
     if (Data.Kinds[std::min(i, n - 1)].aKind & kTypeClose) path.closeSubpath();
   }
@@ -53,14 +57,12 @@ QPainterPath ToQtPath(const TAMGPPathData& Data) {
 
 // Each subpath of a merged outline is a closed polygon: its repeated end
 // point goes, and the figure is closed instead.
-void FromQtPath(const QPainterPath& Path, std::vector<GpPointF>& Points,
-                std::vector<std::uint8_t>& Types) {
+void FromQtPath(const QPainterPath& Path, std::vector<GpPointF>& Points, std::vector<std::uint8_t>& Types) {
   std::size_t figureStart = 0;
   auto closeFigure = [&]() {
     if (Points.size() <= figureStart) return;
     const GpPointF first = Points[figureStart];
-    if (Points.size() - figureStart > 1 && Points.back().X == first.X &&
-        Points.back().Y == first.Y) {
+    if (Points.size() - figureStart > 1 && Points.back().X == first.X && Points.back().Y == first.Y) {
       Points.pop_back();
       Types.pop_back();
     }
@@ -92,36 +94,48 @@ void FromQtPath(const QPainterPath& Path, std::vector<GpPointF>& Points,
 
 Qt::PenJoinStyle JoinOf(TGPStrokeJoin Join) {
   switch (Join) {
-    case sjBevel: return Qt::BevelJoin;
-    case sjRound: return Qt::RoundJoin;
-    case sjMiterClipped: return Qt::MiterJoin;  // cut at the limit
-    case sjMiter: break;
+    case sjBevel:
+      return Qt::BevelJoin;
+    case sjRound:
+      return Qt::RoundJoin;
+    case sjMiterClipped:
+      return Qt::MiterJoin;  // cut at the limit
+    case sjMiter:
+      break;
   }
   return Qt::SvgMiterJoin;  // bevelled beyond the limit
 }
 
 Qt::PenCapStyle CapOf(std::uint8_t Cap) {
   switch (Cap) {
-    case 1: return Qt::SquareCap;
-    case 2: return Qt::RoundCap;
-    default: return Qt::FlatCap;
+    case 1:
+      return Qt::SquareCap;
+    case 2:
+      return Qt::RoundCap;
+    default:
+      return Qt::FlatCap;
   }
 }
 
 // The dash patterns of the standard styles, in pen widths.
 QList<qreal> DashPatternOf(const TAMGPPen& Pen) {
   switch (Pen.Dash()) {
-    case sdDash: return {3, 1};
-    case sdDot: return {1, 1};
-    case sdDashDot: return {3, 1, 1, 1};
-    case sdDashDotDot: return {3, 1, 1, 1, 1, 1};
+    case sdDash:
+      return {3, 1};
+    case sdDot:
+      return {1, 1};
+    case sdDashDot:
+      return {3, 1, 1, 1};
+    case sdDashDotDot:
+      return {3, 1, 1, 1, 1, 1};
     case sdCustom: {
       QList<qreal> pattern;
       for (float d : Pen.DashArray()) pattern.append(d);
       if (pattern.size() % 2) pattern.append(pattern);  // odd patterns repeat
       return pattern;
     }
-    case sdSolid: break;
+    case sdSolid:
+      break;
   }
   return {};
 }
@@ -131,10 +145,9 @@ QList<qreal> DashPatternOf(const TAMGPPen& Pen) {
 TAMGPPath& TAMGPPath::AddText(const TRectF& aRect, const QString& Text, TAMGPFont& Font,
                               TAMGPStringFormat& StringFormat) {
   const GpRectF layout = RectFToGPRectF(aRect);
-  CheckGPStatus(GdipAddPathString(NativePath(), reinterpret_cast<const GpWCHAR*>(Text.utf16()),
-                                  static_cast<int>(Text.size()), Font.FontFamily(),
-                                  TAMGPFont::GetFontStyle(Font.Style()), Font.Size(), &layout,
-                                  StringFormat.NativeFormat()));
+  CheckGPStatus(GdipAddPathString(
+      NativePath(), reinterpret_cast<const GpWCHAR*>(Text.utf16()), static_cast<int>(Text.size()), Font.FontFamily(),
+      TAMGPFont::GetFontStyle(Font.Style()), Font.Size(), &layout, StringFormat.NativeFormat()));
   ReReadLastPoint();
   EndOfCurveRun();
   Changed();
@@ -172,8 +185,7 @@ TAMGPPath& TAMGPPath::Widen(float Flatness) {
   if (points.empty())
     CheckGPStatus(GdipCreatePath(FFillMode, &widened));
   else
-    CheckGPStatus(GdipCreatePath2(points.data(), types.data(), static_cast<int>(points.size()),
-                                  FFillMode, &widened));
+    CheckGPStatus(GdipCreatePath2(points.data(), types.data(), static_cast<int>(points.size()), FFillMode, &widened));
   ReplaceNative(widened);
   ReReadLastPoint();
   EndOfCurveRun();
@@ -188,8 +200,7 @@ bool TAMGPPath::IsOutlineVisiblePathPoint(float x, float y) {
   return IsOutlineVisiblePathPoint(x, y, *pen, Owner());
 }
 
-bool TAMGPPath::IsOutlineVisiblePathPoint(float x, float y, TAMGPPen& aPen,
-                                          IGPObjectOwner* aCanvas) {
+bool TAMGPPath::IsOutlineVisiblePathPoint(float x, float y, TAMGPPen& aPen, IGPObjectOwner* aCanvas) {
   GpBOOL result = 0;
   CheckGPStatus(GdipIsOutlineVisiblePathPoint(NativePath(), x, y, aPen.NativePen(),
                                               aCanvas ? aCanvas->Handle() : nullptr, &result));

@@ -25,10 +25,10 @@ IGPObjectOwner* TAMGPRegion::CheckOwner(IGPObjectOwner* AOwner, const char* Name
   return AOwner;
 }
 
-TAMGPRegion::TAMGPRegion(IGPObjectOwner* AOwner) : TAMGPGraphicsObject(CheckOwner(AOwner, "TAMGPRegion")) {
-}
+TAMGPRegion::TAMGPRegion(IGPObjectOwner* AOwner) : TAMGPGraphicsObject(CheckOwner(AOwner, "TAMGPRegion")) {}
 
-TAMGPRegion::TAMGPRegion(IGPObjectOwner* AOwner, HRGN aRegion) : TAMGPGraphicsObject(CheckOwner(AOwner, "TAMGPRegion")) {
+TAMGPRegion::TAMGPRegion(IGPObjectOwner* AOwner, HRGN aRegion)
+    : TAMGPGraphicsObject(CheckOwner(AOwner, "TAMGPRegion")) {
   TAMGPRegion::Assign(aRegion);
 }
 
@@ -67,9 +67,7 @@ TAMGPRegion::TAMGPRegion(IGPObjectOwner* AOwner, TAMGPPath& aPath)
 TAMGPRegion::TAMGPRegion(IGPObjectOwner* AOwner, const std::vector<std::uint8_t>& Data)
     : TAMGPGraphicsObject(CheckOwner(AOwner, "TAMGPRegion")) {
   GpRegion* region = nullptr;
-  if (!Data.empty())
-    CheckGPStatus(
-        GdipCreateRegionRgnData(Data.data(), static_cast<int>(Data.size()), &region));
+  if (!Data.empty()) CheckGPStatus(GdipCreateRegionRgnData(Data.data(), static_cast<int>(Data.size()), &region));
   TakeNative(region);
 }
 
@@ -212,31 +210,27 @@ bool TAMGPRegion::IsInfinite() {
 
 bool TAMGPRegion::IsVisible(const TPoint& aPoint) {
   GpBOOL result = 0;
-  CheckGPStatus(
-      GdipIsVisibleRegionPointI(NativeRegion(), aPoint.X, aPoint.Y, OwnerGraphics(), &result));
+  CheckGPStatus(GdipIsVisibleRegionPointI(NativeRegion(), aPoint.X, aPoint.Y, OwnerGraphics(), &result));
   return result != 0;
 }
 
 bool TAMGPRegion::IsVisible(const TPointF& aPoint) {
   GpBOOL result = 0;
-  CheckGPStatus(
-      GdipIsVisibleRegionPoint(NativeRegion(), aPoint.X, aPoint.Y, OwnerGraphics(), &result));
+  CheckGPStatus(GdipIsVisibleRegionPoint(NativeRegion(), aPoint.X, aPoint.Y, OwnerGraphics(), &result));
   return result != 0;
 }
 
 bool TAMGPRegion::IsVisible(const TRect& aRect) {
   GpBOOL result = 0;
   const GpRect r = ToGPRect(aRect);
-  CheckGPStatus(GdipIsVisibleRegionRectI(NativeRegion(), r.X, r.Y, r.Width, r.Height,
-                                         OwnerGraphics(), &result));
+  CheckGPStatus(GdipIsVisibleRegionRectI(NativeRegion(), r.X, r.Y, r.Width, r.Height, OwnerGraphics(), &result));
   return result != 0;
 }
 
 bool TAMGPRegion::IsVisible(const TRectF& aRect) {
   GpBOOL result = 0;
   const GpRectF r = RectFToGPRectF(aRect);
-  CheckGPStatus(GdipIsVisibleRegionRect(NativeRegion(), r.X, r.Y, r.Width, r.Height,
-                                        OwnerGraphics(), &result));
+  CheckGPStatus(GdipIsVisibleRegionRect(NativeRegion(), r.X, r.Y, r.Width, r.Height, OwnerGraphics(), &result));
   return result != 0;
 }
 
@@ -263,8 +257,7 @@ TGPRegionScans TAMGPRegion::GetRegionScans() {
   CheckGPStatus(GdipGetRegionScansCount(NativeRegion(), &count, matrix.get()));
   std::vector<GpRectF> rects(count);
   int filled = 0;
-  if (count > 0)
-    CheckGPStatus(GdipGetRegionScans(NativeRegion(), rects.data(), &filled, matrix.get()));
+  if (count > 0) CheckGPStatus(GdipGetRegionScans(NativeRegion(), rects.data(), &filled, matrix.get()));
   rects.resize(static_cast<std::size_t>(std::clamp(filled, 0, static_cast<int>(count))));
   TGPRegionScans scans;
   scans.reserve(rects.size());
@@ -284,8 +277,7 @@ bool TAMGPRegion::Equals(TAMGPGraphicsObject* Obj) {
 
 // ---- TGPCanvasRegion ------------------------------------------------------------
 
-TGPCanvasRegion::TGPCanvasRegion(IGPObjectOwner* AOwner)
-    : TAMGPRegion(CheckOwner(AOwner, "TGPCanvasRegion")) {}
+TGPCanvasRegion::TGPCanvasRegion(IGPObjectOwner* AOwner) : TAMGPRegion(CheckOwner(AOwner, "TGPCanvasRegion")) {}
 
 void TGPCanvasRegion::Assign(const TAMGPGraphicsObject& Source) {
   auto* source = dynamic_cast<const TAMGPRegion*>(&Source);
@@ -318,8 +310,8 @@ void TGPCanvasRegion::Clear() { CheckGPStatus(GdipResetClip(OwnerGraphics())); }
 void TGPCanvasRegion::MakeInfinite() { throw EInvalidOperation(SInvalidCanvasOperation); }
 
 void TGPCanvasRegion::Combine(const TRect& aRect, TGPRegionCombineMode Mode) {
-  CheckGPStatus(GdipSetClipRectI(OwnerGraphics(), aRect.Left, aRect.Top,
-                                 aRect.Right - aRect.Left, aRect.Bottom - aRect.Top, Mode));
+  CheckGPStatus(GdipSetClipRectI(OwnerGraphics(), aRect.Left, aRect.Top, aRect.Right - aRect.Left,
+                                 aRect.Bottom - aRect.Top, Mode));
 }
 
 void TGPCanvasRegion::Combine(const TRectF& aRect, TGPRegionCombineMode Mode) {
@@ -343,13 +335,9 @@ void TGPCanvasRegion::Combine(TAMGPRegion& aRegion, TGPRegionCombineMode Mode) {
   CheckGPStatus(GdipSetClipRegion(OwnerGraphics(), native, Mode));
 }
 
-void TGPCanvasRegion::Translate(int DX, int DY) {
-  CheckGPStatus(GdipTranslateClipI(OwnerGraphics(), DX, DY));
-}
+void TGPCanvasRegion::Translate(int DX, int DY) { CheckGPStatus(GdipTranslateClipI(OwnerGraphics(), DX, DY)); }
 
-void TGPCanvasRegion::Translate(float DX, float DY) {
-  CheckGPStatus(GdipTranslateClip(OwnerGraphics(), DX, DY));
-}
+void TGPCanvasRegion::Translate(float DX, float DY) { CheckGPStatus(GdipTranslateClip(OwnerGraphics(), DX, DY)); }
 
 void TGPCanvasRegion::ApplyMatrix(const TMatrix& aMatrix) {
   // The clip itself is transformed (a canvas region has no region of its
@@ -386,8 +374,8 @@ bool TGPCanvasRegion::IsVisible(const TPointF& aPoint) {
 
 bool TGPCanvasRegion::IsVisible(const TRect& aRect) {
   GpBOOL result = 0;
-  CheckGPStatus(GdipIsVisibleRectI(OwnerGraphics(), aRect.Left, aRect.Top,
-                                   aRect.Right - aRect.Left, aRect.Bottom - aRect.Top, &result));
+  CheckGPStatus(GdipIsVisibleRectI(OwnerGraphics(), aRect.Left, aRect.Top, aRect.Right - aRect.Left,
+                                   aRect.Bottom - aRect.Top, &result));
   return result != 0;
 }
 

@@ -36,11 +36,21 @@ QPen ToQPen(const TPen& Pen) {
   QPen pen(ToQColor(Pen.Color));
   pen.setWidth(std::max(Pen.Width, 0));  // 0 and 1: one pixel
   switch (Pen.Style) {
-    case psDash: pen.setStyle(Qt::DashLine); break;
-    case psDot: pen.setStyle(Qt::DotLine); break;
-    case psDashDot: pen.setStyle(Qt::DashDotLine); break;
-    case psDashDotDot: pen.setStyle(Qt::DashDotDotLine); break;
-    default: pen.setStyle(Qt::SolidLine); break;
+    case psDash:
+      pen.setStyle(Qt::DashLine);
+      break;
+    case psDot:
+      pen.setStyle(Qt::DotLine);
+      break;
+    case psDashDot:
+      pen.setStyle(Qt::DashDotLine);
+      break;
+    case psDashDotDot:
+      pen.setStyle(Qt::DashDotDotLine);
+      break;
+    default:
+      pen.setStyle(Qt::SolidLine);
+      break;
   }
   pen.setJoinStyle(Qt::RoundJoin);
   pen.setCapStyle(Qt::RoundCap);
@@ -50,14 +60,22 @@ QPen ToQPen(const TPen& Pen) {
 QBrush ToQBrush(const TBrush& Brush) {
   const QColor c = ToQColor(Brush.Color);
   switch (Brush.Style) {
-    case bsClear: return Qt::NoBrush;
-    case bsHorizontal: return QBrush(c, Qt::HorPattern);
-    case bsVertical: return QBrush(c, Qt::VerPattern);
-    case bsFDiagonal: return QBrush(c, Qt::FDiagPattern);
-    case bsBDiagonal: return QBrush(c, Qt::BDiagPattern);
-    case bsCross: return QBrush(c, Qt::CrossPattern);
-    case bsDiagCross: return QBrush(c, Qt::DiagCrossPattern);
-    case bsSolid: break;
+    case bsClear:
+      return Qt::NoBrush;
+    case bsHorizontal:
+      return QBrush(c, Qt::HorPattern);
+    case bsVertical:
+      return QBrush(c, Qt::VerPattern);
+    case bsFDiagonal:
+      return QBrush(c, Qt::FDiagPattern);
+    case bsBDiagonal:
+      return QBrush(c, Qt::BDiagPattern);
+    case bsCross:
+      return QBrush(c, Qt::CrossPattern);
+    case bsDiagCross:
+      return QBrush(c, Qt::DiagCrossPattern);
+    case bsSolid:
+      break;
   }
   return QBrush(c);
 }
@@ -72,16 +90,21 @@ void PaintTo(const TAMPathData& Path, TCanvas& Canvas, bool Fill, float Opacity)
   for (std::size_t i = 0; i < points.size(); ++i) {
     const TAMPathPoint& p = points[i];
     switch (p.Kind) {
-      case TAMPathPointKind::ppMoveTo: path.moveTo(PixelPoint(p.Point)); break;
-      case TAMPathPointKind::ppLineTo: path.lineTo(PixelPoint(p.Point)); break;
+      case TAMPathPointKind::ppMoveTo:
+        path.moveTo(PixelPoint(p.Point));
+        break;
+      case TAMPathPointKind::ppLineTo:
+        path.lineTo(PixelPoint(p.Point));
+        break;
       case TAMPathPointKind::ppCurveTo:
         if (i + 2 < points.size()) {
-          path.cubicTo(PixelPoint(p.Point), PixelPoint(points[i + 1].Point),
-                       PixelPoint(points[i + 2].Point));
+          path.cubicTo(PixelPoint(p.Point), PixelPoint(points[i + 1].Point), PixelPoint(points[i + 2].Point));
           i += 2;
         }
         break;
-      case TAMPathPointKind::ppClose: path.closeSubpath(); break;
+      case TAMPathPointKind::ppClose:
+        path.closeSubpath();
+        break;
     }
   }
   QImage surface = Canvas.Handle()->Image();

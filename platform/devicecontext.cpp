@@ -28,9 +28,9 @@ TDeviceContext::TDeviceContext(int Width, int Height)
   FImage.fill(Qt::transparent);
   // bits() on a non-const image detaches once here; from now on the buffer
   // does not move as long as nobody writes through a copy.
-  const GpStatus status = GdipCreateBitmapFromScan0(
-      FImage.width(), FImage.height(), static_cast<int>(FImage.bytesPerLine()),
-      PixelFormat32bppPARGB, FImage.bits(), &FBitmap);
+  const GpStatus status =
+      GdipCreateBitmapFromScan0(FImage.width(), FImage.height(), static_cast<int>(FImage.bytesPerLine()),
+                                PixelFormat32bppPARGB, FImage.bits(), &FBitmap);
   if (status != 0 || !FBitmap)
     throw Exception(FormatMessage("Cannot create a drawing surface (GDI+ status %d)", status));
   ScreenLogicalDpi(FDpiX, FDpiY);
@@ -47,8 +47,7 @@ QImage TDeviceContext::Image() const {
   // const_cast: the wrapper writes into our buffer by design; FImage itself
   // stays the only owner.
   auto* bits = const_cast<uchar*>(FImage.constBits());
-  return QImage(bits, FImage.width(), FImage.height(), FImage.bytesPerLine(),
-                QImage::Format_ARGB32_Premultiplied);
+  return QImage(bits, FImage.width(), FImage.height(), FImage.bytesPerLine(), QImage::Format_ARGB32_Premultiplied);
 }
 
 GpGraphics* TDeviceContext::Graphics() {

@@ -57,14 +57,20 @@ QPainterPath ToQt(const TAMPathData& star) {
   for (std::size_t i = 0; i < points.size(); ++i) {
     const QPointF p(points[i].Point.X, points[i].Point.Y);
     switch (points[i].Kind) {
-      case TAMPathPointKind::ppMoveTo: path.moveTo(p); break;
-      case TAMPathPointKind::ppLineTo: path.lineTo(p); break;
+      case TAMPathPointKind::ppMoveTo:
+        path.moveTo(p);
+        break;
+      case TAMPathPointKind::ppLineTo:
+        path.lineTo(p);
+        break;
       case TAMPathPointKind::ppCurveTo:
         path.cubicTo(p, QPointF(points[i + 1].Point.X, points[i + 1].Point.Y),
                      QPointF(points[i + 2].Point.X, points[i + 2].Point.Y));
         i += 2;
         break;
-      case TAMPathPointKind::ppClose: path.closeSubpath(); break;
+      case TAMPathPointKind::ppClose:
+        path.closeSubpath();
+        break;
     }
   }
   return path;
@@ -122,7 +128,7 @@ int main(int argc, char** argv) {
   PainterScene(image, qtStar);
   const double canvasMs = MillisecondsPerFrame(frames, [&] { CanvasScene(canvas, star); });
   const double painterMs = MillisecondsPerFrame(frames, [&] { PainterScene(image, qtStar); });
-  std::printf("frames: %d\ncanvas:   %.3f ms/frame\nQPainter: %.3f ms/frame\nratio canvas/QPainter: %.2f\n",
-              frames, canvasMs, painterMs, painterMs > 0 ? canvasMs / painterMs : 0.0);
+  std::printf("frames: %d\ncanvas:   %.3f ms/frame\nQPainter: %.3f ms/frame\nratio canvas/QPainter: %.2f\n", frames,
+              canvasMs, painterMs, painterMs > 0 ? canvasMs / painterMs : 0.0);
   return 0;
 }

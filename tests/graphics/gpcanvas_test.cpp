@@ -2,9 +2,10 @@
 // and modes, the opacity protocol, the radial pre-pass, save states, copying
 // settings, text placement and the registry.
 
+#include "graphics/gpcanvas.h"
+
 #include <gtest/gtest.h>
 
-#include "graphics/gpcanvas.h"
 #include "graphics/pathdata.h"
 #include "tests/graphics/gpcanvastestutil.h"
 
@@ -12,8 +13,8 @@ namespace mevane {
 namespace {
 
 using testing::Alpha;
-using testing::CanvasTest;
 using testing::Blue;
+using testing::CanvasTest;
 using testing::Green;
 using testing::Red;
 
@@ -154,14 +155,13 @@ TEST_F(CanvasTest, RoundedCornersNeedRadiusAndCorners) {
   Canvas->FillRect(TRectF{0, 0, 30, 30}, 8, 8, TAMCorners{}, 1.0f);
   EXPECT_EQ(Blue(DC->Pixel(0, 0)), 255);  // plain: the corner is filled
   Canvas->FillRect(TRectF{32, 0, 62, 30}, 8, 8, {TAMCorner::crTopLeft}, 1.0f);
-  EXPECT_EQ(DC->Pixel(32, 0), 0u);             // shaped corner
-  EXPECT_EQ(Blue(DC->Pixel(61, 0)), 255);      // square corner
+  EXPECT_EQ(DC->Pixel(32, 0), 0u);         // shaped corner
+  EXPECT_EQ(Blue(DC->Pixel(61, 0)), 255);  // square corner
 }
 
 TEST_F(CanvasTest, RectSidesLeaveGapsForSkippedSides) {
   Canvas->Stroke().SetThickness(2);
-  Canvas->DrawRectSides(TRectF{10, 10, 50, 50}, 0, 0, TAMCorners{}, 1.0f,
-                        {TAMSide::sdTop, TAMSide::sdBottom});
+  Canvas->DrawRectSides(TRectF{10, 10, 50, 50}, 0, 0, TAMCorners{}, 1.0f, {TAMSide::sdTop, TAMSide::sdBottom});
   EXPECT_GT(Alpha(DC->Pixel(30, 10)), 0);
   EXPECT_GT(Alpha(DC->Pixel(30, 50)), 0);
   EXPECT_EQ(DC->Pixel(10, 30), 0u);
@@ -172,7 +172,7 @@ TEST_F(CanvasTest, PolygonAndBezierArraysReadOnlyWhatTheyHave) {
   Canvas->Stroke().SetThickness(1);
   Canvas->Polygon({{10, 10}, {50, 10}, {30, 40}});
   EXPECT_GT(Alpha(DC->Pixel(30, 10)), 0);
-  EXPECT_GT(Alpha(DC->Pixel(20, 25)), 0);  // closing side
+  EXPECT_GT(Alpha(DC->Pixel(20, 25)), 0);             // closing side
   Canvas->PolyBezier({{0, 60}, {10, 60}, {20, 60}});  // fewer than four: nothing
   EXPECT_EQ(DC->Pixel(10, 60), 0u);
 }
@@ -234,7 +234,7 @@ TEST_F(CanvasTest, RestoreBringsBackBrushPenFontAndTransform) {
   EXPECT_EQ(Canvas->Brush().Color(), 0xFF112233u);
   EXPECT_EQ(Canvas->Stroke().Color(), 0xFF445566u);
   EXPECT_FLOAT_EQ(Canvas->Font().Size(), 20);
-  EXPECT_EQ(Canvas->Matrix(), IdentityMatrix);       // the record follows
+  EXPECT_EQ(Canvas->Matrix(), IdentityMatrix);          // the record follows
   EXPECT_EQ(Canvas->StringFormat().Align(), saCenter);  // not covered
   Canvas->FillRect(TRectF{0, 0, 4, 4}, 1.0f);
   EXPECT_NE(DC->Pixel(1, 1), 0u);  // untranslated

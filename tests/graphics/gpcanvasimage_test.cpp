@@ -20,8 +20,7 @@ using testing::Red;
 std::unique_ptr<TAMGPBitmap> QuarterBitmap() {
   auto bitmap = std::make_unique<TAMGPBitmap>(16, 16);
   for (int y = 0; y < 16; ++y)
-    for (int x = 0; x < 16; ++x)
-      bitmap->SetPixels(x, y, x < 8 && y < 8 ? 0xFFFF0000 : 0xFF00FF00);
+    for (int x = 0; x < 16; ++x) bitmap->SetPixels(x, y, x < 8 && y < 8 ? 0xFFFF0000 : 0xFF00FF00);
   return bitmap;
 }
 
@@ -66,16 +65,14 @@ TEST_F(ImageTest, OpacityMakesOneAttributesObjectOnlyBelowOne) {
 
 TEST_F(ImageTest, ParallelogramsNeedExactlyThreeCorners) {
   Canvas->DrawImage(*Image, TGPPoints{{0, 0}, {16, 0}}, TRectF{0, 0, 16, 16}, 1.0f);
-  Canvas->DrawImage(*Image, TCanvasPoints{{0, 0}, {16, 0}, {0, 16}, {16, 16}},
-                    TRect{0, 0, 16, 16}, 1.0f);
+  Canvas->DrawImage(*Image, TCanvasPoints{{0, 0}, {16, 0}, {0, 16}, {16, 16}}, TRect{0, 0, 16, 16}, 1.0f);
   EXPECT_EQ(DC->Pixel(4, 4), 0u);
   Canvas->DrawImage(*Image, TGPPoints{{0, 0}, {16, 0}, {0, 16}}, TRectF{0, 0, 16, 16}, 1.0f);
   EXPECT_EQ(DC->Pixel(4, 4), 0xFFFF0000u);
 }
 
 TEST_F(ImageTest, RawOverloadTakesNoAttributes) {
-  Canvas->DrawImage(*Image, 0.0f, 0.0f, 16.0f, 16.0f, 0.0f, 0.0f, 16.0f, 16.0f, uPixel, nullptr,
-                    nullptr, nullptr);
+  Canvas->DrawImage(*Image, 0.0f, 0.0f, 16.0f, 16.0f, 0.0f, 0.0f, 16.0f, 16.0f, uPixel, nullptr, nullptr, nullptr);
   EXPECT_EQ(DC->Pixel(12, 12), 0xFF00FF00u);
 }
 
@@ -142,8 +139,7 @@ TEST_F(CanvasTest, TextBecomesFiguresInsideItsRectangle) {
   TAMGPPath path(Canvas.get());
   Canvas->Font().SetName(QStringLiteral("DejaVu Sans"));
   Canvas->Font().SetSize(20);
-  path.AddText(TRectF{5, 5, 60, 40}, QStringLiteral("Ab"), Canvas->Font(),
-               Canvas->StringFormat());
+  path.AddText(TRectF{5, 5, 60, 40}, QStringLiteral("Ab"), Canvas->Font(), Canvas->StringFormat());
   ASSERT_GT(path.Count(), 0);
   const TRectF b = path.GetBounds();
   EXPECT_GE(b.Left, 5);

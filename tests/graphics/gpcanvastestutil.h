@@ -2,8 +2,9 @@
 // A 64 x 64 premultiplied device context with a canvas on it, and channel
 // helpers for its pixels (premultiplied ARGB).
 
-#include <QRect>
 #include <gtest/gtest.h>
+
+#include <QRect>
 #include <memory>
 
 #include "graphics/gpcanvas.h"
