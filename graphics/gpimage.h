@@ -50,7 +50,9 @@ class TAMGPImage : public TAMGPGraphicsObject {
   GpImage* NativeImage() { return static_cast<GpImage*>(GetHandle()); }
   void FreeHandle() override;
   void Assign(const TAMGPGraphicsObject& Source) override;
+  // From the class library's pictures: their PNG form is decoded.
   void Assign(const TBitmap& Source);
+  void Assign(const TIcon& Source);
   void Assign(const IAMGPImage& Source);
   HRESULT QueryInterface(const TGUID& IID, void** Obj) override;
 
@@ -113,6 +115,7 @@ extern const TGUID ImageFormatBMP, ImageFormatJPEG, ImageFormatGIF, ImageFormatT
 
 class TAMGPBitmap : public TAMGPImage {
  public:
+  static constexpr std::uint64_t MaxBitmapPixels = std::uint64_t{1} << 28;
   // A 1 x 1 transparent bitmap.
   TAMGPBitmap();
   TAMGPBitmap(unsigned aWidth, unsigned aHeight);

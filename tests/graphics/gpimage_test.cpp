@@ -28,6 +28,8 @@ TEST(GPBitmap, SizesAndBounds) {
   EXPECT_TRUE(bitmap.PixelFormatFlags().Contains(pffAlpha));
   bitmap.SetPixels(3, 4, 0x80FF0000);
   EXPECT_EQ(bitmap.Pixels(3, 4), 0x80FF0000u);
+  EXPECT_THROW(bitmap.SetSize(100000, 100000), EGDIPException);
+  EXPECT_THROW(bitmap.SetSize(0xFFFFFFFF, 2), EGDIPException);
 }
 
 TEST(GPBitmap, ResolutionWritersChangeTheirOwnAxis) {
@@ -132,6 +134,9 @@ TEST(GPBitmap, ClassLibraryPicturesBothWays) {
   TAMGPBitmap fromIcon;
   fromIcon.LoadFromIcon(icon);
   EXPECT_EQ(fromIcon.Pixels(3, 2), 0x80FF0000u);
+  TAMGPImage viaIcon;
+  viaIcon.Assign(icon);
+  EXPECT_EQ(viaIcon.GetWidth(), 4u);
   TAMGPImage viaStream;
   viaStream.Assign(source);
   EXPECT_EQ(viaStream.GetHeight(), 3u);
