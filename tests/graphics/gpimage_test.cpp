@@ -32,6 +32,17 @@ TEST(GPBitmap, SizesAndBounds) {
   EXPECT_THROW(bitmap.SetSize(0xFFFFFFFF, 2), EGDIPException);
 }
 
+TEST(GPBitmap, ImageFlagsByBit) {
+  TAMGPBitmap bitmap(2, 2);
+  const TGPImageFlags flags = bitmap.Flags();
+  unsigned raw = 0;
+  GdipGetImageFlags(bitmap.NativeImage(), &raw);
+  EXPECT_EQ(SetToMask(flags), raw & 0x3FFFF);
+  EXPECT_EQ(flags.Contains(ifHasAlpha), (raw & 0x2) != 0);
+  EXPECT_EQ((MaskToSet<TGPImageFlag, 32>(0x10002, 18)), (TGPImageFlags{ifHasAlpha, ifReadOnly}));
+  EXPECT_EQ(SetToMask(TGPImageLockFlags{ilfRead, ilfWrite}), 3u);
+}
+
 TEST(GPBitmap, ResolutionWritersChangeTheirOwnAxis) {
   TAMGPBitmap bitmap(4, 4);
   bitmap.SetDPIResolution(96, 72);
