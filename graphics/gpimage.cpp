@@ -505,7 +505,19 @@ TBitmap TAMGPBitmap::SaveToBitmap(TAMGPColor BackgroundColor) {
   return bitmap;
 }
 
+TBitmap& TAMGPBitmap::SaveToBitmap(TAMGPColor BackgroundColor, std::unique_ptr<TBitmap>& Bitmap) {
+  if (!Bitmap) Bitmap = std::make_unique<TBitmap>();
+  *Bitmap = SaveToBitmap(BackgroundColor);
+  return *Bitmap;
+}
+
 TIcon TAMGPBitmap::SaveToIcon() { return TIcon{ToQImage()}; }
+
+TIcon& TAMGPBitmap::SaveToIcon(std::unique_ptr<TIcon>& Icon) {
+  if (!Icon) Icon = std::make_unique<TIcon>();
+  *Icon = SaveToIcon();
+  return *Icon;
+}
 
 TAMGPColor TAMGPBitmap::Pixels(int X, int Y) {
   GpARGB color = 0;

@@ -75,6 +75,8 @@ class TAMGPImage : public TAMGPGraphicsObject {
   void SetEmbeddedColorManagement(bool Value);
   unsigned GetWidth();
   unsigned GetHeight();
+  unsigned Width() { return GetWidth(); }
+  unsigned Height() { return GetHeight(); }
   TGPImageType ImageType();
   TGPImageFlags Flags();
   float HorizontalResolution();
@@ -142,7 +144,10 @@ class TAMGPBitmap : public TAMGPImage {
 
   // The picture composed over BackgroundColor.
   TBitmap SaveToBitmap(TAMGPColor BackgroundColor = 0);
+  // Into Bitmap, made when there is none; answers it.
+  TBitmap& SaveToBitmap(TAMGPColor BackgroundColor, std::unique_ptr<TBitmap>& Bitmap);
   TIcon SaveToIcon();
+  TIcon& SaveToIcon(std::unique_ptr<TIcon>& Icon);
   void AssignTo(TBitmap& Dest) { Dest = SaveToBitmap(0); }
 
   TAMGPColor Pixels(int X, int Y);

@@ -142,6 +142,9 @@ TEST(GPBitmap, ClassLibraryPicturesBothWays) {
   EXPECT_EQ(qAlpha(p), 255);
   EXPECT_NEAR(qRed(p), 128, 2);
   EXPECT_NEAR(qBlue(p), 127, 2);
+  std::unique_ptr<TBitmap> made;
+  EXPECT_EQ(bitmap.SaveToBitmap(0, made).Image.width(), 4);
+  ASSERT_TRUE(made);
   TAMGPBitmap fromIcon;
   fromIcon.LoadFromIcon(icon);
   EXPECT_EQ(fromIcon.Pixels(3, 2), 0x80FF0000u);
