@@ -173,7 +173,7 @@ void TAMGPBrush::FreeHandle() {
   TAMGPGraphicsObject::FreeHandle();
 }
 
-void TAMGPBrush::CreateLinear(const TPointF& Start, const TPointF& Stop, int Wrap) {
+GpBrush* TAMGPBrush::CreateLinear(const TPointF& Start, const TPointF& Stop, int Wrap) {
   GpBrush* brush = nullptr;
   if (Start == Stop) {
     // A gradient line of no length (the library refuses it with
@@ -185,7 +185,7 @@ void TAMGPBrush::CreateLinear(const TPointF& Start, const TPointF& Stop, int Wra
     const GpPointF p1{Start.X, Start.Y}, p2{Stop.X, Stop.Y};
     CheckGPStatus(GdipCreateLineBrush(&p1, &p2, FGradient->Color(), FGradient->Color1(), Wrap, &brush));
   }
-  FHandle = brush;
+  return brush;
 }
 
 void* TAMGPBrush::GetHandle() {
@@ -203,9 +203,7 @@ void* TAMGPBrush::GetHandle() {
           const GpPointF square[4] = {{0, 0}, {500, 0}, {500, 500}, {0, 500}};
           CheckGPStatus(GdipCreatePathGradient(square, 4, FWrapMode, &brush));
         } else {
-          CreateLinear(FGradient->StartPosition().Point(), FGradient->StopPosition().Point(), wmTile);
-          brush = static_cast<GpBrush*>(FHandle);
-          FHandle = nullptr;
+          brush = CreateLinear(FGradient->StartPosition().Point(), FGradient->StopPosition().Point(), wmTile);
         }
         break;
       case bkBitmap:
@@ -323,7 +321,7 @@ TAMGPGraphicsObject* TAMGPBrush::Prepare(const TRectF& aRect, float Opacity) {
   } else {
     // The positions are fractions of the shape's bounds.
     auto map = [&](const TPointF& p) { return TPointF{R.Left + p.X * R.Width(), R.Top + p.Y * R.Height()}; };
-    CreateLinear(map(start), map(stop), FWrapMode);
+    FHandle = CreateLinear(map(start), map(stop), FWrapMode);
   }
   Update();
   return this;

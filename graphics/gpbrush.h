@@ -67,7 +67,7 @@ class TAMGPBrush : public TAMGPGraphicsObject {
   void GradientChanged(TAMGPGradient* Sender);
 
  private:
-  void CreateLinear(const TPointF& Start, const TPointF& Stop, int Wrap);
+  GpBrush* CreateLinear(const TPointF& Start, const TPointF& Stop, int Wrap);
   TGPPresetBlend PresetBlend() const;
 
   IAMGPImage FBitmap;

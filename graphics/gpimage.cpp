@@ -266,12 +266,26 @@ void TAMGPImage::Assign(const TAMGPGraphicsObject& Source) {
   SetNative(clone);
 }
 
-void TAMGPImage::Assign(const TBitmap& Source) {
+namespace {
+QByteArray PngOf(const QImage& Picture) {
   QByteArray png;
   QBuffer buffer(&png);
   buffer.open(QIODevice::WriteOnly);
-  if (!Source.Image.save(&buffer, "PNG")) throw EGDIPException(std::string("Cannot convert the bitmap"));
-  buffer.close();
+  if (!Picture.save(&buffer, "PNG")) throw EGDIPException(std::string("Cannot convert the picture"));
+  return png;
+}
+}  // namespace
+
+void TAMGPImage::Assign(const TBitmap& Source) {
+  QByteArray png = PngOf(Source.Image);
+  QBuffer buffer(&png);
+  buffer.open(QIODevice::ReadOnly);
+  LoadFromStream(buffer);
+}
+
+void TAMGPImage::Assign(const TIcon& Source) {
+  QByteArray png = PngOf(Source.Image);
+  QBuffer buffer(&png);
   buffer.open(QIODevice::ReadOnly);
   LoadFromStream(buffer);
 }
@@ -397,8 +411,10 @@ TAMGPBitmap::TAMGPBitmap(QIODevice& Stream, bool useEmbeddedColorManagement) : T
 
 void TAMGPBitmap::SetSize(unsigned aWidth, unsigned aHeight) {
   if (aWidth == 0 || aHeight == 0) aWidth = aHeight = 1;
-  // The library's sizes are ints, and a 32-bit row must fit one too.
-  if (aWidth > 0x1FFFFFFF || aHeight > 0x7FFFFFFF) throw EGDIPException(static_cast<int>(ValueOverflow));
+  // Sizes reach here from documents: a surface beyond 2^28 pixels (1 GiB)
+  // is refused before the library tries to allocate it.
+  if (static_cast<std::uint64_t>(aWidth) * aHeight > MaxBitmapPixels)
+    throw EGDIPException(static_cast<int>(OutOfMemory));
   FreeHandle();
   GpBitmap* bitmap = nullptr;
   CheckGPStatus(GdipCreateBitmapFromScan0(static_cast<int>(aWidth), static_cast<int>(aHeight), 0, PixelFormat32bppARGB,
@@ -489,7 +505,19 @@ TBitmap TAMGPBitmap::SaveToBitmap(TAMGPColor BackgroundColor) {
   return bitmap;
 }
 
+TBitmap& TAMGPBitmap::SaveToBitmap(TAMGPColor BackgroundColor, std::unique_ptr<TBitmap>& Bitmap) {
+  if (!Bitmap) Bitmap = std::make_unique<TBitmap>();
+  *Bitmap = SaveToBitmap(BackgroundColor);
+  return *Bitmap;
+}
+
 TIcon TAMGPBitmap::SaveToIcon() { return TIcon{ToQImage()}; }
+
+TIcon& TAMGPBitmap::SaveToIcon(std::unique_ptr<TIcon>& Icon) {
+  if (!Icon) Icon = std::make_unique<TIcon>();
+  *Icon = SaveToIcon();
+  return *Icon;
+}
 
 TAMGPColor TAMGPBitmap::Pixels(int X, int Y) {
   GpARGB color = 0;

@@ -50,7 +50,9 @@ class TAMGPImage : public TAMGPGraphicsObject {
   GpImage* NativeImage() { return static_cast<GpImage*>(GetHandle()); }
   void FreeHandle() override;
   void Assign(const TAMGPGraphicsObject& Source) override;
+  // From the class library's pictures: their PNG form is decoded.
   void Assign(const TBitmap& Source);
+  void Assign(const TIcon& Source);
   void Assign(const IAMGPImage& Source);
   HRESULT QueryInterface(const TGUID& IID, void** Obj) override;
 
@@ -73,6 +75,8 @@ class TAMGPImage : public TAMGPGraphicsObject {
   void SetEmbeddedColorManagement(bool Value);
   unsigned GetWidth();
   unsigned GetHeight();
+  unsigned Width() { return GetWidth(); }
+  unsigned Height() { return GetHeight(); }
   TGPImageType ImageType();
   TGPImageFlags Flags();
   float HorizontalResolution();
@@ -118,6 +122,7 @@ extern const TGUID ImageFormatBMP, ImageFormatJPEG, ImageFormatGIF, ImageFormatT
 
 class TAMGPBitmap : public TAMGPImage {
  public:
+  static constexpr std::uint64_t MaxBitmapPixels = std::uint64_t{1} << 28;
   // A 1 x 1 transparent bitmap.
   TAMGPBitmap();
   TAMGPBitmap(unsigned aWidth, unsigned aHeight);
@@ -144,7 +149,10 @@ class TAMGPBitmap : public TAMGPImage {
 
   // The picture composed over BackgroundColor.
   TBitmap SaveToBitmap(TAMGPColor BackgroundColor = 0);
+  // Into Bitmap, made when there is none; answers it.
+  TBitmap& SaveToBitmap(TAMGPColor BackgroundColor, std::unique_ptr<TBitmap>& Bitmap);
   TIcon SaveToIcon();
+  TIcon& SaveToIcon(std::unique_ptr<TIcon>& Icon);
   void AssignTo(TBitmap& Dest) { Dest = SaveToBitmap(0); }
 
   TAMGPColor Pixels(int X, int Y);

@@ -269,7 +269,8 @@ TAMGPPath& TAMGPPath::AddRectangle(const TRectF& ARect, float XRadius, float YRa
 
   using enum TAMCorner;
   using enum TAMCornerType;
-  // One corner: the points in order, and whether they form a curve.
+  // The three points of a shaped corner: two controls and the end, or the
+  // corners of its straight-line form.
   struct Corner {
     TPointF a, b, c;
   };

@@ -90,6 +90,7 @@ class TAMGPPath : public TAMGPGraphicsObject {
   TAMGPPathData GetPathData();
   TAMGPPath& SetPathData(const TAMGPPathData& Data);
   TAMGPPathPoint GetPoints(int Index);
+  TAMGPPathPoint Points(int Index) { return GetPoints(Index); }
 
   // Hit tests: with the owner canvas's graphics (needs an owner), or with
   // the given canvas's (none when nil).

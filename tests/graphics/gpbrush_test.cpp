@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "tests/graphics/gpfakeowner.h"
 
 namespace mevane {
@@ -136,6 +138,21 @@ TEST(GPBrush, PresetBlendBuilder) {
   ASSERT_EQ(inset.Positions.size(), 4u);
   EXPECT_NEAR(inset.Positions[1], 0.2f, 1e-5);
   EXPECT_NEAR(inset.Positions[2], 0.8f, 1e-5);
+}
+
+TEST(GPBrush, WildStopOffsetsNeverRaise) {
+  // Offsets come from documents: infinities and NaN must not stop drawing.
+  for (const TPointF& stop : {TPointF{0, 1}, TPointF{1, 0}, TPointF{1, 1}}) {
+    TAMGPBrush brush(nullptr);
+    brush.SetKind(bkGradient);
+    brush.Gradient().StopPosition().SetPoint(stop);
+    brush.Gradient().Points().Add(0xFF00FF00, -INFINITY);
+    brush.Gradient().Points().Add(0xFF0000FF, INFINITY);
+    brush.Gradient().Points().Add(0xFFFF0000, std::nanf(""));
+    EXPECT_NO_THROW(brush.Prepare({0, 0, 10, 10}, 0.5f));
+    brush.Gradient().SetStyle(gsRadial);
+    EXPECT_NO_THROW(brush.Prepare({0, 0, 10, 10}, 1));
+  }
 }
 
 TEST(GPBrush, BitmapAndClassLibraryBrushes) {

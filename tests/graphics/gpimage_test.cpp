@@ -28,6 +28,19 @@ TEST(GPBitmap, SizesAndBounds) {
   EXPECT_TRUE(bitmap.PixelFormatFlags().Contains(pffAlpha));
   bitmap.SetPixels(3, 4, 0x80FF0000);
   EXPECT_EQ(bitmap.Pixels(3, 4), 0x80FF0000u);
+  EXPECT_THROW(bitmap.SetSize(100000, 100000), EGDIPException);
+  EXPECT_THROW(bitmap.SetSize(0xFFFFFFFF, 2), EGDIPException);
+}
+
+TEST(GPBitmap, ImageFlagsByBit) {
+  TAMGPBitmap bitmap(2, 2);
+  const TGPImageFlags flags = bitmap.Flags();
+  unsigned raw = 0;
+  GdipGetImageFlags(bitmap.NativeImage(), &raw);
+  EXPECT_EQ(SetToMask(flags), raw & 0x3FFFF);
+  EXPECT_EQ(flags.Contains(ifHasAlpha), (raw & 0x2) != 0);
+  EXPECT_EQ((MaskToSet<TGPImageFlag, 32>(0x10002, 18)), (TGPImageFlags{ifHasAlpha, ifReadOnly}));
+  EXPECT_EQ(SetToMask(TGPImageLockFlags{ilfRead, ilfWrite}), 3u);
 }
 
 TEST(GPBitmap, ResolutionWritersChangeTheirOwnAxis) {
@@ -129,9 +142,15 @@ TEST(GPBitmap, ClassLibraryPicturesBothWays) {
   EXPECT_EQ(qAlpha(p), 255);
   EXPECT_NEAR(qRed(p), 128, 2);
   EXPECT_NEAR(qBlue(p), 127, 2);
+  std::unique_ptr<TBitmap> made;
+  EXPECT_EQ(bitmap.SaveToBitmap(0, made).Image.width(), 4);
+  ASSERT_TRUE(made);
   TAMGPBitmap fromIcon;
   fromIcon.LoadFromIcon(icon);
   EXPECT_EQ(fromIcon.Pixels(3, 2), 0x80FF0000u);
+  TAMGPImage viaIcon;
+  viaIcon.Assign(icon);
+  EXPECT_EQ(viaIcon.GetWidth(), 4u);
   TAMGPImage viaStream;
   viaStream.Assign(source);
   EXPECT_EQ(viaStream.GetHeight(), 3u);
