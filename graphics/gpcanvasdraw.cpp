@@ -6,6 +6,7 @@
 
 #include "graphics/gpcanvas.h"
 #include "graphics/pathdata.h"
+#include "platform/rounding.h"
 
 namespace mevane {
 
@@ -628,7 +629,7 @@ void TGPCanvas::MeasureText(TRectF& ARect, const QString& AText, bool WordWrap, 
 TSize TGPCanvas::TextExtent(const QString& Text) {
   TRectF r;
   MeasureText(r, Text, false, TGPFillTextFlags{}, saLeading, saCenter);
-  return {static_cast<int>(std::nearbyint(r.Width())), static_cast<int>(std::nearbyint(r.Height()))};
+  return {Round<int>(r.Width()), Round<int>(r.Height())};
 }
 
 float TGPCanvas::TextWidth(const QString& AText) {

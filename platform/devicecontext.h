@@ -1,7 +1,8 @@
 #pragma once
 // The drawing surface that stands in for a GDI device context: a QImage in
 // premultiplied ARGB with a GDI+ bitmap laid over the same memory, so GDI+
-// draws straight into the pixels a widget blits in its paintEvent.
+// draws straight into the pixels a widget blits in its paintEvent
+// (QPainter(this).drawImage(0, 0, dc.Image())).
 //
 // Contract:
 // - The bitmap's resolution is the screen's logical DPI (96 without a
