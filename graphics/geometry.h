@@ -52,6 +52,8 @@ using TPointPolygons = std::vector<TCanvasPoints>;
 enum class TAMCorner : std::uint8_t { crTopLeft, crTopRight, crBottomLeft, crBottomRight };
 using TAMCorners = TSet<TAMCorner, 4>;
 enum class TAMCornerType : std::uint8_t { ctRound, ctBevel, ctInnerRound, ctInnerLine };
+enum class TAMSide : std::uint8_t { sdTop, sdLeft, sdBottom, sdRight };
+using TAMSides = TSet<TAMSide, 4>;
 
 class TAMTransform;
 // Asks a transform's owner for its shape rectangle (preset to 0, 0, 0, 0).

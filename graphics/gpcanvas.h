@@ -41,15 +41,6 @@ namespace mevane {
 class TAMPathData;
 class TGPCanvas;
 
-struct TSize {
-  int cx = 0;
-  int cy = 0;
-  friend bool operator==(const TSize&, const TSize&) = default;
-};
-
-enum class TAMSide : std::uint8_t { sdTop, sdLeft, sdBottom, sdRight };
-using TAMSides = TSet<TAMSide, 4>;
-
 // The class-library canvas states RequiredState makes valid.
 enum TCanvasState : std::uint8_t { csHandleValid, csFontValid, csPenValid, csBrushValid };
 using TCanvasStates = TSet<TCanvasState, 4>;

@@ -1,5 +1,5 @@
 #pragma once
-// Integer points and rectangles of the class library's type unit, shared by
+// Integer points, rectangles and sizes of the class library's type unit, shared by
 // the engine (window placement of a child) and the graphics layer.
 
 namespace mevane {
@@ -16,6 +16,12 @@ struct TRect {
   int Right = 0;
   int Bottom = 0;
   friend bool operator==(const TRect&, const TRect&) = default;
+};
+
+struct TSize {
+  int cx = 0;
+  int cy = 0;
+  friend bool operator==(const TSize&, const TSize&) = default;
 };
 
 }  // namespace mevane
