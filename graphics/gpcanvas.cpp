@@ -289,9 +289,14 @@ void TGPCanvas::Assign(TGPCanvas& Source) {
   FPenPos = Source.FPenPos;
   // A live native object gets the copied modes and matrix at once, so the
   // records and the native state never drift apart; otherwise they are
-  // pushed when it is made (below, by the clip copy).
+  // pushed when it is made.
   if (FHandle) PushRecordedState();
-  FClipRegion->Assign(Source.ClipRegion());
+  // The clip: a source without native object has none, and copying it
+  // makes no native object on either side.
+  if (Source.HandleAllocated())
+    FClipRegion->Assign(Source.ClipRegion());
+  else if (FHandle)
+    FClipRegion->Clear();
   FStringFormat->Assign(Source.StringFormat());
   FPen->Assign(Source.Stroke());
   FFont->Assign(Source.Font());

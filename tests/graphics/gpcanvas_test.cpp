@@ -317,6 +317,20 @@ TEST_F(CanvasTest, AssignFromACanvasReachesALiveNativeObject) {
   EXPECT_EQ(native, 4);
 }
 
+TEST_F(CanvasTest, AssignedMatrixAndClipReachTheNativeObject) {
+  TDeviceContext otherDC(64, 64);
+  TGPCanvas source(&otherDC);
+  source.SetMatrix(TranslationMatrix(30, 30));
+  Canvas->Assign(source);
+  Canvas->FillRect(TRectF{0, 0, 4, 4}, 1.0f);
+  EXPECT_NE(DC->Pixel(31, 31), 0u);
+  EXPECT_EQ(DC->Pixel(1, 1), 0u);
+  // A clipped source gives its clip.
+  source.ClipRegion().SetBounds(TRectF{0, 0, 8, 8});
+  Canvas->Assign(source);
+  EXPECT_EQ(Canvas->ClipRegion().GetBounds(), (TRectF{0, 0, 8, 8}));
+}
+
 TEST_F(CanvasTest, AssignFromANativeGraphicsReadsItsTransform) {
   TDeviceContext otherDC(8, 8);
   GpGraphics* g = nullptr;
