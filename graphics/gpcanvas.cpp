@@ -353,11 +353,14 @@ TAMGPPath* TGPCanvas::RSGPPath(const TAMPathData& Path) {
   path->Assign(Path);
   TAMGPPath* raw = path.get();
   FGPObjects.Adopt(std::move(path));
+  FOwned.push_back(raw);
   return raw;
 }
 
 void TGPCanvas::FreeGPObject(TAMGPGraphicsObject* Obj) {
-  if (!Obj || !FGPObjects.Contains(Obj)) return;
+  auto it = std::find(FOwned.begin(), FOwned.end(), Obj);
+  if (!Obj || it == FOwned.end() || !FGPObjects.Contains(Obj)) return;
+  FOwned.erase(it);
   // The registry lets go when the object unregisters in its destructor.
   std::unique_ptr<TAMGPGraphicsObject> free(Obj);
 }

@@ -175,7 +175,8 @@ class TGPCanvas : public IGPObjectOwner {
   // A native path from path data, owned by the canvas: freed with it unless
   // the caller frees it first (with FreeGPObject).
   TAMGPPath* RSGPPath(const TAMPathData& Path);
-  // Frees an object the canvas owns (or any registered object) now.
+  // Frees now an object the canvas owns (one RSGPPath made); anything else
+  // is left alone.
   void FreeGPObject(TAMGPGraphicsObject* Obj);
   // An empty bitmap of this size with the canvas's resolution.
   std::unique_ptr<TAMGPBitmap> MakeScreenshot(int Width, int Height);
@@ -417,6 +418,8 @@ class TGPCanvas : public IGPObjectOwner {
   // Frees the slots of save states whose native saves were discarded.
   void ReleaseDiscardedStates();
   int FImageAttributesMade = 0;
+  // The objects the registry owns for the canvas (the paths of RSGPPath).
+  std::vector<TAMGPGraphicsObject*> FOwned;
 };
 
 // The canvas drawing into Image, made on first use and kept by the image

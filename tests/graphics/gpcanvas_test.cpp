@@ -420,6 +420,8 @@ TEST(Canvas, DestroyingTheCanvasFreesWhatItOwns) {
   canvas->FreeGPObject(freed);
   EXPECT_FALSE(canvas->Registered(freed));
   TAMGPBrush own(canvas.get());
+  canvas->FreeGPObject(&own);  // not the canvas's to free
+  EXPECT_TRUE(canvas->Registered(&own));
   canvas.reset();  // frees `kept` (checked by the leak sanitizer), detaches `own`
   EXPECT_EQ(own.Owner(), nullptr);
 }
