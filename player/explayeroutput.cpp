@@ -105,7 +105,10 @@ void TCustomEXPlayerControl::FillAudio(Uint8* stream, int len) {
   if (len > 0) std::memset(stream, 0, static_cast<size_t>(len));
 
   const int bytesPerSecond = FAudioRate * FAudioChannels * kBytesPerSample;
-  if (FAudioPts >= 0 && bytesPerSecond > 0) {
+  // Once the sound has run out the clock keeps the moment it did and runs on
+  // from there, until frames come again.
+  const bool stillStarved = starved && FAudioClock.Valid && FAudioClock.Starved;
+  if (FAudioPts >= 0 && bytesPerSecond > 0 && !stillStarved) {
     FAudioClock.Valid = true;
     FAudioClock.Base = static_cast<double>(FAudioPts) * FAudioTimeBase +
                        static_cast<double>(FAudioBufIndex) / bytesPerSecond - FAudioLatency;

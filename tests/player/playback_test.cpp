@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <chrono>
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -54,6 +55,23 @@ bool Generate(const char* name, QStringList args) {
   args << tmp;
   if (!Ffmpeg(args)) return false;
   return std::rename(QFile::encodeName(tmp).constData(), QFile::encodeName(path).constData()) == 0;
+}
+
+bool WriteText(const char* name, const QByteArray& text) {
+  QFile f(Media(name));
+  return f.open(QIODevice::WriteOnly) && f.write(text) == text.size();
+}
+
+// Transport streams played one after another (the picture size changes
+// where one ends and the next begins).
+bool Concatenate(std::initializer_list<const char*> parts, const char* name) {
+  QByteArray all;
+  for (const char* part : parts) {
+    QFile f(Media(part));
+    if (!f.open(QIODevice::ReadOnly)) return false;
+    all += f.readAll();
+  }
+  return WriteText(name, all);
 }
 
 // Pumps the event loop until pred holds or timeoutMs passes.
@@ -123,6 +141,15 @@ class PlaybackEnvironment : public ::testing::Environment {
                                     "-c:v", "libx264", "-pix_fmt", "yuv420p", "-c:a", "pcm_f32le"}) &&
          Generate("audio.wav", {"-f", "lavfi", "-i", sine + "440:duration=1", "-c:a", "pcm_s16le"}) &&
          Generate("video.mp4", {"-f", "lavfi", "-i", pattern + "duration=1", "-c:v", "libx264", "-pix_fmt", "yuv420p"}) &&
+         Generate("shortaudio.mp4", {"-f", "lavfi", "-i", pattern + d, "-f", "lavfi", "-i", sine + "440:duration=0.7",
+                                     "-c:v", "libx264", "-pix_fmt", "yuv420p", "-c:a", "aac"}) &&
+         Generate("small.ts", {"-f", "lavfi", "-i", "testsrc2=size=160x120:rate=25:duration=0.6", "-c:v", "libx264",
+                               "-pix_fmt", "yuv420p"}) &&
+         Generate("large.ts", {"-f", "lavfi", "-i", "testsrc2=size=640x360:rate=25:duration=0.6", "-c:v", "libx264",
+                               "-pix_fmt", "yuv420p", "-output_ts_offset", "0.6"}) &&
+         Concatenate({"small.ts", "large.ts", "small.ts"}, "sizechange.ts") &&
+         WriteText("remote.m3u8", "#EXTM3U\n#EXT-X-TARGETDURATION:1\n#EXTINF:1,\nhttp://127.0.0.1:9/a.ts\n"
+                                  "#EXT-X-ENDLIST\n") &&
          Generate("red.mp4", {"-f", "lavfi", "-i", "color=c=red:size=320x180:rate=25:duration=1", "-c:v", "libx264",
                               "-pix_fmt", "yuv420p"});
     static int argc = 1;
@@ -269,6 +296,36 @@ TEST_F(PlaybackTest, BadInputKeepsTheErrorText) {
   EXPECT_FALSE(player->Play(-1));
   EXPECT_TRUE(player->LastErrorString().startsWith("avformat_open_input: "));
   EXPECT_FALSE(player->Playing());
+}
+
+// The sound ends long before the picture: the picture goes on by the wall
+// clock to its last frame, and the end is reported.
+TEST_F(PlaybackTest, PictureOutlastsTheSound) {
+  player->SetUrl(Media("shortaudio.mp4"));
+  ASSERT_TRUE(player->Play(-1));
+  int64_t last = -1;
+  ASSERT_TRUE(WaitUntil(
+      [&] {
+        last = std::max(last, player->Position());
+        return eofs > 0;
+      },
+      6000));
+  EXPECT_GE(last, 1800);
+}
+
+// Each frame is scaled with its own size: a stream that changes its picture
+// size in the middle plays to the end (AddressSanitizer guards the scaler).
+TEST_F(PlaybackTest, PictureSizeChangesMidStream) {
+  ASSERT_TRUE(PlayToEnd("sizechange.ts"));
+  EXPECT_FALSE(player->Playing());
+}
+
+// Only the local file itself is opened: a playlist naming a network address
+// does not make the preview go there.
+TEST_F(PlaybackTest, PlaylistCannotReachTheNetwork) {
+  player->SetUrl(Media("remote.m3u8"));
+  EXPECT_FALSE(player->Play(-1));
+  EXPECT_TRUE(player->LastErrorString().startsWith("avformat_"));
 }
 
 // A red 16:9 picture in a square control: bars of the draw colour above and

@@ -4,10 +4,13 @@
 //   mevane-play --bench [--seconds S] [FILE]
 //
 // --bench plays a 1080p test clip (generated with ffmpeg when no FILE is
-// given) for S seconds (default 10) and prints the player's CPU time against
-// a reference run in the same session that decodes both streams of the same
-// clip (ffmpeg -i CLIP -f null -), and the worst lateness of a shown frame
-// against the playback clock. Run it under a real or virtual X display.
+// given) for S seconds (default 10) in a 960 x 540 window and prints the
+// player's CPU time against references run right after it on the same clip:
+// ffplay showing it in a window of the same size (the like-for-like
+// reference: decoding, scaling and presenting; used when ffplay is
+// installed) and ffmpeg decoding both streams to nothing. It also prints the
+// worst lateness of a shown frame against the playback clock. Run it under a
+// real or virtual X display; SDL_AUDIODRIVER applies to both players.
 
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -21,6 +24,8 @@
 #include <QTimer>
 #include <algorithm>
 #include <cstdio>
+#include <functional>
+#include <QStandardPaths>
 
 #include "platform/qtsync.h"
 #include "player/explayer.h"
@@ -33,11 +38,20 @@ double CpuSeconds(int who) {
   return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
-bool RunFfmpeg(const QStringList& args) {
+bool Run(const QString& program, const QStringList& args) {
   QProcess process;
   process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-  process.start("ffmpeg", QStringList{"-hide_banner", "-loglevel", "error", "-y"} + args);
+  process.start(program, QStringList{"-hide_banner", "-loglevel", "error"} + args);
   return process.waitForFinished(-1) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+}
+
+bool RunFfmpeg(const QStringList& args) { return Run("ffmpeg", QStringList{"-y"} + args); }
+
+// CPU seconds a child run costs.
+double ChildCpu(const std::function<bool()>& run, bool& ok) {
+  const double before = CpuSeconds(RUSAGE_CHILDREN);
+  ok = run();
+  return CpuSeconds(RUSAGE_CHILDREN) - before;
 }
 
 }  // namespace
@@ -102,16 +116,27 @@ int main(int argc, char** argv) {
   player.Stop();
   if (!bench) return 0;
 
-  const double childBefore = CpuSeconds(RUSAGE_CHILDREN);
-  QString clip = file;
-  if (!RunFfmpeg({"-t", QString::number(seconds), "-i", clip, "-f", "null", "-"})) {
+  const QString secs = QString::number(seconds);
+  bool ok = false;
+  const double cpuDecode = ChildCpu([&] { return RunFfmpeg({"-t", secs, "-i", file, "-f", "null", "-"}); }, ok);
+  if (!ok) {
     std::fprintf(stderr, "the reference decode failed\n");
     return 2;
   }
-  const double cpuReference = CpuSeconds(RUSAGE_CHILDREN) - childBefore;
-  std::printf("player CPU:        %.2f s for %.1f s of playback\n", cpuPlayer, seconds);
-  std::printf("reference CPU:     %.2f s (ffmpeg decoding both streams to null)\n", cpuReference);
-  std::printf("ratio:             %.2f (target <= 1.5)\n", cpuReference > 0 ? cpuPlayer / cpuReference : 0.0);
-  std::printf("worst frame offset: %.1f ms (target < 40)\n", worstLateness * 1000);
+  std::printf("player CPU:          %.2f s for %.1f s of playback\n", cpuPlayer, seconds);
+  std::printf("ffmpeg decode CPU:   %.2f s (both streams to null; ratio %.2f)\n", cpuDecode,
+              cpuDecode > 0 ? cpuPlayer / cpuDecode : 0.0);
+  if (!QStandardPaths::findExecutable("ffplay").isEmpty()) {
+    const double cpuFfplay = ChildCpu(
+        [&] {
+          return Run("ffplay", {"-autoexit", "-t", secs, "-x", QString::number(player.width()), "-y",
+                                QString::number(player.height()), file});
+        },
+        ok);
+    if (ok)
+      std::printf("ffplay CPU:          %.2f s (same clip and window; ratio %.2f, target <= 1.5)\n", cpuFfplay,
+                  cpuFfplay > 0 ? cpuPlayer / cpuFfplay : 0.0);
+  }
+  std::printf("worst frame offset:  %.1f ms (target < 40)\n", worstLateness * 1000);
   return 0;
 }
