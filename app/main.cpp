@@ -1,23 +1,26 @@
-#include <QApplication>
-#include <QLabel>
-#include <QMainWindow>
+#include <QScreen>
 
+#include "app/application.h"
+#include "app/mainform.h"
 #include "platform/qtsync.h"
 #include "platform/version.h"
 
 int main(int argc, char* argv[]) {
-  QApplication app(argc, argv);
+  mevane::TApplication app(argc, argv);
   mevane::InstallQtSynchronizeHook();
   mevane::TVersionInfo version;
   mevane::ReadVersionInfo(version);
-  QApplication::setApplicationName(QString::fromStdString(version.ProductName));
-  QApplication::setApplicationDisplayName(QString::fromStdString(version.ProductName));
+  const QString title = QString::fromStdString(version.ProductName);
+  QApplication::setApplicationName(title);
+  QApplication::setApplicationDisplayName(title);
 
-  // Placeholder until the main window lands.
-  QMainWindow window;
-  window.setWindowTitle(QString::fromStdString(version.ProductName + " " + version.FileVersion));
-  window.setCentralWidget(new QLabel(QString::fromStdString(version.ProductName), &window));
-  window.resize(640, 400);
-  window.show();
-  return QApplication::exec();
+  QStringList args = QCoreApplication::arguments();
+  args.removeFirst();
+  mevane::Tmainform mainform(args);
+  // An unattended run with nothing to convert ends before the window shows.
+  if (mevane::TApplication::Terminated()) return app.Run();
+  if (const QScreen* screen = mainform.screen())
+    mainform.move(screen->availableGeometry().center() - mainform.rect().center());
+  mainform.show();
+  return app.Run();
 }

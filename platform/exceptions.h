@@ -22,8 +22,24 @@ class EInvalidOp : public Exception {
   EInvalidOp() : Exception("Invalid floating point operation") {}
 };
 
+// The silent exception: it ends the work in hand without any message box.
+class EAbort : public Exception {
+ public:
+  EAbort() : Exception("Operation aborted") {}
+};
+
 // printf-style formatting into a std::string ("Failed to execute %s : %d").
 std::string FormatMessage(const char* format, ...) __attribute__((format(printf, 1, 2)));
 std::string FormatMessageV(const char* format, va_list args);
+
+}  // namespace mevane
+
+namespace mevane {
+
+// An index or count outside the range a container or record allows.
+class EArgumentOutOfRangeException : public Exception {
+ public:
+  EArgumentOutOfRangeException() : Exception("Argument out of range") {}
+};
 
 }  // namespace mevane

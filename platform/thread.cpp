@@ -27,7 +27,9 @@ struct SyncState {
 };
 
 SyncState& State() {
-  static SyncState state;
+  // Never destroyed: a thread that frees itself may still be leaving its
+  // thread function while the program runs its exit handlers.
+  static SyncState& state = *new SyncState;
   return state;
 }
 
@@ -190,6 +192,9 @@ bool TThread::CheckSynchronize(int timeoutMs) {
     {
       std::lock_guard lock(s.mutex);
       request->done = true;
+      // Drop our share while holding the lock the waiting worker takes: the
+      // worker then always frees the request and the exception it carries.
+      request.reset();
     }
     s.changed.notify_all();
   }

@@ -1,0 +1,74 @@
+#include "app/batch.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <algorithm>
+
+#include "app/utils.h"
+#include "engine/cmdline.h"
+
+namespace mevane {
+
+namespace {
+
+// An index outside its list (never from LoadConfig, but the record is
+// public) falls back to the default entry rather than reading past it.
+int Index(int value, std::size_t count, int fallback) {
+  return value >= 0 && static_cast<std::size_t>(value) < count ? value : fallback;
+}
+
+std::string Text(std::string_view s) { return std::string(s); }
+
+}  // namespace
+
+QString ChangeFileExt(const QString& FileName, const QString& Extension) {
+  const qsizetype dot = FileName.lastIndexOf('.');
+  const qsizetype slash = FileName.lastIndexOf('/');
+  if (dot < 0 || dot < slash) return FileName + Extension;
+  return FileName.left(dot) + Extension;
+}
+
+TOutputTarget OutputPathFor(const config& Config, const QString& source) {
+  const int codec = Config.codec == 0 ? 0 : 1;  // any other value is WAV, as in the profile
+  const QString extension = QString(".") + OutputExtensions[codec];
+  TOutputTarget target;
+  if (Config.samefolder) {
+    target.path = ChangeFileExt(source, extension);
+    target.folder = QFileInfo(source).absolutePath();
+  } else {
+    QString folder = Config.output;
+    while (folder.size() > 1 && folder.endsWith('/')) folder.chop(1);
+    target.path = ChangeFileExt(folder + "/" + ExtractFileName(source), extension);
+    target.folder = Config.output;
+  }
+  return target;
+}
+
+std::string EncoderProfile(const config& Config, const QString& output) {
+  std::string profile;
+  if (Config.codec == 0) {
+    profile = "-acodec libmp3lame -ab " + Text(Mp3Bitrates[Index(Config.mp3bitrate, Mp3Bitrates.size(), 5)]) +
+              "k -ac " + std::to_string(Index(Config.mp3mode, ModeCount, 1) + 1) + " -ar " +
+              Text(SampleRates[Index(Config.mp3srate, SampleRates.size(), 1)]);
+  } else {
+    profile = "-vn -ac " + std::to_string(Index(Config.wavmode, ModeCount, 1) + 1) + " -ar " +
+              Text(SampleRates[Index(Config.wavsrate, SampleRates.size(), 1)]);
+  }
+  return profile + " " + QuoteArgument(output.toStdString());
+}
+
+QString EncoderPath() {
+  const QFileInfo beside(ProgramFolder() + "ffmpeg");
+  if (beside.isFile() && beside.isExecutable()) return beside.absoluteFilePath();
+  const QString onPath = QStandardPaths::findExecutable("ffmpeg");
+  return onPath.isEmpty() ? QString("ffmpeg") : onPath;
+}
+
+bool SameFile(const QString& a, const QString& b) {
+  const QFileInfo fa(a), fb(b);
+  if (fa.exists() && fb.exists()) return fa.canonicalFilePath() == fb.canonicalFilePath();
+  return QDir::cleanPath(fa.absoluteFilePath()) == QDir::cleanPath(fb.absoluteFilePath());
+}
+
+}  // namespace mevane

@@ -1,0 +1,576 @@
+#include "app/mainform.h"
+
+#include <sys/stat.h>
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDirIterator>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QMenu>
+#include <QMimeData>
+#include <QTimer>
+
+#include "app/application.h"
+#include "app/batch.h"
+#include "app/dialogs.h"
+#include "app/filelistview.h"
+#include "app/intake.h"
+#include "app/mediainfo.h"
+#include "app/scanthread.h"
+#include "app/utils.h"
+#include "platform/shell.h"
+#include "platform/thread.h"
+#include "platform/version.h"
+#include "ui_mainform.h"
+
+namespace mevane {
+
+config AppConfig;
+
+namespace {
+
+Tmainform::TConverterFactory& ConverterFactory() {
+  static Tmainform::TConverterFactory factory;
+  return factory;
+}
+
+constexpr const char* BusyText = "Operation in progress. Please wait...";
+constexpr const char* BusyTitle = "Operation in progress";
+
+// Runs a handler and shows what it raises in the exception box, so that no
+// exception unwinds through the toolkit's own frames.
+template <typename F>
+auto Guarded(F handler) {
+  return [handler](auto&&...) {
+    try {
+      handler();
+    } catch (...) {
+      TApplication::ShowException(std::current_exception());
+    }
+  };
+}
+
+bool IsRegularFile(const QString& path) {
+  struct stat st {};
+  return ::stat(QFile::encodeName(path).constData(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+QString WithTrailingSlash(QString folder) {
+  if (!folder.endsWith('/')) folder += '/';
+  return folder;
+}
+
+}  // namespace
+
+Tmainform::Tmainform(const QStringList& args, QWidget* parent)
+    : QMainWindow(parent), ui(std::make_unique<Ui::mainform>()) {
+  ui->setupUi(this);
+  FormCreate(args);
+}
+
+Tmainform::~Tmainform() {
+  // A scan on its way out still reports to this window: stop it and let it end.
+  breakthread = true;
+  automate = false;  // nothing starts from a window that is going
+  while (FScanning) TThread::CheckSynchronize(10);
+}
+
+TFileListView* Tmainform::Files() const { return ui->files; }
+int Tmainform::ItemCount() const { return ui->files->topLevelItemCount(); }
+
+QString Tmainform::ItemPath(int i) const {
+  const QTreeWidgetItem* item = ui->files->topLevelItem(i);
+  return item ? item->text(colPath) : QString();
+}
+
+QString Tmainform::ItemStatus(int i) const {
+  const QTreeWidgetItem* item = ui->files->topLevelItem(i);
+  return item ? item->text(colStatus) : QString();
+}
+
+void Tmainform::SetItemStatus(int i, const QString& status) {
+  if (QTreeWidgetItem* item = ui->files->topLevelItem(i)) item->setText(colStatus, status);
+}
+
+void Tmainform::FormCreate(const QStringList& args) {
+  // The caption skin is attached first here once the vector controls land.
+  automate = false;
+  // The open dialog gets its filter (OpenDialogFilter) when it opens, and
+  // Qt paints every control double-buffered.
+  FBatchRunning = false;
+  FScanning = false;
+  setAcceptDrops(true);
+  // The update checker is created here once the update check lands; the
+  // caption and the about page's version come from the version resource.
+  TVersionInfo version;
+  ReadVersionInfo(version);
+  setWindowTitle(QString::fromStdString(version.ProductName + " " + version.FileVersion));
+  vnumber = QString::fromStdString(version.FileVersion);
+
+  config loaded;
+  LoadConfig(loaded);
+  AppConfig = loaded;
+  ApplyConfig();
+
+  // The settings dialog is created here once it lands.
+  PlayTimer = new QTimer(this);
+  PlayTimer->setInterval(50);
+  BindCommands();
+  converter_ = ConverterFactory() ? ConverterFactory()() : std::make_unique<TEngineConverter>();
+  // The preview player is created right after the converter once it lands,
+  // so both exist before the command line is taken.
+
+  const TCommandLineIntake intake = TakeCommandLine(args);
+  for (const QString& file : intake.files) addfile(file);
+  folders << intake.folders;
+  automate = intake.automate;
+  processfolder();
+}
+
+void Tmainform::ApplyConfig() {
+  if (AppConfig.width != -1 || AppConfig.height != -1) {
+    const QSize designed = size();
+    resize(AppConfig.width != -1 ? AppConfig.width : designed.width(),
+           AppConfig.height != -1 ? AppConfig.height : designed.height());
+  }
+  for (int i = 0; i < ColumnCount; ++i) {
+    ui->files->setColumnWidth(i, AppConfig.col[i]);
+    ui->files->setColumnHidden(i, AppConfig.col[i] == 0);
+  }
+  ui->pathedit->setText(AppConfig.output);
+  ui->formatbox->setCurrentIndex(AppConfig.codec);
+}
+
+void Tmainform::BindCommands() {
+  popupMenu_ = new QMenu(this);
+  popupMenu_->addAction(ui->mnuAddFile);
+  popupMenu_->addAction(ui->mnuDelete);
+  popupMenu_->addAction(ui->mnuClear);
+  popupMenu_->addAction(ui->mnuProperties);
+  popupMenu_->addSeparator();
+  popupMenu_->addAction(ui->mnuConvert);
+  popupMenu_->addAction(ui->mnuHelp);
+  // The menu's shortcuts work anywhere in the window, not only in the menu.
+  addActions({ui->mnuAddFile, ui->mnuDelete, ui->mnuClear, ui->mnuProperties, ui->mnuConvert, ui->mnuHelp});
+  for (QAction* action : popupMenu_->actions()) action->setShortcutContext(Qt::WindowShortcut);
+
+  connect(ui->files, &QWidget::customContextMenuRequested, this,
+          [this](const QPoint& pos) { popupMenu_->popup(ui->files->viewport()->mapToGlobal(pos)); });
+
+  for (QAction* action : {ui->actAddFile, ui->mnuAddFile})
+    connect(action, &QAction::triggered, this, Guarded([this] { AddFiles(); }));
+  connect(ui->actAddFolder, &QAction::triggered, this, Guarded([this] { AddFolder1Click(); }));
+  for (QAction* action : {ui->actDelete, ui->mnuDelete})
+    connect(action, &QAction::triggered, this, Guarded([this] { Delete(); }));
+  for (QAction* action : {ui->actClear, ui->mnuClear})
+    connect(action, &QAction::triggered, this, Guarded([this] { Clear(); }));
+  for (QAction* action : {ui->actConvert, ui->mnuConvert})
+    connect(action, &QAction::triggered, this, Guarded([this] { Convert(); }));
+  connect(ui->actStop, &QAction::triggered, this, Guarded([this] { Cancel(); }));
+  connect(ui->selectpath, &QPushButton::clicked, this, Guarded([this] { selectpathClick(); }));
+  for (QAction* action : {ui->actHelp, ui->mnuHelp})
+    connect(action, &QAction::triggered, this, Guarded([this] { Contents1Click(); }));
+  connect(ui->openfolder, &QPushButton::clicked, this, Guarded([this] { openfolderClick(); }));
+  // activated, not currentIndexChanged: only the user's choice is a change.
+  connect(ui->formatbox, &QComboBox::activated, this,
+          [this](int index) { Guarded([this, index] { formatboxChange(index); })(); });
+  // Settings, Properties and Encoder options come with their dialogs; Play, Pause, Stop, the slider and the timer
+  // with the preview player; the link buttons with the vector controls.
+
+  ui->files->OnDragOver = [this](int target) { return filesDragOver(target); };
+  ui->files->OnDragDrop = [this](int target) { Guarded([this, target] { filesDragDrop(target); })(); };
+  ui->files->OnDropFiles = [this](const QStringList& paths) { Guarded([this, paths] { WMDropFiles(paths); })(); };
+}
+
+void Tmainform::showEvent(QShowEvent* event) {
+  QMainWindow::showEvent(event);
+  if (shown_) return;
+  shown_ = true;
+  Guarded([this] { FormShow(); })();
+}
+
+void Tmainform::FormShow() {
+  // The update check starts here once it lands (when checkupdates is set and
+  // the program was started without arguments).
+}
+
+bool Tmainform::FormCloseQuery() {
+  if (!Busy()) return true;
+  MessageDlg(this, BusyText, BusyTitle, QMessageBox::Warning);
+  return false;
+}
+
+void Tmainform::closeEvent(QCloseEvent* event) {
+  bool canClose = false;
+  Guarded([&] { canClose = FormCloseQuery(); })();
+  if (!canClose) {
+    event->ignore();
+    return;
+  }
+  Guarded([this] { FormClose(); })();
+  event->accept();
+}
+
+void Tmainform::FormClose() {
+  // The caption skin is released here once it lands.
+  folders.clear();
+  AppConfig.width = width();
+  AppConfig.height = height();
+  for (int i = 0; i < ColumnCount; ++i) AppConfig.col[i] = ui->files->isColumnHidden(i) ? 0 : ui->files->columnWidth(i);
+  SaveConfig(AppConfig);
+}
+
+bool Tmainform::ListEditable() {
+  if (!FBatchRunning) return true;
+  MessageDlg(this, BusyText, BusyTitle, QMessageBox::Warning);
+  return false;
+}
+
+// ---- Intake ---------------------------------------------------------------
+
+bool Tmainform::ismyfile(const QString& fname) const { return IsMyFile(fname); }
+
+void Tmainform::addfile(const QString& fname) {
+  for (int i = 0; i < ItemCount(); ++i)
+    if (ItemPath(i) == fname) return;
+  QStringList SubItemList;
+  {
+    // Only a regular file is read: a pipe or a device would block the probe.
+    const TMediaInfoDll info(IsRegularFile(fname) ? fname : QString());
+    SubItemList << info.VideoCodec() + "/" + info.GetAudioCodec(0) << fname << DurationText(info.GetLength())
+                << "Ready";
+  }
+  auto* item = new QTreeWidgetItem(ui->files);
+  item->setText(colFile, FileNameWithoutExt(ExtractFileName(fname)));
+  for (int i = 0; i < SubItemList.size(); ++i) item->setText(colFormat + i, SubItemList[i]);
+  ui->files->setCurrentItem(item);
+  ui->files->viewport()->update();
+  // Many files can arrive at once: keep the window responsive between them.
+  QCoreApplication::processEvents();
+}
+
+void Tmainform::WMDropFiles(const QStringList& paths) {
+  for (const QString& path : paths) {
+    const QFileInfo info(path);
+    if (ismyfile(path) && info.isFile()) addfile(path);
+    if (info.isDir()) folders << path;
+  }
+  processfolder();
+}
+
+void Tmainform::dragEnterEvent(QDragEnterEvent* event) {
+  if (!TFileListView::DroppedPaths(event->mimeData()).isEmpty())
+    event->acceptProposedAction();
+  else
+    event->ignore();
+}
+
+void Tmainform::dropEvent(QDropEvent* event) {
+  const QStringList paths = TFileListView::DroppedPaths(event->mimeData());
+  if (paths.isEmpty()) return event->ignore();
+  event->acceptProposedAction();
+  Guarded([this, paths] { WMDropFiles(paths); })();
+}
+
+void Tmainform::AddFiles() {
+  const QStringList chosen = OpenFilesDlg(this, AppConfig.recent, OpenDialogFilter());
+  if (chosen.isEmpty()) return;
+  AppConfig.recent = WithTrailingSlash(QFileInfo(chosen.first()).absolutePath());
+  for (const QString& name : chosen) {
+    // A chosen folder is scanned, not listed as a file.
+    if (QFileInfo(name).isDir())
+      folders << name;
+    else
+      addfile(name);
+  }
+  processfolder();
+}
+
+void Tmainform::AddFolder1Click() {
+  const QString folder = SelectDirectoryDlg(this, "Select Directory", AppConfig.recent);
+  if (folder.isEmpty()) return;
+  AppConfig.recent = folder;
+  folders << folder;
+  processfolder();
+}
+
+void Tmainform::processfolder() {
+  if (folders.isEmpty()) {
+    if (automate && !FScanning) UnattendedIntakeEnd();
+    return;
+  }
+  // A running scan takes the newly queued folders itself.
+  if (FScanning) return;
+  FScanning = true;
+  breakthread = false;
+  scannedFolders_ = 0;
+  mythread = CThread::Create([this] { recurse(); }, [this](TThread* sender) { onterminate(sender); });
+}
+
+void Tmainform::recurse() {
+  // folders can grow while the scan lets the window process drops.
+  while (scannedFolders_ < folders.size() && !breakthread) {
+    const QString folder = folders[scannedFolders_];
+    ++scannedFolders_;
+    FindFiles(folder, AppConfig.recurse);
+  }
+}
+
+void Tmainform::FindFiles(const QString& StartFolder, bool ScanSubFolders) {
+  std::vector<std::pair<quint64, quint64>> chain;
+  ScanFolder(StartFolder, ScanSubFolders, chain);
+}
+
+void Tmainform::ScanFolder(const QString& StartFolder, bool ScanSubFolders,
+                           std::vector<std::pair<quint64, quint64>>& chain) {
+  if (breakthread) return;
+  const QString folder = WithTrailingSlash(StartFolder);
+  // A folder that is already being scanned further up is a symbolic-link
+  // loop: descending again would never end.
+  struct stat st {};
+  if (::stat(QFile::encodeName(folder).constData(), &st) != 0) return;
+  const std::pair<quint64, quint64> id{st.st_dev, st.st_ino};
+  if (std::find(chain.begin(), chain.end(), id) != chain.end()) return;
+  chain.push_back(id);
+
+  QDirIterator entries(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+  while (entries.hasNext() && !breakthread) {
+    entries.next();
+    const QFileInfo info = entries.fileInfo();
+    const QString name = info.fileName();
+    if (info.isDir()) {
+      if (ScanSubFolders) ScanFolder(folder + name, ScanSubFolders, chain);
+    } else if (ismyfile(name) && IsRegularFile(folder + name)) {
+      try {
+        addfile(folder + name);
+      } catch (const std::exception&) {
+        MessageDlg(this, "Could not add file: " + folder + name, "Error!", QMessageBox::Critical);
+      }
+    }
+  }
+  chain.pop_back();
+}
+
+void Tmainform::onterminate(TThread* Sender) {
+  // Folders queued after the scan had finished its list are scanned next.
+  folders.erase(folders.begin(), folders.begin() + std::min(scannedFolders_, folders.size()));
+  const bool stopped = breakthread;
+  const int result = Sender ? Sender->ReturnValue() : 1;
+  mythread = nullptr;
+  FScanning = false;
+  scannedFolders_ = 0;
+  if (stopped) folders.clear();
+  if (!folders.isEmpty()) {
+    processfolder();
+    return;
+  }
+  if (result == 1 && fready) fready(this, true);
+  if (automate) UnattendedIntakeEnd();
+}
+
+void Tmainform::UnattendedIntakeEnd() {
+  if (ItemCount() == 0) {
+    TApplication::Terminate(1);
+    return;
+  }
+  Convert();
+}
+
+// ---- List editing ---------------------------------------------------------
+
+void Tmainform::Delete() {
+  if (!ListEditable()) return;
+  const QList<QTreeWidgetItem*> selected = ui->files->selectedItems();
+  for (QTreeWidgetItem* item : selected) delete item;
+}
+
+void Tmainform::Clear() {
+  if (!ListEditable()) return;
+  ui->files->clear();
+}
+
+bool Tmainform::filesDragOver(int target) const { return target >= 0 && !FBatchRunning; }
+
+void Tmainform::filesDragDrop(int target) {
+  if (target < 0 || target >= ItemCount() || !ListEditable()) return;
+  QTreeWidgetItem* selected = ui->files->currentItem();
+  if (!selected || !selected->isSelected()) return;
+  const int source = ui->files->indexOfTopLevelItem(selected);
+  if (source < 0 || source == target) return;
+  // Dropped below itself the row lands after the target, above itself
+  // before it: either way it ends up at the target's index.
+  QTreeWidgetItem* moved = ui->files->takeTopLevelItem(source);
+  ui->files->insertTopLevelItem(target, moved);
+  ui->files->setCurrentItem(moved);
+}
+
+// ---- Other commands -------------------------------------------------------
+
+void Tmainform::Contents1Click() { OpenHelp(ProgramFolder() + HelpFileName); }
+
+void Tmainform::openfolderClick() { ShellOpen(ui->pathedit->text()); }
+
+void Tmainform::formatboxChange(int index) { AppConfig.codec = index; }
+
+void Tmainform::selectpathClick() {
+  const QString folder = SelectDirectoryDlg(this, "Select Directory", AppConfig.output);
+  if (folder.isEmpty()) return;
+  AppConfig.output = folder;
+  ui->pathedit->setText(folder);
+}
+
+// ---- Batch ----------------------------------------------------------------
+
+Tmainform::TConverterFactory Tmainform::SetConverterFactory(TConverterFactory factory) {
+  TConverterFactory previous = std::move(ConverterFactory());
+  ConverterFactory() = std::move(factory);
+  return previous;
+}
+
+void Tmainform::Convert() {
+  if (!QFileInfo(AppConfig.output).isDir() && !AppConfig.samefolder) {
+    MessageDlg(this, "Output folder does not exists! Please select another folder.", "Error!", QMessageBox::Critical);
+    return;
+  }
+  if (ItemCount() == 0) {
+    MessageDlg(this, "Conversion list is empty. Please add files before start conversion.", "Warning!",
+               QMessageBox::Warning);
+    return;
+  }
+  if (FBatchRunning) {
+    MessageDlg(this, "Conversion already started", BusyTitle, QMessageBox::Warning);
+    return;
+  }
+  if (FScanning) {
+    // Only a folder scan runs: the batch waits for the list to be complete.
+    MessageDlg(this, BusyText, BusyTitle, QMessageBox::Warning);
+    return;
+  }
+  // The preview player is stopped here once it lands.
+  FBatchRunning = true;
+  StopRequested = false;
+  batchOutputs_.clear();
+  converter_->OnError = [this](void* Sender) { DoOnConvertError(Sender); };
+  converter_->OnFinished = [this](void* Sender, TConvertResult AResult) { DoOnConvertFinished(Sender, AResult); };
+  converter_->OnStatus = [this](void* Sender, TPortalStatus status, int AMin, int AMax, int ACur) {
+    DoOnConvertStatus(Sender, status, AMin, AMax, ACur);
+  };
+  ConvertItem(0);
+}
+
+bool Tmainform::IsListedSource(const QString& path) const {
+  for (int i = 0; i < ItemCount(); ++i)
+    if (SameFile(ItemPath(i), path)) return true;
+  return false;
+}
+
+QString Tmainform::ChooseOutput(int i) {
+  const QString source = ItemPath(i);
+  const TOutputTarget target = OutputPathFor(AppConfig, source);
+  const int codec = AppConfig.codec == 0 ? 0 : 1;
+  const auto saveAs = [&]() -> QString {
+    const QString chosen = SaveFileDlg(this, target.folder, SaveFilters[codec], OutputExtensions[codec]);
+    // A source file is never overwritten, whatever name was picked.
+    return chosen.isEmpty() || IsListedSource(chosen) ? QString() : chosen;
+  };
+  // The output would replace a file of the list (an audio source converted
+  // in its own folder): only another name will do.
+  if (IsListedSource(target.path)) return saveAs();
+  if (!QFileInfo::exists(target.path)) return target.path;
+  // An earlier item of this batch wrote the file: ask even when the
+  // settings say not to, or one output would silently replace the other.
+  bool writtenByBatch = false;
+  for (const QString& written : batchOutputs_) writtenByBatch = writtenByBatch || SameFile(written, target.path);
+  if (!AppConfig.askoverwrite && !writtenByBatch) return target.path;
+  const QMessageBox::StandardButton answer = MessageDlg(this, "This file already exists. Overwrite?", "Confirmation",
+                                                        QMessageBox::Question, QMessageBox::Yes | QMessageBox::No);
+  if (answer == QMessageBox::Yes) return target.path;
+  return saveAs();
+}
+
+void Tmainform::ConvertItem(int i) {
+  for (; i < ItemCount() && !StopRequested; ++i) {
+    converter_->item = i;
+    const QString output = ChooseOutput(i);
+    // A skipped item keeps its status and no file is touched.
+    if (output.isEmpty()) continue;
+    SetItemStatus(i, "Processing...");
+    ui->files->topLevelItem(i)->setToolTip(colStatus, QString());
+    // Absolute names: a relative "-name" or "proto:name" would reach the
+    // encoder as an option or an address instead of a file.
+    const QFileInfo before(output);
+    const QString source = QFileInfo(ItemPath(i)).absoluteFilePath();
+    job_ = TJobOutput{before.absoluteFilePath(), before.exists(), before.lastModified(), before.size()};
+    converter_->DoConvert(source.toStdString(), "out", EncoderPath().toStdString(),
+                          EncoderProfile(AppConfig, job_.path));
+    return;
+  }
+  EndBatch();
+}
+
+void Tmainform::DoOnConvertStatus(void*, TPortalStatus, int, int AMax, int ACur) {
+  // An input of unknown length gives no percentage: show that work goes on.
+  if (AMax == 0) {
+    ui->ProgressBar->setRange(0, 0);
+    return;
+  }
+  ui->ProgressBar->setRange(0, 100);
+  ui->ProgressBar->setValue(std::clamp(ACur, 0, 100));
+}
+
+void Tmainform::DoOnConvertFinished(void* Sender, TConvertResult AResult) {
+  if (AResult == cError) {
+    DoOnConvertError(Sender);
+    return;
+  }
+  ui->ProgressBar->setRange(0, 100);
+  ui->ProgressBar->setValue(0);
+  const int i = converter_->item;
+  SetItemStatus(i, "Done!");
+  batchOutputs_ << job_.path;
+  if (!StopRequested && i + 1 < ItemCount()) {
+    ConvertItem(i + 1);
+    return;
+  }
+  EndBatch();
+}
+
+void Tmainform::DoOnConvertError(void*) {
+  ui->ProgressBar->setRange(0, 100);
+  ui->ProgressBar->setValue(0);
+  RemovePartialOutput();
+  const int i = converter_->item;
+  if (converter_->LastJobCancelled()) {
+    // Stopped by the user: nothing was converted, the item can go again.
+    SetItemStatus(i, "Ready");
+  } else {
+    SetItemStatus(i, "Failed");
+    if (QTreeWidgetItem* item = ui->files->topLevelItem(i))
+      item->setToolTip(colStatus, QString::fromStdString(converter_->LastErrorText()).trimmed());
+  }
+  EndBatch();
+}
+
+void Tmainform::RemovePartialOutput() {
+  const QFileInfo after(job_.path);
+  if (job_.path.isEmpty() || !after.exists()) return;
+  // A file the job never touched (the encoder did not start, or failed
+  // before writing) is the user's own and stays.
+  const bool touched = !job_.existed || after.lastModified() != job_.modified || after.size() != job_.size;
+  if (touched) QFile::remove(job_.path);
+}
+
+void Tmainform::EndBatch() {
+  FBatchRunning = false;
+  job_ = TJobOutput{};
+}
+
+void Tmainform::Cancel() {
+  converter_->Cancel();
+  StopRequested = true;
+  breakthread = true;
+}
+
+}  // namespace mevane

@@ -1,0 +1,150 @@
+#pragma once
+// The main window: the file list and its intake (dialogs, drops, command
+// line, folder scans), the batch conversion of the list, and the window's
+// life from creation to close. The form holds the logic in its handlers;
+// the controls come from the window definition.
+
+#include <QDateTime>
+#include <QMainWindow>
+#include <QStringList>
+#include <functional>
+#include <memory>
+
+#include "app/config.h"
+#include "app/converter.h"
+
+class QMenu;
+class QTimer;
+class QTreeWidgetItem;
+
+namespace Ui {
+class mainform;
+}
+
+namespace mevane {
+
+class TFileListView;
+class TThread;
+class CThread;
+
+// The one settings record of the program.
+extern config AppConfig;
+
+// Columns of the file list; the status and path are what the batch reads.
+enum TFileColumn { colFile = 0, colFormat = 1, colPath = 2, colDuration = 3, colStatus = 4 };
+
+class Tmainform : public QMainWindow {
+ public:
+  // Runs FormCreate with the program's arguments (without the program name).
+  explicit Tmainform(const QStringList& args, QWidget* parent = nullptr);
+  ~Tmainform() override;
+
+  // Window events.
+  void FormCreate(const QStringList& args);
+  void FormShow();
+  bool FormCloseQuery();
+  void FormClose();
+
+  // Commands.
+  void AddFiles();
+  void AddFolder1Click();
+  void Delete();
+  void Clear();
+  void Contents1Click();
+  void openfolderClick();
+  void formatboxChange(int index);
+  void selectpathClick();
+
+  // The batch: converts the whole list, one item after another.
+  void Convert();
+  void ConvertItem(int i);
+  void DoOnConvertStatus(void* Sender, TPortalStatus ThreadStatus, int AMin, int AMax, int ACur);
+  void DoOnConvertFinished(void* Sender, TConvertResult AResult);
+  void DoOnConvertError(void* Sender);
+  void Cancel();
+
+  // Creates the converter of each new window; tests put a fake in.
+  using TConverterFactory = std::function<std::unique_ptr<TConverter>()>;
+  static TConverterFactory SetConverterFactory(TConverterFactory factory);
+  TConverter* Converter() const { return converter_.get(); }
+
+  // Intake.
+  bool ismyfile(const QString& fname) const;
+  void addfile(const QString& fname);
+  void WMDropFiles(const QStringList& paths);
+  void processfolder();
+  void recurse();
+  void FindFiles(const QString& StartFolder, bool ScanSubFolders);
+  void onterminate(TThread* Sender);
+
+  // Reordering by drag.
+  bool filesDragOver(int target) const;
+  void filesDragDrop(int target);
+
+  // A batch or a folder scan is running; the window refuses to close.
+  bool Busy() const { return FBatchRunning || FScanning; }
+  bool BatchRunning() const { return FBatchRunning; }
+  bool Scanning() const { return FScanning; }
+
+  // The list, for the batch and for tests.
+  TFileListView* Files() const;
+  int ItemCount() const;
+  QString ItemPath(int i) const;
+  QString ItemStatus(int i) const;
+  void SetItemStatus(int i, const QString& status);
+  QMenu* PopupMenu1() const { return popupMenu_; }
+  Ui::mainform* Form() const { return ui.get(); }
+
+  bool automate = false;
+  bool StopRequested = false;
+  bool breakthread = false;
+  QStringList folders;
+  QString vnumber;
+  // Fired with true at the end of a folder scan that raised nothing.
+  std::function<void(QObject* Sender, bool ready)> fready;
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
+
+  // The end of an unattended intake: an empty list ends the program with
+  // exit code 1, otherwise the batch starts.
+  virtual void UnattendedIntakeEnd();
+
+  bool FBatchRunning = false;
+
+ private:
+  void BindCommands();
+  void ApplyConfig();
+  // Refuses an edit of the list while a batch addresses its items by index.
+  bool ListEditable();
+  // Where item i's audio goes, after the overwrite question and the save
+  // dialog; empty to skip the item.
+  QString ChooseOutput(int i);
+  bool IsListedSource(const QString& path) const;
+  void EndBatch();
+  // Removes what the ended job wrote when it did not finish.
+  void RemovePartialOutput();
+  void ScanFolder(const QString& folder, bool ScanSubFolders, std::vector<std::pair<quint64, quint64>>& chain);
+
+  std::unique_ptr<Ui::mainform> ui;
+  // After ui: destroyed first, while the controls its handlers touch exist.
+  std::unique_ptr<TConverter> converter_;
+  struct TJobOutput {
+    QString path;
+    bool existed = false;  // the file was there before the job
+    QDateTime modified;
+    qint64 size = 0;
+  } job_;
+  QStringList batchOutputs_;  // files this batch has written
+  QMenu* popupMenu_ = nullptr;
+  QTimer* PlayTimer = nullptr;
+  CThread* mythread = nullptr;
+  bool FScanning = false;
+  qsizetype scannedFolders_ = 0;  // queued folders the running scan has taken
+  bool shown_ = false;
+};
+
+}  // namespace mevane

@@ -1,0 +1,337 @@
+#include "app/mainform.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QTreeWidget>
+#include <QUrl>
+
+#include "app/filelistview.h"
+#include "app/utils.h"
+#include "testutil.h"
+#include "ui_mainform.h"
+
+using namespace mevane;
+
+namespace {
+
+// A main window whose batch flag a test can raise without converting.
+class TestForm : public Tmainform {
+ public:
+  using Tmainform::Tmainform;
+  void SetBatchRunning(bool running) { FBatchRunning = running; }
+};
+
+class MainFormTest : public ::testing::Test {
+ protected:
+  void TearDown() override { AppConfig = config(); }
+
+  QStringList Captions(const Tmainform& form) {
+    QStringList captions;
+    for (int i = 0; i < form.ItemCount(); ++i) captions << form.Files()->topLevelItem(i)->text(colFile);
+    return captions;
+  }
+  QStringList Paths(const Tmainform& form) {
+    QStringList paths;
+    for (int i = 0; i < form.ItemCount(); ++i) paths << form.ItemPath(i);
+    return paths;
+  }
+  // Runs action once, from the event processing that follows the first file
+  // the list receives (during a scan, that is inside the scan).
+  static void AfterFirstFile(Tmainform& form, std::function<void()> action) {
+    auto conn = std::make_shared<QMetaObject::Connection>();
+    *conn = QObject::connect(form.Files()->model(), &QAbstractItemModel::rowsInserted, &form, [conn, action, &form] {
+      QObject::disconnect(*conn);
+      QTimer::singleShot(0, &form, action);
+    });
+  }
+  static bool ScanDone(const Tmainform& form) {
+    return test::WaitUntil([&] { return !form.Scanning(); });
+  }
+
+  test::CleanSettings clean_;
+  test::ScriptedDialogs dialogs_;
+  QTemporaryDir dir_;
+};
+
+}  // namespace
+
+TEST_F(MainFormTest, AddfileFillsTheColumnsOnceAndSelectsTheItem) {
+  const QString clip = dir_.path() + "/my clip.v2.avi";
+  ASSERT_TRUE(test::MakeClip(clip, 3, {"-c:v", "mpeg4", "-c:a", "mp3"}));
+  TestForm form(QStringList{});
+  form.addfile(clip);
+  form.addfile(clip);
+  ASSERT_EQ(form.ItemCount(), 1);
+  const QTreeWidgetItem* item = form.Files()->topLevelItem(0);
+  EXPECT_EQ(item->text(colFile), "my clip.v2");
+  EXPECT_TRUE(item->text(colFormat).contains('/'));
+  EXPECT_FALSE(item->text(colFormat).startsWith('/'));
+  EXPECT_FALSE(item->text(colFormat).endsWith('/'));
+  EXPECT_EQ(item->text(colPath), clip);
+  EXPECT_EQ(item->text(colDuration), "00:00:03");
+  EXPECT_EQ(item->text(colStatus), "Ready");
+  EXPECT_TRUE(item->isSelected());
+  // Another spelling of the same file is another entry.
+  form.addfile(dir_.path() + "/./my clip.v2.avi");
+  EXPECT_EQ(form.ItemCount(), 2);
+}
+
+TEST_F(MainFormTest, FolderScanHonoursRecursionAndSurvivesASymlinkLoop) {
+  test::Touch(dir_.path() + "/tree/a.avi");
+  test::Touch(dir_.path() + "/tree/notes.txt");
+  test::Touch(dir_.path() + "/tree/sub/b.MKV");
+  test::Touch(dir_.path() + "/tree/sub/deeper/c.flv");
+  ASSERT_TRUE(QFile::link(dir_.path() + "/tree", dir_.path() + "/tree/sub/loop"));
+  // A pipe named like a video is no file to probe (reading it would block).
+  ASSERT_EQ(::mkfifo(QFile::encodeName(dir_.path() + "/tree/pipe.avi").constData(), 0600), 0);
+
+  for (const bool recurse : {false, true}) {
+    TestForm form(QStringList{});
+    AppConfig.recurse = recurse;
+    form.WMDropFiles({dir_.path() + "/tree"});
+    EXPECT_TRUE(form.Busy());
+    ASSERT_TRUE(ScanDone(form));
+    EXPECT_FALSE(form.Busy());
+    EXPECT_TRUE(form.folders.isEmpty());
+    QStringList names = Captions(form);
+    names.sort();
+    // The link back to the tree is not followed again.
+    const QStringList expected = recurse ? QStringList{"a", "b", "c"} : QStringList{"a"};
+    EXPECT_EQ(names, expected) << "recurse " << recurse;
+  }
+}
+
+TEST_F(MainFormTest, DropDuringAScanJoinsTheRunningScan) {
+  for (int i = 0; i < 30; ++i) test::Touch(dir_.path() + QString("/one/%1.avi").arg(i));
+  test::Touch(dir_.path() + "/two/x.avi");
+  TestForm form(QStringList{});
+  int scansEnded = 0;
+  form.fready = [&](QObject*, bool) { ++scansEnded; };
+  // The scan lets the window process events after each file: the second
+  // drop arrives while the first folder is being scanned.
+  bool droppedDuringScan = false;
+  AfterFirstFile(form, [&] {
+    droppedDuringScan = form.Scanning() && form.ItemCount() > 0;
+    form.WMDropFiles({dir_.path() + "/two", dir_.path() + "/one"});
+  });
+  form.WMDropFiles({dir_.path() + "/one"});
+  ASSERT_TRUE(ScanDone(form));
+  EXPECT_TRUE(droppedDuringScan);
+  EXPECT_EQ(form.ItemCount(), 31);
+  EXPECT_EQ(Paths(form).filter("/two/").size(), 1);
+  EXPECT_EQ(scansEnded, 1);
+}
+
+TEST_F(MainFormTest, StopEndsAScan) {
+  for (int i = 0; i < 50; ++i) test::Touch(dir_.path() + QString("/many/%1.avi").arg(i));
+  TestForm form(QStringList{});
+  AfterFirstFile(form, [&] { form.Cancel(); });
+  form.WMDropFiles({dir_.path() + "/many"});
+  ASSERT_TRUE(ScanDone(form));
+  EXPECT_GT(form.ItemCount(), 0);
+  EXPECT_LT(form.ItemCount(), 50);
+  EXPECT_TRUE(form.folders.isEmpty());
+}
+
+TEST_F(MainFormTest, DroppedFilesNeedTheTestAndToExist) {
+  const QString clip = test::Touch(dir_.path() + "/c.mov");
+  const QString text = test::Touch(dir_.path() + "/c.txt");
+  // A path longer than 255 characters arrives whole.
+  const QString longPath =
+      test::Touch(dir_.path() + "/" + QString(120, 'd') + "/" + QString(120, 'e') + "/" + QString(60, 'f') + ".avi");
+  ASSERT_GT(longPath.size(), 300);
+  TestForm form(QStringList{});
+  form.WMDropFiles({clip, text, dir_.path() + "/gone.avi", clip, longPath});
+  EXPECT_EQ(Paths(form), (QStringList{clip, longPath}));
+  EXPECT_FALSE(form.Scanning());
+}
+
+TEST_F(MainFormTest, OpenDialogListsFilesAndScansChosenFolders) {
+  const QString clip = test::Touch(dir_.path() + "/pick/clip.wmv");
+  const QString other = test::Touch(dir_.path() + "/pick/other.bin");
+  const QString folder = dir_.path() + "/pick/inner.avi";
+  const QString inside = test::Touch(folder + "/inside.asf");
+  TestForm form(QStringList{});
+  AppConfig.recent = "/start/";
+  dialogs_.openFiles = {clip, other, folder};
+  form.AddFiles();
+  EXPECT_EQ(dialogs_.openFolder, "/start/");
+  EXPECT_EQ(QtNameFilters(dialogs_.openFilter).size(), 9);
+  EXPECT_EQ(AppConfig.recent, dir_.path() + "/pick/");
+  ASSERT_TRUE(ScanDone(form));
+  // The dialog's choice is taken as it is (no extension test); the folder
+  // is scanned, not listed.
+  EXPECT_EQ(Paths(form), (QStringList{clip, other, inside}));
+}
+
+TEST_F(MainFormTest, AddFolderScansTheChosenFolderAndRemembersIt) {
+  const QString clip = test::Touch(dir_.path() + "/chosen/v.mpg");
+  TestForm form(QStringList{});
+  dialogs_.directory = dir_.path() + "/chosen";
+  form.AddFolder1Click();
+  EXPECT_EQ(dialogs_.directoryCaption, "Select Directory");
+  EXPECT_EQ(AppConfig.recent, dir_.path() + "/chosen");
+  ASSERT_TRUE(ScanDone(form));
+  EXPECT_EQ(Paths(form), QStringList{clip});
+}
+
+TEST_F(MainFormTest, DraggingARowMovesItToTheTargetRow) {
+  const struct {
+    int source;
+    int target;
+    QStringList order;
+  } cases[] = {
+      {0, 2, {"2", "3", "1"}}, {2, 0, {"3", "1", "2"}}, {1, 1, {"1", "2", "3"}},
+      {0, 1, {"2", "1", "3"}}, {2, 1, {"1", "3", "2"}},
+  };
+  for (const auto& c : cases) {
+    TestForm form(QStringList{});
+    for (const char* name : {"1", "2", "3"}) form.addfile(test::Touch(dir_.path() + "/" + name + ".avi"));
+    form.Files()->setCurrentItem(form.Files()->topLevelItem(c.source));
+    EXPECT_TRUE(form.filesDragOver(c.target));
+    form.filesDragDrop(c.target);
+    EXPECT_EQ(Captions(form), c.order) << c.source << " onto " << c.target;
+  }
+  TestForm form(QStringList{});
+  EXPECT_FALSE(form.filesDragOver(-1));
+}
+
+TEST_F(MainFormTest, ListEditsAreRefusedWhileABatchRuns) {
+  TestForm form(QStringList{});
+  for (const char* name : {"1", "2", "3"}) form.addfile(test::Touch(dir_.path() + "/" + name + ".avi"));
+  form.SetBatchRunning(true);
+  form.Files()->setCurrentItem(form.Files()->topLevelItem(0));
+  EXPECT_FALSE(form.filesDragOver(2));
+  form.filesDragDrop(2);
+  form.Delete();
+  form.Clear();
+  EXPECT_EQ(Captions(form), (QStringList{"1", "2", "3"}));
+  ASSERT_EQ(dialogs_.messages.size(), 3u);
+  EXPECT_EQ(dialogs_.messages[0].text, "Operation in progress. Please wait...");
+  form.SetBatchRunning(false);
+  form.Delete();
+  EXPECT_EQ(Captions(form), (QStringList{"2", "3"}));
+  form.Clear();
+  EXPECT_EQ(form.ItemCount(), 0);
+}
+
+TEST_F(MainFormTest, CloseIsRefusedWhileBusy) {
+  for (int i = 0; i < 20; ++i) test::Touch(dir_.path() + QString("/busy/%1.avi").arg(i));
+  TestForm form(QStringList{});
+  form.show();
+  form.SetBatchRunning(true);
+  EXPECT_FALSE(form.close());
+  EXPECT_TRUE(form.isVisible());
+  ASSERT_EQ(dialogs_.messages.size(), 1u);
+  EXPECT_EQ(dialogs_.messages[0].text, "Operation in progress. Please wait...");
+  EXPECT_EQ(dialogs_.messages[0].caption, "Operation in progress");
+  EXPECT_EQ(dialogs_.messages[0].icon, QMessageBox::Warning);
+  form.SetBatchRunning(false);
+
+  form.WMDropFiles({dir_.path() + "/busy"});
+  ASSERT_TRUE(form.Scanning());
+  EXPECT_FALSE(form.close());
+  EXPECT_EQ(dialogs_.messages.size(), 2u);
+  ASSERT_TRUE(ScanDone(form));
+  // Nothing was saved by the refused closes.
+  TRegistry reg;
+  ASSERT_TRUE(reg.OpenKeyReadOnly(SettingsKey));
+  EXPECT_FALSE(reg.ValueExists("width"));
+}
+
+TEST_F(MainFormTest, ClosingStoresTheSizeAndColumnWidths) {
+  {
+    TRegistry reg;
+    ASSERT_TRUE(reg.OpenKey(SettingsKey, true));
+    reg.WriteInteger("width", 900);
+    reg.WriteInteger("height", 650);
+    reg.WriteInteger("col0", 200);
+    reg.WriteInteger("col2", 0);
+    reg.WriteInteger("codec", 1);
+    reg.WriteString("output", "/some/out");
+  }
+  TestForm form(QStringList{});
+  EXPECT_EQ(form.size(), QSize(900, 650));
+  EXPECT_EQ(form.Files()->columnWidth(0), 200);
+  EXPECT_TRUE(form.Files()->isColumnHidden(2));
+  EXPECT_EQ(form.Form()->formatbox->currentIndex(), 1);
+  EXPECT_EQ(form.Form()->pathedit->text(), "/some/out");
+  // Applying the settings is no change of the format by the user.
+  EXPECT_EQ(AppConfig.codec, 1);
+
+  form.show();
+  form.resize(700, 560);
+  form.Files()->setColumnWidth(1, 123);
+  EXPECT_TRUE(form.close());
+  TRegistry reg;
+  ASSERT_TRUE(reg.OpenKeyReadOnly(SettingsKey));
+  EXPECT_EQ(reg.ReadInteger("width"), 700);
+  EXPECT_EQ(reg.ReadInteger("height"), 560);
+  EXPECT_EQ(reg.ReadInteger("col0"), 200);
+  EXPECT_EQ(reg.ReadInteger("col1"), 123);
+  EXPECT_EQ(reg.ReadInteger("col2"), 0);
+  EXPECT_EQ(reg.ReadInteger("col3"), 80);
+  EXPECT_EQ(reg.ReadInteger("codec"), 1);
+}
+
+TEST_F(MainFormTest, DesignedSizeStaysWithMinusOne) {
+  TestForm designed(QStringList{});
+  const QSize size = designed.size();
+  EXPECT_GE(size.width(), 600);
+  EXPECT_GE(size.height(), 530);
+  {
+    TRegistry reg;
+    ASSERT_TRUE(reg.OpenKey(SettingsKey, true));
+    reg.WriteInteger("width", -1);
+    reg.WriteInteger("height", 640);
+  }
+  TestForm form(QStringList{});
+  EXPECT_EQ(form.size(), QSize(size.width(), 640));
+}
+
+TEST_F(MainFormTest, CommandLineFillsTheListAndTheFolderQueue) {
+  const QString clip = test::Touch(dir_.path() + "/cl/a.avi");
+  const QString inFolder = test::Touch(dir_.path() + "/cl/folder.mkv/b.avi");
+  TestForm form({clip, dir_.path() + "/cl/folder.mkv", dir_.path() + "/cl/missing.avi"});
+  EXPECT_FALSE(form.automate);
+  ASSERT_TRUE(ScanDone(form));
+  EXPECT_EQ(Paths(form), (QStringList{clip, inFolder}));
+}
+
+TEST_F(MainFormTest, FormatBoxFollowsTheUsersChoiceAndShortcutsExist) {
+  TestForm form(QStringList{});
+  form.Form()->formatbox->setCurrentIndex(1);  // a change by the program
+  EXPECT_EQ(AppConfig.codec, 0);
+  emit form.Form()->formatbox->activated(1);  // the user's choice
+  EXPECT_EQ(AppConfig.codec, 1);
+
+  QStringList menu;
+  for (const QAction* action : form.PopupMenu1()->actions())
+    menu << (action->isSeparator() ? "-" : action->text() + " " + action->shortcut().toString());
+  EXPECT_EQ(menu, (QStringList{"Add File... Ctrl+A", "Delete File... Del", "Clear All ", "File Properties Ctrl+P", "-",
+                               "Convert F5", "Help F1"}));
+}
+
+TEST_F(MainFormTest, HelpWithoutItsPageShowsTheErrorInTheExceptionBox) {
+  TestForm form(QStringList{});
+  form.Form()->mnuHelp->trigger();
+  ASSERT_EQ(dialogs_.messages.size(), 1u);
+  EXPECT_EQ(dialogs_.messages[0].text, "Unable to open help file " + ProgramFolder() + "mevane.html.");
+  EXPECT_EQ(dialogs_.messages[0].icon, QMessageBox::Critical);
+}
+TEST(TFileListView, DropsFromAFileManagerGiveTheirLocalPathsInOrder) {
+  QMimeData data;
+  data.setUrls({QUrl::fromLocalFile("/v/a b.avi"), QUrl("https://example.org/x.avi"), QUrl::fromLocalFile("/v/ü/c.mkv"),
+                QUrl("smb://host/share/d.avi")});
+  EXPECT_EQ(TFileListView::DroppedPaths(&data), (QStringList{"/v/a b.avi", "/v/ü/c.mkv"}));
+  QMimeData text;
+  text.setText("/v/a.avi");
+  EXPECT_TRUE(TFileListView::DroppedPaths(&text).isEmpty());
+}

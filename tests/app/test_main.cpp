@@ -1,0 +1,27 @@
+// The application tests run inside one application object on Qt's offscreen
+// platform, with the settings store in a temporary folder.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QTemporaryDir>
+
+#include "app/application.h"
+#include "platform/qtsync.h"
+#include "platform/registry.h"
+#include "platform/thread.h"
+
+int main(int argc, char** argv) {
+  ::testing::InitGoogleTest(&argc, argv);
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QTemporaryDir home;
+  // Music folder, settings store and everything else of the desktop stay
+  // inside the test's own folder.
+  qputenv("HOME", home.path().toUtf8());
+  qputenv("XDG_CONFIG_HOME", (home.path() + "/config").toUtf8());
+  mevane::TApplication app(argc, argv);
+  mevane::InstallQtSynchronizeHook();
+  mevane::TRegistry::SetStoreFolder((home.path() + "/registry").toStdString());
+  const int result = RUN_ALL_TESTS();
+  mevane::TThread::SetWakeMainThread({});
+  return result;
+}

@@ -1,0 +1,116 @@
+#include "engine/encoderoutput.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <string>
+#include <vector>
+
+using namespace mevane;
+
+namespace {
+
+struct ParseCase {
+  const char* name;
+  std::vector<std::string> blocks;
+  std::vector<int> progress;  // Parse's result per block
+  double duration;            // after the last block
+};
+
+TEST(EncoderOutput, ParsesDurationAndProgressFromBlocks) {
+  const std::string dur65 = "  Duration: 00:01:05.40, start: 0.000000, bitrate: 215 kb/s\n";
+  const ParseCase cases[] = {
+      {"duration then progress",
+       {dur65, "size=       1kB time=00:00:13.00 bitrate= 130.3kbits/s speed= 105x    \r"},
+       {0, 13},
+       65},
+      {"duration cut inside its time",
+       {"Input #0, avi, from 'a.avi':\n  Durat", "ion: 00:01:0", "5.40, start: 0.000000\n"},
+       {0, 0, 0},
+       65},
+      {"progress after the completing duration text",
+       {"  Duration: 00:00:1", "0.00, start: 0\nsize= 1kB time=00:00:04.00 bitrate= 1kbits/s\r"},
+       {0, 4},
+       10},
+      {"several progress lines: the last counts",
+       {dur65 + "size= 1kB time=00:00:01.00 bitrate= 1k\rsize= 2kB time=00:00:02.00 bitrate= 1k\r"},
+       {2},
+       65},
+      {"a progress line counts once complete",
+       {dur65 + "size= 1kB time=00:00:0", "7.00 bitrate= 1k\r"},
+       {0, 7},
+       65},
+      {"video progress line",
+       {"frame=   30 fps=0.0 q=-0.0 size=   1kB time=00:00:03.00 bitrate= 2.0kbits/s speed=6x\r"},
+       {3},
+       0},
+      {"unknown length", {"  Duration: N/A, start: 0.000000, bitrate: N/A\n", "size= 1kB time=00:00:05.00 b\r"}, {0, 5}, 0},
+      {"half a second is no progress", {dur65, "size= 0kB time=00:00:00.50 bitrate= 1k\r"}, {0, 0}, 65},
+      {"time N/A", {"size= 0kB time=N/A bitrate=N/A speed=N/A\r"}, {0}, 0},
+      {"negative time", {"size= 0kB time=-00:00:00.02 bitrate=N/A\r"}, {0}, 0},
+      {"hundred hours", {"size= 1kB time=100:00:00.00 bitrate= 1k\r"}, {360000}, 0},
+      {"names holding the fields change nothing",
+       {"Input #0, avi, from '/v/  Duration: 99:00:00.00, x time=01:00:00.00 bitrate=.avi':\n",
+        "  Duration: 00:00:10.00, start: 0.000000, bitrate: 1 kb/s\n",
+        "Output #0, mp3, to '/o/size= time=50:00:00.00 bitrate=.mp3':\n"},
+       {0, 0, 0},
+       10},
+      {"metadata that looks like a field", {"    comment         : Duration: 01:00:00.00, time=00:10:00.00\n"}, {0}, 0},
+      {"CR LF line ends", {"  Duration: 00:00:08.00, start: 0\r\nsize= 1kB time=00:00:02.00 bitrate=1k\r\n"}, {2}, 8},
+  };
+  for (const ParseCase& c : cases) {
+    TEncoderOutputParser parser;
+    std::vector<int> progress;
+    for (const std::string& block : c.blocks) progress.push_back(parser.Parse(block));
+    EXPECT_EQ(progress, c.progress) << c.name;
+    EXPECT_EQ(parser.Duration(), c.duration) << c.name;
+  }
+}
+
+TEST(EncoderOutput, FinishParsesTheLastLineWithoutItsEnd) {
+  TEncoderOutputParser parser;
+  EXPECT_EQ(parser.Parse("size= 1kB time=00:00:09.00 bitrate= 1k"), 0);
+  EXPECT_EQ(parser.Finish(), 9);
+}
+
+TEST(EncoderOutput, TextWithoutLineEndsStaysBounded) {
+  TEncoderOutputParser parser;
+  const std::string junk(4096, 'x');
+  for (int i = 0; i < 1000; ++i) parser.Parse(junk);  // 4 MB without a line end
+  parser.Parse("\n  Duration: 00:00:10.00, start: 0\n");
+  EXPECT_EQ(parser.Duration(), 10);
+  EXPECT_LE(parser.Tail().size(), 8u * 513u);
+}
+
+TEST(EncoderOutput, TailKeepsTheLastDiagnosticLinesWithoutProgress) {
+  TEncoderOutputParser parser;
+  parser.Parse("  Duration: 00:00:10.00, start: 0\nsize= 1kB time=00:00:02.00 bitrate= 1k\r");
+  parser.Parse("[libmp3lame @ 0x1] Bitrate 320 is not supported\nError while opening encoder\n");
+  EXPECT_EQ(parser.Tail(), "  Duration: 00:00:10.00, start: 0\n[libmp3lame @ 0x1] Bitrate 320 is not supported\n"
+                           "Error while opening encoder");
+}
+
+TEST(EncoderOutput, PercentRoundsHalfToEvenAndMayPass100) {
+  const struct {
+    int seconds;
+    double duration;
+    int percent;
+  } cases[] = {
+      {13, 65, 20}, {1, 8, 12}, {3, 8, 38}, {5, 2, 250}, {10, 10, 100}, {5, 0, -1}, {INT_MAX, 1, INT_MAX},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(ProgressPercent(c.seconds, c.duration), c.percent) << c.seconds << "/" << c.duration;
+}
+
+TEST(EncoderOutput, TimeNotation) {
+  const struct {
+    const char* text;
+    long long seconds;
+  } cases[] = {
+      {"00:01:05.40", 65}, {"00:00:13.00", 13}, {"01:00:00", 3600}, {"00:00:00.50", 0}, {"N/A", -1},
+      {"-00:00:01.00", -1}, {"00:1x:00.00", -1}, {"00:00", -1},     {"", -1},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ParseEncoderTime(c.text), c.seconds) << c.text;
+}
+
+}  // namespace

@@ -1,0 +1,216 @@
+// Loads the file manager's module the way the file manager does (dlopen, its
+// three entry points, a type module) and asks its menu provider for the
+// items of a selection of fake file records.
+
+#include <dlfcn.h>
+#include <gio/gio.h>
+#include <glib-object.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+extern "C" {
+#include <nautilus-extension.h>
+}
+
+#include <gtest/gtest.h>
+
+#include "recording_program.h"
+
+namespace mevane {
+namespace {
+
+namespace fs = std::filesystem;
+
+using InitializeFunction = void (*)(GTypeModule*);
+using ListTypesFunction = void (*)(const GType**, int*);
+
+InitializeFunction moduleInitialize = nullptr;
+
+// A type module whose loading runs the module's initialisation, as the file
+// manager's own does.
+GType FakeTypeModuleType() {
+  static const GType type = [] {
+    GTypeInfo info{};
+    info.class_size = sizeof(GTypeModuleClass);
+    info.instance_size = sizeof(GTypeModule);
+    info.class_init = [](gpointer klass, gpointer) {
+      auto* moduleClass = G_TYPE_MODULE_CLASS(klass);
+      moduleClass->load = [](GTypeModule* module) -> gboolean {
+        moduleInitialize(module);
+        return TRUE;
+      };
+      moduleClass->unload = [](GTypeModule*) {};
+    };
+    return g_type_register_static(G_TYPE_TYPE_MODULE, "MevaneTestTypeModule", &info, GTypeFlags(0));
+  }();
+  return type;
+}
+
+// A selected item: only its location is asked for.
+GType FakeFileInfoType() {
+  static const GType type = [] {
+    GTypeInfo info{};
+    info.class_size = sizeof(GObjectClass);
+    info.instance_size = sizeof(GObject);
+    const GType t = g_type_register_static(G_TYPE_OBJECT, "MevaneTestFileInfo", &info, GTypeFlags(0));
+    static const GInterfaceInfo fileInfo = {
+        [](gpointer iface, gpointer) {
+          static_cast<NautilusFileInfoInterface*>(iface)->get_location = [](NautilusFileInfo* file) -> GFile* {
+            const auto* uri = static_cast<const char*>(g_object_get_data(G_OBJECT(file), "uri"));
+            return g_file_new_for_uri(uri);
+          };
+        },
+        nullptr, nullptr};
+    g_type_add_interface_static(t, NAUTILUS_TYPE_FILE_INFO, &fileInfo);
+    return t;
+  }();
+  return type;
+}
+
+struct Item {
+  std::string name, label, tip;
+};
+
+class FileManagerModule : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    root_ = fs::temp_directory_path() / ("mevane-nautilus-" + std::to_string(::getpid()) + "-" +
+                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(root_);
+    fs::create_directories(root_ / "config");
+    fs::create_directories(root_ / "program");
+    fs::create_directories(root_ / "media" / "folder");
+    ::setenv("XDG_CONFIG_HOME", (root_ / "config").c_str(), 1);
+    output_ = root_ / "run.out";
+    ::setenv("MEVANE_TEST_OUT", output_.c_str(), 1);
+    testing::WriteProgram(root_ / "program" / "mevane", "program");
+    testing::SetProgramFolder((root_ / "program").string());
+
+    library_ = ::dlopen(MEVANE_NAUTILUS_MODULE, RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(library_, nullptr) << ::dlerror();
+    moduleInitialize = reinterpret_cast<InitializeFunction>(::dlsym(library_, "nautilus_module_initialize"));
+    const auto listTypes = reinterpret_cast<ListTypesFunction>(::dlsym(library_, "nautilus_module_list_types"));
+    ASSERT_TRUE(moduleInitialize && listTypes && ::dlsym(library_, "nautilus_module_shutdown"));
+    module_ = G_TYPE_MODULE(g_object_new(FakeTypeModuleType(), nullptr));
+    ASSERT_TRUE(g_type_module_use(module_));
+    const GType* types = nullptr;
+    int count = 0;
+    listTypes(&types, &count);
+    ASSERT_EQ(count, 1);
+    ASSERT_TRUE(g_type_is_a(types[0], NAUTILUS_TYPE_MENU_PROVIDER));
+    provider_ = NAUTILUS_MENU_PROVIDER(g_object_new(types[0], nullptr));
+    warningHandler_ = g_log_set_handler(
+        "mevane", G_LOG_LEVEL_WARNING,
+        [](const char*, GLogLevelFlags, const char* message, gpointer self) {
+          static_cast<FileManagerModule*>(self)->warnings_.push_back(message);
+        },
+        this);
+  }
+
+  void TearDown() override {
+    if (warningHandler_) g_log_remove_handler("mevane", warningHandler_);
+    if (provider_) g_object_unref(provider_);
+    // The type module stays in use: GLib never unloads a module with types.
+    std::error_code ec;
+    fs::remove_all(root_, ec);
+  }
+
+  // Asks for the menu of a selection; items_ holds what comes back.
+  std::vector<Item> ItemsFor(const std::vector<std::string>& uris) {
+    GList* files = nullptr;
+    for (const std::string& uri : uris) {
+      GObject* file = G_OBJECT(g_object_new(FakeFileInfoType(), nullptr));
+      g_object_set_data_full(file, "uri", g_strdup(uri.c_str()), g_free);
+      files = g_list_append(files, file);
+    }
+    ReleaseItems();
+    items_ = nautilus_menu_provider_get_file_items(provider_, files);
+    g_list_free_full(files, g_object_unref);
+    std::vector<Item> result;
+    for (GList* node = items_; node; node = node->next) {
+      char *name = nullptr, *label = nullptr, *tip = nullptr;
+      g_object_get(node->data, "name", &name, "label", &label, "tip", &tip, nullptr);
+      result.push_back({name ? name : "", label ? label : "", tip ? tip : ""});
+      g_free(name), g_free(label), g_free(tip);
+    }
+    return result;
+  }
+
+  void Activate(std::size_t index) { nautilus_menu_item_activate(NAUTILUS_MENU_ITEM(g_list_nth_data(items_, index))); }
+
+  void ReleaseItems() {
+    nautilus_menu_item_list_free(items_);
+    items_ = nullptr;
+  }
+
+  std::string Uri(const fs::path& path) const {
+    GFile* file = g_file_new_for_path(path.c_str());
+    char* uri = g_file_get_uri(file);
+    std::string result = uri;
+    g_free(uri);
+    g_object_unref(file);
+    return result;
+  }
+
+  fs::path MakeFile(const std::string& name) const {
+    const fs::path file = root_ / "media" / name;
+    std::ofstream(file) << "x";
+    return file;
+  }
+
+  fs::path root_, output_;
+  void* library_ = nullptr;
+  GTypeModule* module_ = nullptr;
+  NautilusMenuProvider* provider_ = nullptr;
+  GList* items_ = nullptr;
+  guint warningHandler_ = 0;
+  std::vector<std::string> warnings_;
+};
+
+TEST_F(FileManagerModule, TheSelectionGetsItsCommandAndTheProgramItsPaths) {
+  const fs::path video = MakeFile("a film.mkv"), folder = root_ / "media" / "folder";
+  const std::vector<Item> items = ItemsFor({Uri(video), Uri(folder)});
+  ASSERT_EQ(items.size(), 1u);
+  EXPECT_EQ(items[0].label, "Convert Video Files To Audio...");
+  EXPECT_EQ(items[0].tip, "Convert Video Files To Audio...");
+  Activate(0);
+  const testing::ProgramRun run = testing::WaitForRun(output_);
+  EXPECT_EQ(run.arguments, (std::vector<std::string>{video.string(), folder.string()}));
+  EXPECT_EQ(run.folder, fs::canonical(root_ / "media").string());
+  EXPECT_TRUE(warnings_.empty());
+  ReleaseItems();
+}
+
+TEST_F(FileManagerModule, OnlyAVideoFileOrAFolderFirstGetsACommand) {
+  const fs::path text = MakeFile("notes.txt"), video = MakeFile("b.avi");
+  EXPECT_TRUE(ItemsFor({Uri(text), Uri(video)}).empty());
+  EXPECT_TRUE(ItemsFor({"sftp://host/films/c.avi", Uri(video)}).empty()) << "a remote first item decides too";
+  const std::vector<Item> folder = ItemsFor({Uri(root_ / "media" / "folder"), "sftp://host/d.avi", Uri(video)});
+  ASSERT_EQ(folder.size(), 1u);
+  EXPECT_EQ(folder[0].label, "Convert this folder`s Video Files To...");
+  Activate(0);
+  EXPECT_EQ(testing::WaitForRun(output_).arguments,
+            (std::vector<std::string>{(root_ / "media" / "folder").string(), video.string()}))
+      << "remote items are left out";
+
+  fs::create_directories(root_ / "media" / "named.mov");
+  const std::vector<Item> both = ItemsFor({Uri(root_ / "media" / "named.mov")});
+  ASSERT_EQ(both.size(), 2u);
+  EXPECT_NE(both[0].name, both[1].name) << "the file manager tells items apart by name";
+  ReleaseItems();
+}
+
+TEST_F(FileManagerModule, AFailedStartIsLogged) {
+  testing::SetProgramFolder((root_ / "media").string());  // no program there
+  ASSERT_EQ(ItemsFor({Uri(MakeFile("e.avi"))}).size(), 1u);
+  Activate(0);
+  ASSERT_EQ(warnings_.size(), 1u);
+  EXPECT_EQ(warnings_[0], "Error: Error executing Lumaro.");
+  ReleaseItems();
+}
+
+}  // namespace
+}  // namespace mevane
