@@ -328,6 +328,44 @@ TEST_F(PlaybackTest, PlaylistCannotReachTheNetwork) {
   EXPECT_TRUE(player->LastErrorString().startsWith("avformat_"));
 }
 
+// A control too thin for any picture: frames are still consumed and the
+// playback ends.
+TEST_F(PlaybackTest, NoRoomForThePictureStillEnds) {
+  player->resize(1, 200);
+  Pump(50);
+  ASSERT_TRUE(PlayToEnd("video.mp4"));
+}
+
+// The end of the sound is announced by a queued call; the main thread does
+// not run it until the control is gone, or until a new playback has begun.
+class QueuedEndTest : public PlaybackTest {
+ protected:
+  // Plays audio.wav to its end without letting queued calls run.
+  void PlayPastTheEndUnpumped() {
+    player->SetUrl(Media("audio.wav"));
+    ASSERT_TRUE(player->Play(-1));
+    std::this_thread::sleep_for(std::chrono::milliseconds(1800));
+  }
+};
+
+TEST_F(QueuedEndTest, PendingEndOfFileOfAFreedControlDoesNothing) {
+  PlayPastTheEndUnpumped();
+  player.reset();
+  Pump(200);  // AddressSanitizer reports a call into the freed control
+  EXPECT_EQ(eofs, 0);
+}
+
+// A seek starts a new run to the end: the notice of the run before is stale.
+TEST_F(QueuedEndTest, StaleEndOfFileDoesNotEndTheRunAfterASeek) {
+  PlayPastTheEndUnpumped();
+  player->Seek(0);
+  Pump(300);
+  EXPECT_EQ(eofs, 0);
+  EXPECT_TRUE(player->Playing());
+  EXPECT_TRUE(WaitUntil([&] { return eofs > 0; }, 3000)) << "the new run ends by itself";
+  EXPECT_EQ(eofs, 1);
+}
+
 // A red 16:9 picture in a square control: bars of the draw colour above and
 // below, the picture between.
 TEST_F(PlaybackTest, LetterboxAndPictureReadBackFromTheRenderer) {
