@@ -44,6 +44,9 @@ void InitSDL() {
   SDLInitError.clear();
   // The program keeps its own signal handling (Ctrl+C ends it normally).
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  // The control's native window is an X11 window (Qt on xcb); SDL must speak
+  // X11 to adopt it, also inside a Wayland session.
+  SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
   if (SDL_Init(SDL_INIT_TIMER | SDL_INIT_AUDIO | SDL_INIT_VIDEO) < 0) {
     SDLInitError = SdlError("SDL_Init-Error: %s");
     return;
