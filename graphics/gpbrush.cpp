@@ -24,8 +24,8 @@ TAMGPColor ScaleAlpha(TAMGPColor C, float Opacity) {
 
 // ---- preset blend ----------------------------------------------------------------
 
-TGPPresetBlend BuildPresetBlend(const TAMGPGradientPoints& Stops, TAMGPColor Color,
-                                const TPointF& Start, const TPointF& Stop) {
+TGPPresetBlend BuildPresetBlend(const TAMGPGradientPoints& Stops, TAMGPColor Color, const TPointF& Start,
+                                const TPointF& Stop) {
   TAMGPColors C;
   std::vector<float> P;
   auto add = [&](TAMGPColor c, float p) {
@@ -148,8 +148,7 @@ TAMGPBrush::TAMGPBrush(IGPObjectOwner* aOwner)
   FGradient->OnChanged = [this](TAMGPGradient* Sender) { GradientChanged(Sender); };
 }
 
-TAMGPBrush::TAMGPBrush(IGPObjectOwner* aOwner, TGPBrushKind ADefaultKind,
-                       TAMGPColor ADefaultColor)
+TAMGPBrush::TAMGPBrush(IGPObjectOwner* aOwner, TGPBrushKind ADefaultKind, TAMGPColor ADefaultColor)
     : TAMGPBrush(aOwner) {
   FKind = ADefaultKind;
   FColor = ADefaultColor;
@@ -174,7 +173,7 @@ void TAMGPBrush::FreeHandle() {
   TAMGPGraphicsObject::FreeHandle();
 }
 
-void TAMGPBrush::CreateLinear(const TPointF& Start, const TPointF& Stop, int Wrap) {
+GpBrush* TAMGPBrush::CreateLinear(const TPointF& Start, const TPointF& Stop, int Wrap) {
   GpBrush* brush = nullptr;
   if (Start == Stop) {
     // A gradient line of no length (the library refuses it with
@@ -186,24 +185,25 @@ void TAMGPBrush::CreateLinear(const TPointF& Start, const TPointF& Stop, int Wra
     const GpPointF p1{Start.X, Start.Y}, p2{Stop.X, Stop.Y};
     CheckGPStatus(GdipCreateLineBrush(&p1, &p2, FGradient->Color(), FGradient->Color1(), Wrap, &brush));
   }
-  FHandle = brush;
+  return brush;
 }
 
 void* TAMGPBrush::GetHandle() {
   if (!FHandle) {
     GpBrush* brush = nullptr;
     switch (FKind) {
-      case bkNone: break;
-      case bkSolid: CheckGPStatus(GdipCreateSolidFill(FColor, &brush)); break;
+      case bkNone:
+        break;
+      case bkSolid:
+        CheckGPStatus(GdipCreateSolidFill(FColor, &brush));
+        break;
       case bkGradient:
         if (FGradient->Style() == gsRadial) {
           // The real geometry comes with Prepare.
           const GpPointF square[4] = {{0, 0}, {500, 0}, {500, 500}, {0, 500}};
           CheckGPStatus(GdipCreatePathGradient(square, 4, FWrapMode, &brush));
         } else {
-          CreateLinear(FGradient->StartPosition().Point(), FGradient->StopPosition().Point(), wmTile);
-          brush = static_cast<GpBrush*>(FHandle);
-          FHandle = nullptr;
+          brush = CreateLinear(FGradient->StartPosition().Point(), FGradient->StopPosition().Point(), wmTile);
         }
         break;
       case bkBitmap:
@@ -212,9 +212,8 @@ void* TAMGPBrush::GetHandle() {
         } else if (FBitmapSrcRect.Width() == 0 && FBitmapSrcRect.Height() == 0) {
           CheckGPStatus(GdipCreateTexture(FBitmap->NativeImage(), FWrapMode, &brush));
         } else {
-          CheckGPStatus(GdipCreateTexture2(FBitmap->NativeImage(), FWrapMode, FBitmapSrcRect.Left,
-                                           FBitmapSrcRect.Top, FBitmapSrcRect.Width(),
-                                           FBitmapSrcRect.Height(), &brush));
+          CheckGPStatus(GdipCreateTexture2(FBitmap->NativeImage(), FWrapMode, FBitmapSrcRect.Left, FBitmapSrcRect.Top,
+                                           FBitmapSrcRect.Width(), FBitmapSrcRect.Height(), &brush));
         }
         break;
       case bkHatchFill:
@@ -238,7 +237,9 @@ void TAMGPBrush::Update() {
   int type = -1;
   CheckGPStatus(GdipGetBrushType(brush, &type));
   switch (FKind) {
-    case bkSolid: CheckGPStatus(GdipSetSolidFillColor(brush, FColor)); break;
+    case bkSolid:
+      CheckGPStatus(GdipSetSolidFillColor(brush, FColor));
+      break;
     case bkGradient: {
       if (type != kBrushTypePathGradient && type != kBrushTypeLinearGradient) break;
       const TGPMatrixHandle matrix = MatrixToGPMatrix(FMatrix);
@@ -247,14 +248,12 @@ void TAMGPBrush::Update() {
       if (type == kBrushTypePathGradient) {
         CheckGPStatus(GdipSetPathGradientTransform(brush, matrix.get()));
         CheckGPStatus(GdipSetPathGradientGammaCorrection(brush, FGradient->GammaCorrection()));
-        CheckGPStatus(GdipSetPathGradientPresetBlend(brush, blend.Colors.data(),
-                                                     blend.Positions.data(), count));
+        CheckGPStatus(GdipSetPathGradientPresetBlend(brush, blend.Colors.data(), blend.Positions.data(), count));
         CheckGPStatus(GdipSetPathGradientWrapMode(brush, FWrapMode));
       } else {
         CheckGPStatus(GdipSetLineTransform(brush, matrix.get()));
         CheckGPStatus(GdipSetLineGammaCorrection(brush, FGradient->GammaCorrection()));
-        CheckGPStatus(
-            GdipSetLinePresetBlend(brush, blend.Colors.data(), blend.Positions.data(), count));
+        CheckGPStatus(GdipSetLinePresetBlend(brush, blend.Colors.data(), blend.Positions.data(), count));
         if (FGradient->Shape() == lgsBell)
           CheckGPStatus(GdipSetLineSigmaBlend(brush, FGradient->ShapeFocus(), FGradient->ShapeScale()));
         else if (FGradient->Shape() == lgsTriangular)
@@ -271,7 +270,8 @@ void TAMGPBrush::Update() {
       break;
     }
     case bkNone:
-    case bkHatchFill: break;
+    case bkHatchFill:
+      break;
   }
 }
 
@@ -291,8 +291,7 @@ TAMGPGraphicsObject* TAMGPBrush::Prepare(const TRectF& aRect, float Opacity) {
       throw;
     }
     FPreparing = false;
-    if (FHandle && FKind == bkSolid)
-      CheckGPStatus(GdipSetSolidFillColor(static_cast<GpBrush*>(FHandle), FColor));
+    if (FHandle && FKind == bkSolid) CheckGPStatus(GdipSetSolidFillColor(static_cast<GpBrush*>(FHandle), FColor));
     DoChange();
   }
   if (FKind != bkGradient) return this;
@@ -314,18 +313,15 @@ TAMGPGraphicsObject* TAMGPBrush::Prepare(const TRectF& aRect, float Opacity) {
     if (brush) CheckGPStatus(GdipSetPathGradientCenterPoint(brush, &centre));
   } else if (FWrapMode == wmClamp) {
     const float angle = static_cast<float>(
-        std::atan2(static_cast<double>(stop.Y - start.Y), static_cast<double>(stop.X - start.X)) *
-        kDegreesPerRadian);
+        std::atan2(static_cast<double>(stop.Y - start.Y), static_cast<double>(stop.X - start.X)) * kDegreesPerRadian);
     const GpRectF r = RectFToGPRectF(R);
-    CheckGPStatus(GdipCreateLineBrushFromRectWithAngle(&r, FGradient->Color(), FGradient->Color1(),
-                                                       angle, 0, wmTile, &brush));
+    CheckGPStatus(
+        GdipCreateLineBrushFromRectWithAngle(&r, FGradient->Color(), FGradient->Color1(), angle, 0, wmTile, &brush));
     FHandle = brush;
   } else {
     // The positions are fractions of the shape's bounds.
-    auto map = [&](const TPointF& p) {
-      return TPointF{R.Left + p.X * R.Width(), R.Top + p.Y * R.Height()};
-    };
-    CreateLinear(map(start), map(stop), FWrapMode);
+    auto map = [&](const TPointF& p) { return TPointF{R.Left + p.X * R.Width(), R.Top + p.Y * R.Height()}; };
+    FHandle = CreateLinear(map(start), map(stop), FWrapMode);
   }
   Update();
   return this;
@@ -335,16 +331,14 @@ void TAMGPBrush::GradientChanged(TAMGPGradient* Sender) {
   if (Sender != FGradient.get() || FPreparing) return;
   const TAMGPGradientPoints& stops = FGradient->Points();
   if (stops.Count() > 0 && stops.GetPoint(0).Color() != FColor) SetColor(stops.GetPoint(0).Color());
-  if (stops.Count() > 1 && stops.GetPoint(1).Color() != FBackColor)
-    SetBackColor(stops.GetPoint(1).Color());
+  if (stops.Count() > 1 && stops.GetPoint(1).Color() != FBackColor) SetBackColor(stops.GetPoint(1).Color());
   DoChange();
 }
 
 void TAMGPBrush::SetColor(TAMGPColor Value) {
   if (Value == FColor) return;
   FColor = Value;
-  if (FHandle && FKind == bkSolid)
-    CheckGPStatus(GdipSetSolidFillColor(static_cast<GpBrush*>(FHandle), FColor));
+  if (FHandle && FKind == bkSolid) CheckGPStatus(GdipSetSolidFillColor(static_cast<GpBrush*>(FHandle), FColor));
   if (FGradient->Points().Count() > 0) FGradient->SetColor(Value);
   DoChange();
 }
@@ -377,8 +371,7 @@ void TAMGPBrush::SetWrapMode(TGPWrapMode Value) {
   if (FHandle && FKind == bkBitmap) {
     int type = -1;
     CheckGPStatus(GdipGetBrushType(static_cast<GpBrush*>(FHandle), &type));
-    if (type == kBrushTypeTexture)
-      CheckGPStatus(GdipSetTextureWrapMode(static_cast<GpBrush*>(FHandle), FWrapMode));
+    if (type == kBrushTypeTexture) CheckGPStatus(GdipSetTextureWrapMode(static_cast<GpBrush*>(FHandle), FWrapMode));
   }
   DoChange();
 }

@@ -20,8 +20,8 @@ struct TGPPresetBlend {
 
 // The preset blend of a gradient's stops along the line from Start to Stop
 // (fractions of the shape's bounds); Color stands in when there are no stops.
-TGPPresetBlend BuildPresetBlend(const TAMGPGradientPoints& Stops, TAMGPColor Color,
-                                const TPointF& Start, const TPointF& Stop);
+TGPPresetBlend BuildPresetBlend(const TAMGPGradientPoints& Stops, TAMGPColor Color, const TPointF& Start,
+                                const TPointF& Stop);
 
 class TAMGPBrush : public TAMGPGraphicsObject {
  public:
@@ -67,7 +67,7 @@ class TAMGPBrush : public TAMGPGraphicsObject {
   void GradientChanged(TAMGPGradient* Sender);
 
  private:
-  void CreateLinear(const TPointF& Start, const TPointF& Stop, int Wrap);
+  GpBrush* CreateLinear(const TPointF& Start, const TPointF& Stop, int Wrap);
   TGPPresetBlend PresetBlend() const;
 
   IAMGPImage FBitmap;

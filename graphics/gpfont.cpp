@@ -6,8 +6,7 @@ namespace mevane {
 
 namespace {
 std::u16string Text16(const QString& s) {
-  return std::u16string(reinterpret_cast<const char16_t*>(s.utf16()),
-                        static_cast<std::size_t>(s.size()));
+  return std::u16string(reinterpret_cast<const char16_t*>(s.utf16()), static_cast<std::size_t>(s.size()));
 }
 }  // namespace
 

@@ -9,6 +9,7 @@
 namespace mevane {
 
 TAMGPColor InterpolateARGB(TAMGPColor C1, TAMGPColor C2, float T) {
+  if (std::isnan(T)) T = 0;  // stops at infinite offsets: no step at all
   TAMGPColor result = 0;
   for (int shift = 0; shift < 32; shift += 8) {
     const int a = static_cast<int>((C1 >> shift) & 0xFF);

@@ -56,8 +56,8 @@ class TAMGPGradientPoints {
 
  private:
   friend class TAMGPGradientPoint;
-  void Notify();                           // a stop added or removed
-  void Update(TAMGPGradientPoint* Item);   // a stop edited (nullptr: many)
+  void Notify();                          // a stop added or removed
+  void Update(TAMGPGradientPoint* Item);  // a stop edited (nullptr: many)
   TAMGPGradient* FOwner;
   std::vector<std::unique_ptr<TAMGPGradientPoint>> FItems;
   int FUpdateCount = 0;

@@ -88,8 +88,7 @@ void StreamClose() {}
 long StreamSize() { return currentStream ? currentStream->Size() : 0; }
 
 std::u16string FileName16(const QString& Filename) {
-  return std::u16string(reinterpret_cast<const char16_t*>(Filename.utf16()),
-                        static_cast<std::size_t>(Filename.size()));
+  return std::u16string(reinterpret_cast<const char16_t*>(Filename.utf16()), static_cast<std::size_t>(Filename.size()));
 }
 
 // ---- codec lists ---------------------------------------------------------------
@@ -133,8 +132,8 @@ const TAMGPImageCodecInfos& GetImageEncoders() { return Encoders().Codecs; }
 const TAMGPImageCodecInfos& GetImageDecoders() { return Decoders().Codecs; }
 
 void GetEncoderInfo(int Format, TAMGPImageCodecInfo& Info) {
-  static const TGUID* const formats[] = {&ImageFormatBMP, &ImageFormatJPEG, &ImageFormatGIF,
-                                         &ImageFormatTIFF, &ImageFormatPNG};
+  static const TGUID* const formats[] = {&ImageFormatBMP, &ImageFormatJPEG, &ImageFormatGIF, &ImageFormatTIFF,
+                                         &ImageFormatPNG};
   if (Format < 0 || Format > 4) throw EGDIPException(std::string("Invalid codec specified"));
   const TAMGPImageCodecInfos& encoders = GetImageEncoders();
   const int index = TAMGPImage::IndexOfCodec(encoders, *formats[Format]);
@@ -154,8 +153,7 @@ TAMGPImage::TAMGPImage(const QString& Filename, bool useEmbeddedColorManagement)
   TAMGPImage::LoadFromFile(Filename);
 }
 
-TAMGPImage::TAMGPImage(QIODevice& Stream, bool useEmbeddedColorManagement)
-    : TAMGPImage(useEmbeddedColorManagement) {
+TAMGPImage::TAMGPImage(QIODevice& Stream, bool useEmbeddedColorManagement) : TAMGPImage(useEmbeddedColorManagement) {
   TAMGPImage::LoadFromStream(Stream);
 }
 
@@ -205,8 +203,8 @@ GpImage* TAMGPImage::DecodeStream(QIODevice& Stream) {
   GpImage* image = nullptr;
   {
     TDelegateScope scope(s);
-    CheckGPStatus(GdipLoadImageFromDelegate_linux(StreamGetHeader, StreamGetBytes, StreamPutBytes,
-                                                  StreamSeek, StreamClose, StreamSize, &image));
+    CheckGPStatus(GdipLoadImageFromDelegate_linux(StreamGetHeader, StreamGetBytes, StreamPutBytes, StreamSeek,
+                                                  StreamClose, StreamSize, &image));
   }
   if (!image) throw EGDIPException(static_cast<int>(UnknownImageFormat));
   // Kept with the image for as long as it lives.
@@ -222,25 +220,21 @@ void TAMGPImage::LoadFromStream(QIODevice& Stream) {
   FStreamData = std::move(keep);
 }
 
-void TAMGPImage::SaveToFile(const QString& Filename, const TGUID& Clsid,
-                            const TGPEncoderParameters* Params) {
+void TAMGPImage::SaveToFile(const QString& Filename, const TGUID& Clsid, const TGPEncoderParameters* Params) {
   const std::u16string name = FileName16(Filename);
   CheckGPStatus(GdipSaveImageToFile(NativeImage(), name.c_str(), &Clsid, Params));
 }
 
-void TAMGPImage::SaveToStream(QIODevice& Stream, const TGUID& Clsid,
-                              const TGPEncoderParameters* Params) {
+void TAMGPImage::SaveToStream(QIODevice& Stream, const TGUID& Clsid, const TGPEncoderParameters* Params) {
   QByteArray data;
   TDelegateStream s;
   s.Out = &data;
   {
     TDelegateScope scope(s);
-    CheckGPStatus(GdipSaveImageToDelegate_linux(NativeImage(), StreamGetBytes, StreamPutBytes,
-                                                StreamSeek, StreamClose, StreamSize, &Clsid,
-                                                Params));
+    CheckGPStatus(GdipSaveImageToDelegate_linux(NativeImage(), StreamGetBytes, StreamPutBytes, StreamSeek, StreamClose,
+                                                StreamSize, &Clsid, Params));
   }
-  if (Stream.write(data) != data.size())
-    throw EGDIPException(std::string("Cannot write the image to the stream"));
+  if (Stream.write(data) != data.size()) throw EGDIPException(std::string("Cannot write the image to the stream"));
 }
 
 void TAMGPImage::SaveToFile(const QString& Filename) {
@@ -272,13 +266,26 @@ void TAMGPImage::Assign(const TAMGPGraphicsObject& Source) {
   SetNative(clone);
 }
 
-void TAMGPImage::Assign(const TBitmap& Source) {
+namespace {
+QByteArray PngOf(const QImage& Picture) {
   QByteArray png;
   QBuffer buffer(&png);
   buffer.open(QIODevice::WriteOnly);
-  if (!Source.Image.save(&buffer, "PNG"))
-    throw EGDIPException(std::string("Cannot convert the bitmap"));
-  buffer.close();
+  if (!Picture.save(&buffer, "PNG")) throw EGDIPException(std::string("Cannot convert the picture"));
+  return png;
+}
+}  // namespace
+
+void TAMGPImage::Assign(const TBitmap& Source) {
+  QByteArray png = PngOf(Source.Image);
+  QBuffer buffer(&png);
+  buffer.open(QIODevice::ReadOnly);
+  LoadFromStream(buffer);
+}
+
+void TAMGPImage::Assign(const TIcon& Source) {
+  QByteArray png = PngOf(Source.Image);
+  QBuffer buffer(&png);
   buffer.open(QIODevice::ReadOnly);
   LoadFromStream(buffer);
 }
@@ -297,12 +304,11 @@ std::unique_ptr<TAMGPImage> TAMGPImage::Clone() const {
 
 IAMGPImage TAMGPImage::CloneI() const { return IAMGPImage(Clone()); }
 
-std::unique_ptr<TAMGPImage> TAMGPImage::GetThumbnail(unsigned Width, unsigned Height,
-                                                     GpImageAbort AbortFunction, void* AbortData) {
+std::unique_ptr<TAMGPImage> TAMGPImage::GetThumbnail(unsigned Width, unsigned Height, GpImageAbort AbortFunction,
+                                                     void* AbortData) {
   auto thumb = std::make_unique<TAMGPImage>();
   GpImage* native = nullptr;
-  CheckGPStatus(
-      GdipGetImageThumbnail(NativeImage(), Width, Height, &native, AbortFunction, AbortData));
+  CheckGPStatus(GdipGetImageThumbnail(NativeImage(), Width, Height, &native, AbortFunction, AbortData));
   thumb->SetNative(native);
   return thumb;
 }
@@ -311,14 +317,11 @@ IAMGPImage TAMGPImage::GetThumbnailI(unsigned Width, unsigned Height) {
   return IAMGPImage(GetThumbnail(Width, Height));
 }
 
-IAMGPImage TAMGPImage::GetThumbnailAbort(unsigned Width, unsigned Height,
-                                         GpImageAbort AbortFunction, void* AbortData) {
+IAMGPImage TAMGPImage::GetThumbnailAbort(unsigned Width, unsigned Height, GpImageAbort AbortFunction, void* AbortData) {
   return IAMGPImage(GetThumbnail(Width, Height, AbortFunction, AbortData));
 }
 
-void TAMGPImage::RotateFlip(int aRotateFlipType) {
-  CheckGPStatus(GdipImageRotateFlip(NativeImage(), aRotateFlipType));
-}
+void TAMGPImage::RotateFlip(int aRotateFlipType) { CheckGPStatus(GdipImageRotateFlip(NativeImage(), aRotateFlipType)); }
 
 void TAMGPImage::SetEmbeddedColorManagement(bool Value) {
   if (Value == FEmbeddedColorManagement) return;
@@ -402,20 +405,20 @@ TAMGPBitmap::TAMGPBitmap(const QString& Filename, bool useEmbeddedColorManagemen
   TAMGPBitmap::LoadFromFile(Filename);
 }
 
-TAMGPBitmap::TAMGPBitmap(QIODevice& Stream, bool useEmbeddedColorManagement)
-    : TAMGPImage(useEmbeddedColorManagement) {
+TAMGPBitmap::TAMGPBitmap(QIODevice& Stream, bool useEmbeddedColorManagement) : TAMGPImage(useEmbeddedColorManagement) {
   TAMGPBitmap::LoadFromStream(Stream);
 }
 
 void TAMGPBitmap::SetSize(unsigned aWidth, unsigned aHeight) {
   if (aWidth == 0 || aHeight == 0) aWidth = aHeight = 1;
-  // The library's sizes are ints, and a 32-bit row must fit one too.
-  if (aWidth > 0x1FFFFFFF || aHeight > 0x7FFFFFFF)
-    throw EGDIPException(static_cast<int>(ValueOverflow));
+  // Sizes reach here from documents: a surface beyond 2^28 pixels (1 GiB)
+  // is refused before the library tries to allocate it.
+  if (static_cast<std::uint64_t>(aWidth) * aHeight > MaxBitmapPixels)
+    throw EGDIPException(static_cast<int>(OutOfMemory));
   FreeHandle();
   GpBitmap* bitmap = nullptr;
-  CheckGPStatus(GdipCreateBitmapFromScan0(static_cast<int>(aWidth), static_cast<int>(aHeight), 0,
-                                          PixelFormat32bppARGB, nullptr, &bitmap));
+  CheckGPStatus(GdipCreateBitmapFromScan0(static_cast<int>(aWidth), static_cast<int>(aHeight), 0, PixelFormat32bppARGB,
+                                          nullptr, &bitmap));
   FHandle = bitmap;
 }
 
@@ -427,13 +430,9 @@ void TAMGPBitmap::SetHeight(unsigned Value) {
   if (Value != GetHeight()) SetSize(GetWidth(), Value);
 }
 
-void TAMGPBitmap::SetHorizontalResolution(float Value) {
-  SetDPIResolution(Value, VerticalResolution());
-}
+void TAMGPBitmap::SetHorizontalResolution(float Value) { SetDPIResolution(Value, VerticalResolution()); }
 
-void TAMGPBitmap::SetVerticalResolution(float Value) {
-  SetDPIResolution(HorizontalResolution(), Value);
-}
+void TAMGPBitmap::SetVerticalResolution(float Value) { SetDPIResolution(HorizontalResolution(), Value); }
 
 void TAMGPBitmap::SetDPIResolution(float DPIx, float DPIy) {
   CheckGPStatus(GdipBitmapSetResolution(NativeImage(), DPIx, DPIy));
@@ -464,8 +463,8 @@ void TAMGPBitmap::LoadFromQImage(const QImage& Picture) {
   SetSize(static_cast<unsigned>(argb.width()), static_cast<unsigned>(argb.height()));
   if (argb.isNull()) return;
   TAMGPBitmapData data{};
-  LockBits({0, 0, static_cast<float>(argb.width()), static_cast<float>(argb.height())},
-           {ilfWrite}, {PixelFormat32bppARGB}, data);
+  LockBits({0, 0, static_cast<float>(argb.width()), static_cast<float>(argb.height())}, {ilfWrite},
+           {PixelFormat32bppARGB}, data);
   for (int y = 0; y < argb.height(); ++y)
     std::memcpy(static_cast<std::uint8_t*>(data.Scan0) + static_cast<std::ptrdiff_t>(y) * data.Stride,
                 argb.constScanLine(y), static_cast<std::size_t>(argb.width()) * 4);
@@ -477,8 +476,7 @@ QImage TAMGPBitmap::ToQImage() {
   QImage result(static_cast<int>(w), static_cast<int>(h), QImage::Format_ARGB32);
   if (result.isNull()) return result;
   TAMGPBitmapData data{};
-  LockBits({0, 0, static_cast<float>(w), static_cast<float>(h)}, {ilfRead},
-           {PixelFormat32bppARGB}, data);
+  LockBits({0, 0, static_cast<float>(w), static_cast<float>(h)}, {ilfRead}, {PixelFormat32bppARGB}, data);
   for (int y = 0; y < result.height(); ++y)
     std::memcpy(result.scanLine(y),
                 static_cast<const std::uint8_t*>(data.Scan0) + static_cast<std::ptrdiff_t>(y) * data.Stride,
@@ -507,7 +505,19 @@ TBitmap TAMGPBitmap::SaveToBitmap(TAMGPColor BackgroundColor) {
   return bitmap;
 }
 
+TBitmap& TAMGPBitmap::SaveToBitmap(TAMGPColor BackgroundColor, std::unique_ptr<TBitmap>& Bitmap) {
+  if (!Bitmap) Bitmap = std::make_unique<TBitmap>();
+  *Bitmap = SaveToBitmap(BackgroundColor);
+  return *Bitmap;
+}
+
 TIcon TAMGPBitmap::SaveToIcon() { return TIcon{ToQImage()}; }
+
+TIcon& TAMGPBitmap::SaveToIcon(std::unique_ptr<TIcon>& Icon) {
+  if (!Icon) Icon = std::make_unique<TIcon>();
+  *Icon = SaveToIcon();
+  return *Icon;
+}
 
 TAMGPColor TAMGPBitmap::Pixels(int X, int Y) {
   GpARGB color = 0;
@@ -532,15 +542,14 @@ bool TAMGPBitmap::CanLockInFormat(const TAMGPPixelFormatRec& aFormat) {
   }
 }
 
-void TAMGPBitmap::LockBits(const TRectF& aRect, const TGPImageLockFlags& Flags,
-                           const TAMGPPixelFormatRec& aFormat, TAMGPBitmapData& Data) {
+void TAMGPBitmap::LockBits(const TRectF& aRect, const TGPImageLockFlags& Flags, const TAMGPPixelFormatRec& aFormat,
+                           TAMGPBitmapData& Data) {
   const TRect r = RectFToRect(aRect);
   const long w = static_cast<long>(r.Right) - r.Left, h = static_cast<long>(r.Bottom) - r.Top;
   const long width = GetWidth(), height = GetHeight();
   // The library would refuse these with a tolerated status and leave Data
   // unfilled (and, for some formats, the bitmap locked).
-  if (!CanLockInFormat(aFormat) || r.Left < 0 || r.Top < 0 || w <= 0 || h <= 0 ||
-      r.Right > width || r.Bottom > height)
+  if (!CanLockInFormat(aFormat) || r.Left < 0 || r.Top < 0 || w <= 0 || h <= 0 || r.Right > width || r.Bottom > height)
     throw EGDIPException(static_cast<int>(InvalidParameter));
   if (FLock) throw EGDIPException(static_cast<int>(WrongState));
   // The library writes a locked part of a bitmap back to the wrong place,
@@ -548,15 +557,13 @@ void TAMGPBitmap::LockBits(const TRectF& aRect, const TGPImageLockFlags& Flags,
   // for. The record the lock filled is kept for the unlock.
   auto lock = std::make_unique<TAMGPBitmapData>();
   const GpRect whole{0, 0, static_cast<int>(width), static_cast<int>(height)};
-  CheckGPStatus(GdipBitmapLockBits(NativeImage(), &whole, SetToMask(Flags), aFormat.PixelFormat,
-                                   lock.get()));
+  CheckGPStatus(GdipBitmapLockBits(NativeImage(), &whole, SetToMask(Flags), aFormat.PixelFormat, lock.get()));
   if (!lock->Scan0) throw EGDIPException(static_cast<int>(InvalidParameter));
   const int bytesPerPixel = PixelFormatBitsPerPixel(aFormat) / 8;
   Data = *lock;
   Data.Width = static_cast<std::uint32_t>(w);
   Data.Height = static_cast<std::uint32_t>(h);
-  Data.Scan0 = static_cast<std::uint8_t*>(lock->Scan0) +
-               static_cast<std::ptrdiff_t>(r.Top) * lock->Stride +
+  Data.Scan0 = static_cast<std::uint8_t*>(lock->Scan0) + static_cast<std::ptrdiff_t>(r.Top) * lock->Stride +
                static_cast<std::ptrdiff_t>(r.Left) * bytesPerPixel;
   FLock = std::move(lock);
 }

@@ -22,15 +22,21 @@ namespace mevane {
 using TAMGPImageCodecInfo = GpImageCodecInfo;
 using TAMGPImageCodecInfos = std::vector<TAMGPImageCodecInfo>;
 enum TGPImageCodecFlag : std::uint8_t {
-  icfEncoder, icfDecoder, icfSupportBitmap, icfSupportVector, icfSeekableEncode,
-  icfBlockingDecode, icfBuiltin, icfSystem, icfUser
+  icfEncoder,
+  icfDecoder,
+  icfSupportBitmap,
+  icfSupportVector,
+  icfSeekableEncode,
+  icfBlockingDecode,
+  icfBuiltin,
+  icfSystem,
+  icfUser
 };
 
 class TAMGPImage;
 // The counted interface to an image: the last reference frees it.
 using IAMGPImage = TGPRef<TAMGPImage>;
-inline constexpr TGUID IID_IAMGPImage = {
-    0x91966290, 0xF9BF, 0x408F, {0xB8, 0x28, 0xAE, 0x1B, 0x49, 0x6E, 0x47, 0x16}};
+inline constexpr TGUID IID_IAMGPImage = {0x91966290, 0xF9BF, 0x408F, {0xB8, 0x28, 0xAE, 0x1B, 0x49, 0x6E, 0x47, 0x16}};
 
 class TAMGPImage : public TAMGPGraphicsObject {
  public:
@@ -44,32 +50,33 @@ class TAMGPImage : public TAMGPGraphicsObject {
   GpImage* NativeImage() { return static_cast<GpImage*>(GetHandle()); }
   void FreeHandle() override;
   void Assign(const TAMGPGraphicsObject& Source) override;
+  // From the class library's pictures: their PNG form is decoded.
   void Assign(const TBitmap& Source);
+  void Assign(const TIcon& Source);
   void Assign(const IAMGPImage& Source);
   HRESULT QueryInterface(const TGUID& IID, void** Obj) override;
 
   virtual void LoadFromFile(const QString& Filename);
   virtual void LoadFromStream(QIODevice& Stream);
-  void SaveToFile(const QString& Filename, const TGUID& Clsid,
-                  const TGPEncoderParameters* Params);
+  void SaveToFile(const QString& Filename, const TGUID& Clsid, const TGPEncoderParameters* Params);
   void SaveToStream(QIODevice& Stream, const TGUID& Clsid, const TGPEncoderParameters* Params);
   // Chooses the encoder whose extension list holds the file's extension.
   void SaveToFile(const QString& Filename);
 
   std::unique_ptr<TAMGPImage> Clone() const;
   IAMGPImage CloneI() const;
-  std::unique_ptr<TAMGPImage> GetThumbnail(unsigned Width, unsigned Height,
-                                           GpImageAbort AbortFunction = nullptr,
+  std::unique_ptr<TAMGPImage> GetThumbnail(unsigned Width, unsigned Height, GpImageAbort AbortFunction = nullptr,
                                            void* AbortData = nullptr);
   IAMGPImage GetThumbnailI(unsigned Width, unsigned Height);
-  IAMGPImage GetThumbnailAbort(unsigned Width, unsigned Height, GpImageAbort AbortFunction,
-                               void* AbortData);
+  IAMGPImage GetThumbnailAbort(unsigned Width, unsigned Height, GpImageAbort AbortFunction, void* AbortData);
   void RotateFlip(int aRotateFlipType);
 
   bool EmbeddedColorManagement() const { return FEmbeddedColorManagement; }
   void SetEmbeddedColorManagement(bool Value);
   unsigned GetWidth();
   unsigned GetHeight();
+  unsigned Width() { return GetWidth(); }
+  unsigned Height() { return GetHeight(); }
   TGPImageType ImageType();
   TGPImageFlags Flags();
   float HorizontalResolution();
@@ -106,11 +113,11 @@ void GetEncoderInfo(int Format, TAMGPImageCodecInfo& Info);
 const TAMGPImageCodecInfos& GetImageEncoders();
 const TAMGPImageCodecInfos& GetImageDecoders();
 // The image-format identifiers of the five standard formats.
-extern const TGUID ImageFormatBMP, ImageFormatJPEG, ImageFormatGIF, ImageFormatTIFF,
-    ImageFormatPNG;
+extern const TGUID ImageFormatBMP, ImageFormatJPEG, ImageFormatGIF, ImageFormatTIFF, ImageFormatPNG;
 
 class TAMGPBitmap : public TAMGPImage {
  public:
+  static constexpr std::uint64_t MaxBitmapPixels = std::uint64_t{1} << 28;
   // A 1 x 1 transparent bitmap.
   TAMGPBitmap();
   TAMGPBitmap(unsigned aWidth, unsigned aHeight);
@@ -137,7 +144,10 @@ class TAMGPBitmap : public TAMGPImage {
 
   // The picture composed over BackgroundColor.
   TBitmap SaveToBitmap(TAMGPColor BackgroundColor = 0);
+  // Into Bitmap, made when there is none; answers it.
+  TBitmap& SaveToBitmap(TAMGPColor BackgroundColor, std::unique_ptr<TBitmap>& Bitmap);
   TIcon SaveToIcon();
+  TIcon& SaveToIcon(std::unique_ptr<TIcon>& Icon);
   void AssignTo(TBitmap& Dest) { Dest = SaveToBitmap(0); }
 
   TAMGPColor Pixels(int X, int Y);
@@ -146,8 +156,8 @@ class TAMGPBitmap : public TAMGPImage {
   // Locks the pixels of aRect (edges rounded to whole pixels) in aFormat;
   // Data must be handed back to UnlockBits as the lock filled it. Raises for
   // a rectangle outside the bitmap and for formats GDI+ cannot convert to.
-  void LockBits(const TRectF& aRect, const TGPImageLockFlags& Flags,
-                const TAMGPPixelFormatRec& aFormat, TAMGPBitmapData& Data);
+  void LockBits(const TRectF& aRect, const TGPImageLockFlags& Flags, const TAMGPPixelFormatRec& aFormat,
+                TAMGPBitmapData& Data);
   void UnlockBits(TAMGPBitmapData& Data);
   // The formats LockBits converts a bitmap's pixels to.
   static bool CanLockInFormat(const TAMGPPixelFormatRec& aFormat);

@@ -43,27 +43,22 @@ void TAMGPImageAttributes::Assign(const TAMGPGraphicsObject& Source) {
     if (!(a.ColorMatrix == IdentityColorMatrix()) || !(a.GrayScaleMatrix == IdentityColorMatrix()) ||
         a.ColorMatrixFlag != cmfDefault)
       PushColorMatrix(type);
-    if (a.ColorKey.LowColor != reset.ColorKey.LowColor ||
-        a.ColorKey.HighColor != reset.ColorKey.HighColor)
-      CheckGPStatus(GdipSetImageAttributesColorKeys(native, i, 1, a.ColorKey.LowColor,
-                                                    a.ColorKey.HighColor));
+    if (a.ColorKey.LowColor != reset.ColorKey.LowColor || a.ColorKey.HighColor != reset.ColorKey.HighColor)
+      CheckGPStatus(GdipSetImageAttributesColorKeys(native, i, 1, a.ColorKey.LowColor, a.ColorKey.HighColor));
     if (a.GammaEnabled) CheckGPStatus(GdipSetImageAttributesGamma(native, i, 1, a.Gamma));
-    if (a.Threshold != reset.Threshold)
-      CheckGPStatus(GdipSetImageAttributesThreshold(native, i, 1, a.Threshold));
+    if (a.Threshold != reset.Threshold) CheckGPStatus(GdipSetImageAttributesThreshold(native, i, 1, a.Threshold));
     if (a.ColorChannel != reset.ColorChannel)
       CheckGPStatus(GdipSetImageAttributesOutputChannel(native, i, 1, a.ColorChannel));
     if (a.RemapTable && !a.RemapTable->empty())
-      CheckGPStatus(GdipSetImageAttributesRemapTable(
-          native, i, 1, static_cast<unsigned>(a.RemapTable->size()),
-          reinterpret_cast<const GpColorMap*>(a.RemapTable->data())));
+      CheckGPStatus(GdipSetImageAttributesRemapTable(native, i, 1, static_cast<unsigned>(a.RemapTable->size()),
+                                                     reinterpret_cast<const GpColorMap*>(a.RemapTable->data())));
     if (!a.Enabled) CheckGPStatus(GdipSetImageAttributesNoOp(native, i, 1));
   }
   PushWrapMode();
   DoChange();
 }
 
-const TAMGPImageAttributesAdjustTypeRec& TAMGPImageAttributes::Adjust(
-    TGPColorAdjustType Index) const {
+const TAMGPImageAttributesAdjustTypeRec& TAMGPImageAttributes::Adjust(TGPColorAdjustType Index) const {
   if (Index >= ColorAdjustTypeCount) throw EArgumentOutOfRangeException();
   return FRec.Adjustments[Index];
 }
@@ -78,8 +73,7 @@ void TAMGPImageAttributes::Reset(TGPColorAdjustType Index) {
   a = TAMGPImageAttributesAdjustTypeRec{};
   a.ColorMatrix = IdentityColorMatrix();
   a.GrayScaleMatrix = IdentityColorMatrix();
-  if (FHandle)
-    CheckGPStatus(GdipResetImageAttributes(static_cast<GpImageAttributes*>(FHandle), Index));
+  if (FHandle) CheckGPStatus(GdipResetImageAttributes(static_cast<GpImageAttributes*>(FHandle), Index));
 }
 
 void TAMGPImageAttributes::Reset() {
@@ -91,9 +85,8 @@ void TAMGPImageAttributes::Reset() {
 
 void TAMGPImageAttributes::PushWrapMode() {
   if (FHandle)
-    CheckGPStatus(GdipSetImageAttributesWrapMode(static_cast<GpImageAttributes*>(FHandle),
-                                                 FRec.WrapMode, FRec.WrapModeColor,
-                                                 FRec.WrapModeClamp ? 1 : 0));
+    CheckGPStatus(GdipSetImageAttributesWrapMode(static_cast<GpImageAttributes*>(FHandle), FRec.WrapMode,
+                                                 FRec.WrapModeColor, FRec.WrapModeClamp ? 1 : 0));
 }
 
 void TAMGPImageAttributes::SetWrapMode(TGPWrapMode Value) {
@@ -122,8 +115,7 @@ void TAMGPImageAttributes::SetEnabled(TGPColorAdjustType Index, bool Value) {
   // Enabled means the adjustments apply, as after Reset; GDI+'s switch
   // turns them off when set.
   if (FHandle)
-    CheckGPStatus(GdipSetImageAttributesNoOp(static_cast<GpImageAttributes*>(FHandle), Index,
-                                             Value ? 0 : 1));
+    CheckGPStatus(GdipSetImageAttributesNoOp(static_cast<GpImageAttributes*>(FHandle), Index, Value ? 0 : 1));
   DoChange();
 }
 
@@ -131,20 +123,17 @@ void TAMGPImageAttributes::PushColorMatrix(TGPColorAdjustType Index) {
   if (!FHandle) return;
   const TAMGPImageAttributesAdjustTypeRec& a = Adjust(Index);
   CheckGPStatus(GdipSetImageAttributesColorMatrix(
-      static_cast<GpImageAttributes*>(FHandle), Index, 1,
-      reinterpret_cast<const GpColorMatrix*>(&a.ColorMatrix),
+      static_cast<GpImageAttributes*>(FHandle), Index, 1, reinterpret_cast<const GpColorMatrix*>(&a.ColorMatrix),
       reinterpret_cast<const GpColorMatrix*>(&a.GrayScaleMatrix), a.ColorMatrixFlag));
 }
 
-void TAMGPImageAttributes::SetColorAdjustments(TGPColorAdjustType Index,
-                                               const TAMGPColorMatrix& Value) {
+void TAMGPImageAttributes::SetColorAdjustments(TGPColorAdjustType Index, const TAMGPColorMatrix& Value) {
   Adjust(Index).ColorMatrix = Value;
   PushColorMatrix(Index);
   DoChange();
 }
 
-void TAMGPImageAttributes::SetGrayScaleAdjustments(TGPColorAdjustType Index,
-                                                   const TAMGPColorMatrix& Value) {
+void TAMGPImageAttributes::SetGrayScaleAdjustments(TGPColorAdjustType Index, const TAMGPColorMatrix& Value) {
   Adjust(Index).GrayScaleMatrix = Value;
   PushColorMatrix(Index);
   DoChange();
@@ -153,8 +142,8 @@ void TAMGPImageAttributes::SetGrayScaleAdjustments(TGPColorAdjustType Index,
 void TAMGPImageAttributes::SetColorKeys(TGPColorAdjustType Index, const TAMGPColorKey& Value) {
   Adjust(Index).ColorKey = Value;
   if (FHandle)
-    CheckGPStatus(GdipSetImageAttributesColorKeys(static_cast<GpImageAttributes*>(FHandle), Index,
-                                                  1, Value.LowColor, Value.HighColor));
+    CheckGPStatus(GdipSetImageAttributesColorKeys(static_cast<GpImageAttributes*>(FHandle), Index, 1, Value.LowColor,
+                                                  Value.HighColor));
   DoChange();
 }
 
@@ -162,8 +151,8 @@ void TAMGPImageAttributes::SetGammas(TGPColorAdjustType Index, float Value) {
   TAMGPImageAttributesAdjustTypeRec& a = Adjust(Index);
   a.Gamma = Value;
   if (FHandle)
-    CheckGPStatus(GdipSetImageAttributesGamma(static_cast<GpImageAttributes*>(FHandle), Index,
-                                              a.GammaEnabled ? 1 : 0, a.Gamma));
+    CheckGPStatus(
+        GdipSetImageAttributesGamma(static_cast<GpImageAttributes*>(FHandle), Index, a.GammaEnabled ? 1 : 0, a.Gamma));
   DoChange();
 }
 
@@ -171,48 +160,42 @@ void TAMGPImageAttributes::SetGammasEnabled(TGPColorAdjustType Index, bool Value
   TAMGPImageAttributesAdjustTypeRec& a = Adjust(Index);
   a.GammaEnabled = Value;
   if (FHandle)
-    CheckGPStatus(GdipSetImageAttributesGamma(static_cast<GpImageAttributes*>(FHandle), Index,
-                                              Value ? 1 : 0, a.Gamma));
+    CheckGPStatus(GdipSetImageAttributesGamma(static_cast<GpImageAttributes*>(FHandle), Index, Value ? 1 : 0, a.Gamma));
   DoChange();
 }
 
 void TAMGPImageAttributes::SetThresholds(TGPColorAdjustType Index, float Value) {
   Adjust(Index).Threshold = Value;
   if (FHandle)
-    CheckGPStatus(GdipSetImageAttributesThreshold(static_cast<GpImageAttributes*>(FHandle), Index,
-                                                  1, Value));
+    CheckGPStatus(GdipSetImageAttributesThreshold(static_cast<GpImageAttributes*>(FHandle), Index, 1, Value));
   DoChange();
 }
 
-void TAMGPImageAttributes::SetColorChannels(TGPColorAdjustType Index,
-                                            TAMGPColorChannelFlag Value) {
+void TAMGPImageAttributes::SetColorChannels(TGPColorAdjustType Index, TAMGPColorChannelFlag Value) {
   Adjust(Index).ColorChannel = Value;
   if (FHandle)
-    CheckGPStatus(GdipSetImageAttributesOutputChannel(static_cast<GpImageAttributes*>(FHandle),
-                                                      Index, 1, Value));
+    CheckGPStatus(GdipSetImageAttributesOutputChannel(static_cast<GpImageAttributes*>(FHandle), Index, 1, Value));
   DoChange();
 }
 
-void TAMGPImageAttributes::SetColorProfiles(TGPColorAdjustType Index,
-                                            const std::u16string& Value) {
+void TAMGPImageAttributes::SetColorProfiles(TGPColorAdjustType Index, const std::u16string& Value) {
   Adjust(Index).ColorProfile = Value;
   // The library has no colour profiles: it answers OutOfMemory for any
   // name. The name is kept; drawing goes on without a profile.
   if (FHandle) {
-    const GpStatus status = GdipSetImageAttributesOutputChannelColorProfile(
-        static_cast<GpImageAttributes*>(FHandle), Index, 1, Value.c_str());
+    const GpStatus status = GdipSetImageAttributesOutputChannelColorProfile(static_cast<GpImageAttributes*>(FHandle),
+                                                                            Index, 1, Value.c_str());
     if (status != OutOfMemory) CheckGPStatus(status);
   }
   DoChange();
 }
 
-void TAMGPImageAttributes::SetRemapTable(TGPColorAdjustType Index,
-                                         std::shared_ptr<const TAMGPColorMaps> Value) {
+void TAMGPImageAttributes::SetRemapTable(TGPColorAdjustType Index, std::shared_ptr<const TAMGPColorMaps> Value) {
   Adjust(Index).RemapTable = Value;
   if (FHandle && Value)
-    CheckGPStatus(GdipSetImageAttributesRemapTable(
-        static_cast<GpImageAttributes*>(FHandle), Index, 1,
-        static_cast<unsigned>(Value->size()), reinterpret_cast<const GpColorMap*>(Value->data())));
+    CheckGPStatus(GdipSetImageAttributesRemapTable(static_cast<GpImageAttributes*>(FHandle), Index, 1,
+                                                   static_cast<unsigned>(Value->size()),
+                                                   reinterpret_cast<const GpColorMap*>(Value->data())));
   DoChange();
 }
 

@@ -33,13 +33,9 @@ class TAMGPImageAttributes : public TAMGPGraphicsObject {
 
   bool Enabled(TGPColorAdjustType Index) const { return Adjust(Index).Enabled; }
   void SetEnabled(TGPColorAdjustType Index, bool Value);
-  TAMGPColorMatrix ColorAdjustments(TGPColorAdjustType Index) const {
-    return Adjust(Index).ColorMatrix;
-  }
+  TAMGPColorMatrix ColorAdjustments(TGPColorAdjustType Index) const { return Adjust(Index).ColorMatrix; }
   void SetColorAdjustments(TGPColorAdjustType Index, const TAMGPColorMatrix& Value);
-  TAMGPColorMatrix GrayScaleAdjustments(TGPColorAdjustType Index) const {
-    return Adjust(Index).GrayScaleMatrix;
-  }
+  TAMGPColorMatrix GrayScaleAdjustments(TGPColorAdjustType Index) const { return Adjust(Index).GrayScaleMatrix; }
   void SetGrayScaleAdjustments(TGPColorAdjustType Index, const TAMGPColorMatrix& Value);
   TAMGPColorKey ColorKeys(TGPColorAdjustType Index) const { return Adjust(Index).ColorKey; }
   void SetColorKeys(TGPColorAdjustType Index, const TAMGPColorKey& Value);
@@ -49,18 +45,12 @@ class TAMGPImageAttributes : public TAMGPGraphicsObject {
   void SetGammasEnabled(TGPColorAdjustType Index, bool Value);
   float Thresholds(TGPColorAdjustType Index) const { return Adjust(Index).Threshold; }
   void SetThresholds(TGPColorAdjustType Index, float Value);
-  TAMGPColorChannelFlag ColorChannels(TGPColorAdjustType Index) const {
-    return Adjust(Index).ColorChannel;
-  }
+  TAMGPColorChannelFlag ColorChannels(TGPColorAdjustType Index) const { return Adjust(Index).ColorChannel; }
   void SetColorChannels(TGPColorAdjustType Index, TAMGPColorChannelFlag Value);
-  std::u16string ColorProfiles(TGPColorAdjustType Index) const {
-    return Adjust(Index).ColorProfile;
-  }
+  std::u16string ColorProfiles(TGPColorAdjustType Index) const { return Adjust(Index).ColorProfile; }
   void SetColorProfiles(TGPColorAdjustType Index, const std::u16string& Value);
   // The table is shared with the caller, not copied.
-  std::shared_ptr<const TAMGPColorMaps> RemapTable(TGPColorAdjustType Index) const {
-    return Adjust(Index).RemapTable;
-  }
+  std::shared_ptr<const TAMGPColorMaps> RemapTable(TGPColorAdjustType Index) const { return Adjust(Index).RemapTable; }
   void SetRemapTable(TGPColorAdjustType Index, std::shared_ptr<const TAMGPColorMaps> Value);
 
  protected:

@@ -32,8 +32,7 @@ void TAMGPGraphicsObject::BecomeChild() {
 void TAMGPGraphicsObject::Assign(const TAMGPGraphicsObject& Source) { AssignError(Source); }
 
 void TAMGPGraphicsObject::AssignError(const TAMGPGraphicsObject& Source) const {
-  throw EConvertError(
-      FormatMessage("Cannot assign a %s to a %s", Source.ClassName(), ClassName()));
+  throw EConvertError(FormatMessage("Cannot assign a %s to a %s", Source.ClassName(), ClassName()));
 }
 
 std::unique_ptr<TAMGPGraphicsObject> TAMGPGraphicsObject::Clone() const {

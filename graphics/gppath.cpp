@@ -142,13 +142,11 @@ TAMGPPath& TAMGPPath::VLineToRel(float Y) {
   return LineTo(lp.X, lp.Y + Y);
 }
 
-TAMGPPath& TAMGPPath::CurveTo(const TPointF& ControlPoint1, const TPointF& ControlPoint2,
-                              const TPointF& EndPoint) {
+TAMGPPath& TAMGPPath::CurveTo(const TPointF& ControlPoint1, const TPointF& ControlPoint2, const TPointF& EndPoint) {
   return AddBezier(LastPoint(), ControlPoint1, ControlPoint2, EndPoint);
 }
 
-TAMGPPath& TAMGPPath::CurveToRel(const TPointF& ControlPoint1, const TPointF& ControlPoint2,
-                                 const TPointF& EndPoint) {
+TAMGPPath& TAMGPPath::CurveToRel(const TPointF& ControlPoint1, const TPointF& ControlPoint2, const TPointF& EndPoint) {
   const TPointF lp = LastPoint();
   return AddBezier(lp, Add(lp, ControlPoint1), Add(lp, ControlPoint2), Add(lp, EndPoint));
 }
@@ -212,8 +210,7 @@ TAMGPPath& TAMGPPath::AddLine(float x1, float y1, float x2, float y2) {
   return *this;
 }
 
-TAMGPPath& TAMGPPath::AddBezier(float x1, float y1, float x2, float y2, float x3, float y3,
-                                float x4, float y4) {
+TAMGPPath& TAMGPPath::AddBezier(float x1, float y1, float x2, float y2, float x3, float y3, float x4, float y4) {
   CheckGPStatus(GdipAddPathBezier(NativePath(), x1, y1, x2, y2, x3, y3, x4, y4));
   FLastPoint = {x4, y4};
   FNeedLastPoint = false;
@@ -223,8 +220,7 @@ TAMGPPath& TAMGPPath::AddBezier(float x1, float y1, float x2, float y2, float x3
   return *this;
 }
 
-TAMGPPath& TAMGPPath::AddArc(float x, float y, float width, float height, float StartAngle,
-                             float SweepAngle) {
+TAMGPPath& TAMGPPath::AddArc(float x, float y, float width, float height, float StartAngle, float SweepAngle) {
   CheckGPStatus(GdipAddPathArc(NativePath(), x, y, width, height, StartAngle, SweepAngle));
   ReReadLastPoint();
   EndOfCurveRun();
@@ -233,8 +229,7 @@ TAMGPPath& TAMGPPath::AddArc(float x, float y, float width, float height, float 
   return *this;
 }
 
-TAMGPPath& TAMGPPath::AddPie(float x, float y, float width, float height, float StartAngle,
-                             float SweepAngle) {
+TAMGPPath& TAMGPPath::AddPie(float x, float y, float width, float height, float StartAngle, float SweepAngle) {
   CheckGPStatus(GdipAddPathPie(NativePath(), x, y, width, height, StartAngle, SweepAngle));
   ReReadLastPoint();
   EndOfCurveRun();
@@ -244,8 +239,7 @@ TAMGPPath& TAMGPPath::AddPie(float x, float y, float width, float height, float 
 }
 
 TAMGPPath& TAMGPPath::AddEllipse(const TRectF& ARect) {
-  CheckGPStatus(
-      GdipAddPathEllipse(NativePath(), ARect.Left, ARect.Top, ARect.Width(), ARect.Height()));
+  CheckGPStatus(GdipAddPathEllipse(NativePath(), ARect.Left, ARect.Top, ARect.Width(), ARect.Height()));
   ReReadLastPoint();
   EndOfCurveRun();
   FFigureEmpty = false;
@@ -254,8 +248,7 @@ TAMGPPath& TAMGPPath::AddEllipse(const TRectF& ARect) {
 }
 
 TAMGPPath& TAMGPPath::AddRectangle(const TRectF& ARect) {
-  CheckGPStatus(
-      GdipAddPathRectangle(NativePath(), ARect.Left, ARect.Top, ARect.Width(), ARect.Height()));
+  CheckGPStatus(GdipAddPathRectangle(NativePath(), ARect.Left, ARect.Top, ARect.Width(), ARect.Height()));
   ReReadLastPoint();
   EndOfCurveRun();
   FFigureEmpty = false;
@@ -263,8 +256,8 @@ TAMGPPath& TAMGPPath::AddRectangle(const TRectF& ARect) {
   return *this;
 }
 
-TAMGPPath& TAMGPPath::AddRectangle(const TRectF& ARect, float XRadius, float YRadius,
-                                   const TAMCorners& ACorners, TAMCornerType ACornerType) {
+TAMGPPath& TAMGPPath::AddRectangle(const TRectF& ARect, float XRadius, float YRadius, const TAMCorners& ACorners,
+                                   TAMCornerType ACornerType) {
   const float L = ARect.Left, T = ARect.Top, R = ARect.Right, B = ARect.Bottom;
   const float W = R - L, H = B - T;
   const float XR = (W - 2 * XRadius < 0) ? W / 2 : XRadius;
@@ -276,21 +269,28 @@ TAMGPPath& TAMGPPath::AddRectangle(const TRectF& ARect, float XRadius, float YRa
 
   using enum TAMCorner;
   using enum TAMCornerType;
-  // One corner: the points in order, and whether they form a curve.
+  // The three points of a shaped corner: two controls and the end, or the
+  // corners of its straight-line form.
   struct Corner {
     TPointF a, b, c;
   };
-  auto corner = [&](TAMCorner which, const TPointF& square, const TPointF& end,
-                    const Corner& round, const Corner& inner, const Corner& innerLine) {
+  auto corner = [&](TAMCorner which, const TPointF& square, const TPointF& end, const Corner& round,
+                    const Corner& inner, const Corner& innerLine) {
     if (!ACorners.Contains(which)) {
       LineTo(square);
       LineTo(end);
       return;
     }
     switch (ACornerType) {
-      case ctBevel: LineTo(end); break;
-      case ctRound: CurveTo(round.a, round.b, round.c); break;
-      case ctInnerRound: CurveTo(inner.a, inner.b, inner.c); break;
+      case ctBevel:
+        LineTo(end);
+        break;
+      case ctRound:
+        CurveTo(round.a, round.b, round.c);
+        break;
+      case ctInnerRound:
+        CurveTo(inner.a, inner.b, inner.c);
+        break;
       case ctInnerLine:
         LineTo(innerLine.a);
         LineTo(innerLine.b);
@@ -303,20 +303,16 @@ TAMGPPath& TAMGPPath::AddRectangle(const TRectF& ARect, float XRadius, float YRa
   try {
     MoveTo(L, T + YR);
     corner(crTopLeft, {L, T}, {L + XR, T}, {{L, T + q}, {L + p, T}, {L + XR, T}},
-           {{L + ip, T + YR}, {L + XR, T + iq}, {L + XR, T}},
-           {{L + p, T + YR}, {L + XR, T + q}, {L + XR, T}});
+           {{L + ip, T + YR}, {L + XR, T + iq}, {L + XR, T}}, {{L + p, T + YR}, {L + XR, T + q}, {L + XR, T}});
     LineTo(R - XR, T);
     corner(crTopRight, {R, T}, {R, T + YR}, {{R - p, T}, {R, T + q}, {R, T + YR}},
-           {{R - XR, T + iq}, {R - ip, T + YR}, {R, T + YR}},
-           {{R - XR, T + q}, {R - p, T + YR}, {R, T + YR}});
+           {{R - XR, T + iq}, {R - ip, T + YR}, {R, T + YR}}, {{R - XR, T + q}, {R - p, T + YR}, {R, T + YR}});
     LineTo(R, B - YR);
     corner(crBottomRight, {R, B}, {R - XR, B}, {{R, B - q}, {R - p, B}, {R - XR, B}},
-           {{R - ip, B - YR}, {R - XR, B - iq}, {R - XR, B}},
-           {{R - p, B - YR}, {R - XR, B - q}, {R - XR, B}});
+           {{R - ip, B - YR}, {R - XR, B - iq}, {R - XR, B}}, {{R - p, B - YR}, {R - XR, B - q}, {R - XR, B}});
     LineTo(L + XR, B);
     corner(crBottomLeft, {L, B}, {L, B - YR}, {{L + p, B}, {L, B - q}, {L, B - YR}},
-           {{L + XR, B - iq}, {L + ip, B - YR}, {L, B - YR}},
-           {{L + XR, B - q}, {L + p, B - YR}, {L, B - YR}});
+           {{L + XR, B - iq}, {L + ip, B - YR}, {L, B - YR}}, {{L + XR, B - q}, {L + p, B - YR}, {L, B - YR}});
     ClosePath();
   } catch (...) {
     EndUpdate();
@@ -401,8 +397,7 @@ TAMGPPath& TAMGPPath::Flatten(float Flatness) {
   int figure = -1;
   for (std::size_t i = 0; i < flat.Kinds.size(); ++i) {
     if ((flat.Kinds[i].aKind & kTypeMask) == kTypeStart || figure < 0) ++figure;
-    const bool lastOfFigure =
-        i + 1 == flat.Kinds.size() || (flat.Kinds[i + 1].aKind & kTypeMask) == kTypeStart;
+    const bool lastOfFigure = i + 1 == flat.Kinds.size() || (flat.Kinds[i + 1].aKind & kTypeMask) == kTypeStart;
     if (lastOfFigure && figure < static_cast<int>(closed.size()) && closed[figure] &&
         !(flat.Kinds[i].aKind & kTypeClose)) {
       flat.Kinds[i].aKind |= kTypeClose;
@@ -417,8 +412,7 @@ TAMGPPath& TAMGPPath::Flatten(float Flatness) {
       types.push_back(flat.Kinds[i].aKind);
     }
     GpPath* path = nullptr;
-    CheckGPStatus(GdipCreatePath2(pts.data(), types.data(), static_cast<int>(pts.size()),
-                                  FFillMode, &path));
+    CheckGPStatus(GdipCreatePath2(pts.data(), types.data(), static_cast<int>(pts.size()), FFillMode, &path));
     if (path) ReplaceNative(path);
   }
   ReReadLastPoint();
@@ -455,8 +449,7 @@ TAMGPPath& TAMGPPath::Outline(float Flatness) {
     if (n > 1 && polygon.first() == polygon.last()) --n;
     if (n < 2) continue;
     for (qsizetype i = 0; i < n; ++i) {
-      result.Points.push_back(
-          {static_cast<float>(polygon[i].x()), static_cast<float>(polygon[i].y())});
+      result.Points.push_back({static_cast<float>(polygon[i].x()), static_cast<float>(polygon[i].y())});
       std::uint8_t kind = i == 0 ? kTypeStart : kTypeLine;
       if (i == n - 1) kind |= kTypeClose;
       result.Kinds.push_back({kind});
@@ -511,8 +504,7 @@ TAMGPPath& TAMGPPath::SetPathData(const TAMGPPathData& Data) {
   if (n == 0)
     CheckGPStatus(GdipCreatePath(FFillMode, &path));
   else
-    CheckGPStatus(
-        GdipCreatePath2(pts.data(), types.data(), static_cast<int>(n), FFillMode, &path));
+    CheckGPStatus(GdipCreatePath2(pts.data(), types.data(), static_cast<int>(n), FFillMode, &path));
   if (path) ReplaceNative(path);
   FLastPoint = n > 0 ? Data.Points[n - 1] : TPointF{};
   FNeedLastPoint = false;
@@ -524,8 +516,7 @@ TAMGPPath& TAMGPPath::SetPathData(const TAMGPPathData& Data) {
 
 TAMGPPathPoint TAMGPPath::GetPoints(int Index) {
   RefreshPoints();
-  return {FPoints.Kinds.at(static_cast<std::size_t>(Index)),
-          FPoints.Points.at(static_cast<std::size_t>(Index))};
+  return {FPoints.Kinds.at(static_cast<std::size_t>(Index)), FPoints.Points.at(static_cast<std::size_t>(Index))};
 }
 
 TAMGPPath::TPathPointEnumerator TAMGPPath::GetEnumerator() {
@@ -577,14 +568,20 @@ void TAMGPPath::Assign(const TAMPathData& Source) {
     const std::vector<TAMPathPoint>& points = Source.Points();
     for (std::size_t i = 0; i < points.size(); ++i) {
       switch (points[i].Kind) {
-        case TAMPathPointKind::ppMoveTo: MoveTo(points[i].Point); break;
-        case TAMPathPointKind::ppLineTo: LineTo(points[i].Point); break;
+        case TAMPathPointKind::ppMoveTo:
+          MoveTo(points[i].Point);
+          break;
+        case TAMPathPointKind::ppLineTo:
+          LineTo(points[i].Point);
+          break;
         case TAMPathPointKind::ppCurveTo:
           // A curve is three entries; an incomplete one at the end is dropped.
           if (i + 2 < points.size()) CurveTo(points[i].Point, points[i + 1].Point, points[i + 2].Point);
           i += 2;
           break;
-        case TAMPathPointKind::ppClose: ClosePath(); break;
+        case TAMPathPointKind::ppClose:
+          ClosePath();
+          break;
       }
     }
   } catch (...) {
@@ -624,8 +621,7 @@ bool TAMGPPath::IsVisiblePathPoint(float x, float y) {
 
 bool TAMGPPath::IsVisiblePathPoint(float x, float y, IGPObjectOwner* aCanvas) {
   GpBOOL result = 0;
-  CheckGPStatus(
-      GdipIsVisiblePathPoint(NativePath(), x, y, aCanvas ? aCanvas->Handle() : nullptr, &result));
+  CheckGPStatus(GdipIsVisiblePathPoint(NativePath(), x, y, aCanvas ? aCanvas->Handle() : nullptr, &result));
   return result != 0;
 }
 

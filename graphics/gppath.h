@@ -50,10 +50,8 @@ class TAMGPPath : public TAMGPGraphicsObject {
   TAMGPPath& VLineTo(float Y);
   TAMGPPath& HLineToRel(float X);
   TAMGPPath& VLineToRel(float Y);
-  TAMGPPath& CurveTo(const TPointF& ControlPoint1, const TPointF& ControlPoint2,
-                     const TPointF& EndPoint);
-  TAMGPPath& CurveToRel(const TPointF& ControlPoint1, const TPointF& ControlPoint2,
-                        const TPointF& EndPoint);
+  TAMGPPath& CurveTo(const TPointF& ControlPoint1, const TPointF& ControlPoint2, const TPointF& EndPoint);
+  TAMGPPath& CurveToRel(const TPointF& ControlPoint1, const TPointF& ControlPoint2, const TPointF& EndPoint);
   TAMGPPath& SmoothCurveTo(const TPointF& ControlPoint2, const TPointF& EndPoint);
   TAMGPPath& SmoothCurveToRel(const TPointF& ControlPoint2, const TPointF& EndPoint);
   TAMGPPath& StartPath();
@@ -61,23 +59,17 @@ class TAMGPPath : public TAMGPGraphicsObject {
 
   // Shapes.
   TAMGPPath& AddLine(float x1, float y1, float x2, float y2);
-  TAMGPPath& AddLine(const TPointF& Pt1, const TPointF& Pt2) {
-    return AddLine(Pt1.X, Pt1.Y, Pt2.X, Pt2.Y);
-  }
-  TAMGPPath& AddBezier(float x1, float y1, float x2, float y2, float x3, float y3, float x4,
-                       float y4);
-  TAMGPPath& AddBezier(const TPointF& Pt1, const TPointF& Pt2, const TPointF& Pt3,
-                       const TPointF& Pt4) {
+  TAMGPPath& AddLine(const TPointF& Pt1, const TPointF& Pt2) { return AddLine(Pt1.X, Pt1.Y, Pt2.X, Pt2.Y); }
+  TAMGPPath& AddBezier(float x1, float y1, float x2, float y2, float x3, float y3, float x4, float y4);
+  TAMGPPath& AddBezier(const TPointF& Pt1, const TPointF& Pt2, const TPointF& Pt3, const TPointF& Pt4) {
     return AddBezier(Pt1.X, Pt1.Y, Pt2.X, Pt2.Y, Pt3.X, Pt3.Y, Pt4.X, Pt4.Y);
   }
-  TAMGPPath& AddArc(float x, float y, float width, float height, float StartAngle,
-                    float SweepAngle);
-  TAMGPPath& AddPie(float x, float y, float width, float height, float StartAngle,
-                    float SweepAngle);
+  TAMGPPath& AddArc(float x, float y, float width, float height, float StartAngle, float SweepAngle);
+  TAMGPPath& AddPie(float x, float y, float width, float height, float StartAngle, float SweepAngle);
   TAMGPPath& AddEllipse(const TRectF& ARect);
   TAMGPPath& AddRectangle(const TRectF& ARect);
-  TAMGPPath& AddRectangle(const TRectF& ARect, float XRadius, float YRadius,
-                          const TAMCorners& ACorners, TAMCornerType ACornerType);
+  TAMGPPath& AddRectangle(const TRectF& ARect, float XRadius, float YRadius, const TAMCorners& ACorners,
+                          TAMCornerType ACornerType);
   TAMGPPath& AddPolygon(const TGPPoints& Points);
   TAMGPPath& Append(TAMGPPath& Path, bool Connect);
   TAMGPPath& AddMarker();
@@ -95,6 +87,7 @@ class TAMGPPath : public TAMGPGraphicsObject {
   TAMGPPathData GetPathData();
   TAMGPPath& SetPathData(const TAMGPPathData& Data);
   TAMGPPathPoint GetPoints(int Index);
+  TAMGPPathPoint Points(int Index) { return GetPoints(Index); }
 
   // Hit tests: with the owner canvas's graphics (needs an owner), or with
   // the given canvas's (none when nil).

@@ -6,8 +6,7 @@ namespace mevane {
 
 TAMGPPen::TAMGPPen(IGPObjectOwner* AOwner) : TAMGPGraphicsObject(AOwner) {}
 
-TAMGPPen::TAMGPPen(IGPObjectOwner* aOwner, TGPBrushKind ADefaultKind, TAMGPColor ADefaultColor)
-    : TAMGPPen(aOwner) {
+TAMGPPen::TAMGPPen(IGPObjectOwner* aOwner, TGPBrushKind ADefaultKind, TAMGPColor ADefaultColor) : TAMGPPen(aOwner) {
   FKind = ADefaultKind;
   FColor = ADefaultColor;
 }
@@ -73,11 +72,9 @@ void TAMGPPen::Update() {
   CheckGPStatus(GdipSetPenEndCap(pen, FEndCap));
   CheckGPStatus(GdipSetPenMiterLimit(pen, FMiterLimit));
   if (!FCompoundArray.empty())
-    CheckGPStatus(GdipSetPenCompoundArray(pen, FCompoundArray.data(),
-                                          static_cast<int>(FCompoundArray.size())));
+    CheckGPStatus(GdipSetPenCompoundArray(pen, FCompoundArray.data(), static_cast<int>(FCompoundArray.size())));
   if (!FDashArray.empty())
-    CheckGPStatus(
-        GdipSetPenDashArray(pen, FDashArray.data(), static_cast<int>(FDashArray.size())));
+    CheckGPStatus(GdipSetPenDashArray(pen, FDashArray.data(), static_cast<int>(FDashArray.size())));
   CheckGPStatus(GdipSetPenDashOffset(pen, FDashOffset));
   if (FKind == bkSolid) CheckGPStatus(GdipSetPenColor(pen, FColor));
   if (FBrush) FBrush->Update();
@@ -182,21 +179,17 @@ void TAMGPPen::SetDashCap(std::uint8_t Value) {
 void TAMGPPen::SetDashArray(const TGPDashArray& Value) {
   FDashArray = Value;  // a copy of its own
   if (FHandle && !FDashArray.empty())
-    CheckGPStatus(GdipSetPenDashArray(LivePen(), FDashArray.data(),
-                                      static_cast<int>(FDashArray.size())));
+    CheckGPStatus(GdipSetPenDashArray(LivePen(), FDashArray.data(), static_cast<int>(FDashArray.size())));
   DoChange();
 }
 
 void TAMGPPen::SetCompoundArray(const TGPDashArray& Value) {
-  const auto invalid = [] {
-    return EGDIPException(std::string("Invalid number of elements for pen compound array."));
-  };
+  const auto invalid = [] { return EGDIPException(std::string("Invalid number of elements for pen compound array.")); };
   if (Value.size() < 2 || Value.size() % 2 != 0) throw invalid();
   for (std::size_t i = 0; i + 1 < Value.size(); ++i)
     if (Value[i] > Value[i + 1]) throw invalid();
   FCompoundArray = Value;
-  CheckGPStatus(GdipSetPenCompoundArray(NativePen(), FCompoundArray.data(),
-                                        static_cast<int>(FCompoundArray.size())));
+  CheckGPStatus(GdipSetPenCompoundArray(NativePen(), FCompoundArray.data(), static_cast<int>(FCompoundArray.size())));
   DoChange();
 }
 
@@ -216,8 +209,7 @@ void TAMGPPen::SetCustomDash(const TGPDashArray& Dash, float Offset) {
   FDashOffset = Offset;
   if (FHandle) {
     if (!FDashArray.empty())
-      CheckGPStatus(GdipSetPenDashArray(LivePen(), FDashArray.data(),
-                                        static_cast<int>(FDashArray.size())));
+      CheckGPStatus(GdipSetPenDashArray(LivePen(), FDashArray.data(), static_cast<int>(FDashArray.size())));
     CheckGPStatus(GdipSetPenDashOffset(LivePen(), FDashOffset));
   }
   DoChange();

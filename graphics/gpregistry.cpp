@@ -21,8 +21,7 @@ void TGPObjectRegistry::Remove(TAMGPGraphicsObject* Obj) {
 void TGPObjectRegistry::Adopt(std::unique_ptr<TAMGPGraphicsObject> Obj) {
   if (!Obj) return;
   TAMGPGraphicsObject* raw = Obj.release();
-  auto it = std::find_if(FEntries.begin(), FEntries.end(),
-                         [raw](const Entry& e) { return e.Object == raw; });
+  auto it = std::find_if(FEntries.begin(), FEntries.end(), [raw](const Entry& e) { return e.Object == raw; });
   if (it != FEntries.end())
     it->Owned = true;
   else
@@ -30,8 +29,7 @@ void TGPObjectRegistry::Adopt(std::unique_ptr<TAMGPGraphicsObject> Obj) {
 }
 
 bool TGPObjectRegistry::Contains(const TAMGPGraphicsObject* Obj) const {
-  return std::any_of(FEntries.begin(), FEntries.end(),
-                     [Obj](const Entry& e) { return e.Object == Obj; });
+  return std::any_of(FEntries.begin(), FEntries.end(), [Obj](const Entry& e) { return e.Object == Obj; });
 }
 
 void TGPObjectRegistry::FreeAll(IGPObjectOwner* Owner) {

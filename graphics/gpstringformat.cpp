@@ -32,15 +32,12 @@ void TAMGPStringFormat::FreeHandle() {
 void TAMGPStringFormat::Update() {
   if (!FHandle) return;
   auto* f = static_cast<GpStringFormat*>(FHandle);
-  CheckGPStatus(GdipSetStringFormatMeasurableCharacterRanges(
-      f, static_cast<int>(FRec.MeasurableCharacterRanges.size()),
-      FRec.MeasurableCharacterRanges.data()));
-  CheckGPStatus(GdipSetStringFormatTabStops(f, FRec.FirstTabOffset,
-                                            static_cast<int>(FRec.TabStops.size()),
+  CheckGPStatus(GdipSetStringFormatMeasurableCharacterRanges(f, static_cast<int>(FRec.MeasurableCharacterRanges.size()),
+                                                             FRec.MeasurableCharacterRanges.data()));
+  CheckGPStatus(GdipSetStringFormatTabStops(f, FRec.FirstTabOffset, static_cast<int>(FRec.TabStops.size()),
                                             FRec.TabStops.data()));
   CheckGPStatus(GdipSetStringFormatAlign(f, FRec.Align));
-  CheckGPStatus(GdipSetStringFormatDigitSubstitution(f, FRec.DigitSubstitutionLanguage,
-                                                     FRec.DigitSubstitutionMethod));
+  CheckGPStatus(GdipSetStringFormatDigitSubstitution(f, FRec.DigitSubstitutionLanguage, FRec.DigitSubstitutionMethod));
   CheckGPStatus(GdipSetStringFormatFlags(f, GetFlagMask(FRec.Flags)));
   CheckGPStatus(GdipSetStringFormatHotkeyPrefix(f, FRec.HotkeyPrefix));
   CheckGPStatus(GdipSetStringFormatLineAlign(f, FRec.LineAlign));
@@ -60,9 +57,7 @@ void TAMGPStringFormat::Assign(const GpStringFormat* Source) { ReadStringFormatR
 void TAMGPStringFormat::SetFlags(const TGPStringFormatFlags& Value) {
   if (Value == FRec.Flags) return;
   FRec.Flags = Value;
-  if (FHandle)
-    CheckGPStatus(
-        GdipSetStringFormatFlags(static_cast<GpStringFormat*>(FHandle), GetFlagMask(Value)));
+  if (FHandle) CheckGPStatus(GdipSetStringFormatFlags(static_cast<GpStringFormat*>(FHandle), GetFlagMask(Value)));
   DoChange();
 }
 
@@ -76,32 +71,28 @@ void TAMGPStringFormat::SetAlign(TGPStringAlignment Value) {
 void TAMGPStringFormat::SetLineAlign(TGPStringAlignment Value) {
   if (Value == FRec.LineAlign) return;
   FRec.LineAlign = Value;
-  if (FHandle)
-    CheckGPStatus(GdipSetStringFormatLineAlign(static_cast<GpStringFormat*>(FHandle), Value));
+  if (FHandle) CheckGPStatus(GdipSetStringFormatLineAlign(static_cast<GpStringFormat*>(FHandle), Value));
   DoChange();
 }
 
 void TAMGPStringFormat::SetHotkeyPrefix(TGPHotkeyPrefix Value) {
   if (Value == FRec.HotkeyPrefix) return;
   FRec.HotkeyPrefix = Value;
-  if (FHandle)
-    CheckGPStatus(GdipSetStringFormatHotkeyPrefix(static_cast<GpStringFormat*>(FHandle), Value));
+  if (FHandle) CheckGPStatus(GdipSetStringFormatHotkeyPrefix(static_cast<GpStringFormat*>(FHandle), Value));
   DoChange();
 }
 
 void TAMGPStringFormat::SetTrimming(TGPStringTrimming Value) {
   if (Value == FRec.Trimming) return;
   FRec.Trimming = Value;
-  if (FHandle)
-    CheckGPStatus(GdipSetStringFormatTrimming(static_cast<GpStringFormat*>(FHandle), Value));
+  if (FHandle) CheckGPStatus(GdipSetStringFormatTrimming(static_cast<GpStringFormat*>(FHandle), Value));
   DoChange();
 }
 
 void TAMGPStringFormat::PushDigitSubstitution() {
   if (FHandle)
     CheckGPStatus(GdipSetStringFormatDigitSubstitution(static_cast<GpStringFormat*>(FHandle),
-                                                       FRec.DigitSubstitutionLanguage,
-                                                       FRec.DigitSubstitutionMethod));
+                                                       FRec.DigitSubstitutionLanguage, FRec.DigitSubstitutionMethod));
 }
 
 void TAMGPStringFormat::SetDigitSubstitutionLanguage(std::uint16_t Value) {

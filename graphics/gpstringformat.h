@@ -22,9 +22,7 @@ class TAMGPStringFormat : public TAMGPGraphicsObject {
   // Reads the settings of a native string format (no event).
   void Assign(const GpStringFormat* Source);
 
-  static int GetFlagMask(const TGPStringFormatFlags& Value) {
-    return StringFormatFlagsToMask(Value);
-  }
+  static int GetFlagMask(const TGPStringFormatFlags& Value) { return StringFormatFlagsToMask(Value); }
   static TGPStringFormatFlags GetFlags(int Value) { return MaskToStringFormatFlags(Value); }
 
   const TAMGPStringFormatRec& Rec() const { return FRec; }
@@ -38,9 +36,7 @@ class TAMGPStringFormat : public TAMGPGraphicsObject {
   void SetHotkeyPrefix(TGPHotkeyPrefix Value);
   std::uint16_t DigitSubstitutionLanguage() const { return FRec.DigitSubstitutionLanguage; }
   void SetDigitSubstitutionLanguage(std::uint16_t Value);
-  TGPStringDigitSubstitute DigitSubstitutionMethod() const {
-    return FRec.DigitSubstitutionMethod;
-  }
+  TGPStringDigitSubstitute DigitSubstitutionMethod() const { return FRec.DigitSubstitutionMethod; }
   void SetDigitSubstitutionMethod(TGPStringDigitSubstitute Value);
   TGPStringTrimming Trimming() const { return FRec.Trimming; }
   void SetTrimming(TGPStringTrimming Value);
@@ -49,9 +45,7 @@ class TAMGPStringFormat : public TAMGPGraphicsObject {
 
   int TabStopCount() const { return static_cast<int>(FRec.TabStops.size()); }
   float TabStop(int Index) const { return FRec.TabStops.at(static_cast<std::size_t>(Index)); }
-  int MeasurableCharacterRangeCount() const {
-    return static_cast<int>(FRec.MeasurableCharacterRanges.size());
-  }
+  int MeasurableCharacterRangeCount() const { return static_cast<int>(FRec.MeasurableCharacterRanges.size()); }
   TCharacterRange MeasurableCharacterRange(int Index) const {
     return FRec.MeasurableCharacterRanges.at(static_cast<std::size_t>(Index));
   }

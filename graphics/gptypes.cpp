@@ -7,30 +7,52 @@ namespace mevane {
 
 std::string EGDIPException::StatusMessage(int aStatus) {
   switch (aStatus) {
-    case Ok: return "Nominal";
-    case GenericError: return "Generic GDI+ Error";
-    case InvalidParameter: return "Invalid Parameter for GDI+ function";
-    case OutOfMemory: return "Out Of Memory in GDI+ layer";
-    case ObjectBusy: return "GDI+ Object Busy";
-    case InsufficientBuffer: return "Insufficient Buffer for GDI+";
-    case NotImplemented: return "Not Implemented in GDI+";
+    case Ok:
+      return "Nominal";
+    case GenericError:
+      return "Generic GDI+ Error";
+    case InvalidParameter:
+      return "Invalid Parameter for GDI+ function";
+    case OutOfMemory:
+      return "Out Of Memory in GDI+ layer";
+    case ObjectBusy:
+      return "GDI+ Object Busy";
+    case InsufficientBuffer:
+      return "Insufficient Buffer for GDI+";
+    case NotImplemented:
+      return "Not Implemented in GDI+";
     // The system's text for the thread's last error, read as the exception
     // is built, which is directly after the failing call.
-    case Win32Error: return FormatMessage("GDI+ Win32 Error: %s", std::strerror(errno));
-    case WrongState: return "Wrong State in GDI+";
-    case Aborted: return "Operation was aborted in GDI+";
-    case FileNotFound: return "Image File or Metafile cannot be found";
-    case ValueOverflow: return "Value Overflow in GDI+";
-    case AccessDenied: return "Access Denied in GDI+";
-    case UnknownImageFormat: return "Unknown GDI+ Image Format";
-    case FontFamilyNotFound: return "GDI+ Font Family Not Found";
-    case FontStyleNotFound: return "GDI+ Font Style Not Found";
-    case NotTrueTypeFont: return "Not True Type Font";
-    case UnsupportedGdiplusVersion: return "Unsupported GDI+ Version";
-    case GdiplusNotInitialized: return "GDI+ Not Initialized";
-    case PropertyNotFound: return "GDI+ Property Not Found";
-    case PropertyNotSupported: return "Property Not Supported by GDI+";
-    default: return {};
+    case Win32Error:
+      return FormatMessage("GDI+ Win32 Error: %s", std::strerror(errno));
+    case WrongState:
+      return "Wrong State in GDI+";
+    case Aborted:
+      return "Operation was aborted in GDI+";
+    case FileNotFound:
+      return "Image File or Metafile cannot be found";
+    case ValueOverflow:
+      return "Value Overflow in GDI+";
+    case AccessDenied:
+      return "Access Denied in GDI+";
+    case UnknownImageFormat:
+      return "Unknown GDI+ Image Format";
+    case FontFamilyNotFound:
+      return "GDI+ Font Family Not Found";
+    case FontStyleNotFound:
+      return "GDI+ Font Style Not Found";
+    case NotTrueTypeFont:
+      return "Not True Type Font";
+    case UnsupportedGdiplusVersion:
+      return "Unsupported GDI+ Version";
+    case GdiplusNotInitialized:
+      return "GDI+ Not Initialized";
+    case PropertyNotFound:
+      return "GDI+ Property Not Found";
+    case PropertyNotSupported:
+      return "Property Not Supported by GDI+";
+    default:
+      return {};
   }
 }
 
@@ -49,9 +71,7 @@ bool operator==(const TAMGPColorMatrix& a, const TAMGPColorMatrix& b) {
   return true;
 }
 
-GpRectF RectFToGPRectF(const TRectF& R) {
-  return {R.Left, R.Top, R.Right - R.Left, R.Bottom - R.Top};
-}
+GpRectF RectFToGPRectF(const TRectF& R) { return {R.Left, R.Top, R.Right - R.Left, R.Bottom - R.Top}; }
 
 TGPMatrixHandle MatrixToGPMatrix(const TMatrix& M) {
   GpMatrix* native = nullptr;
@@ -72,26 +92,50 @@ void GPMatrixToMatrix(GpMatrix* Native, TMatrix& M) {
 
 TGPBrushKind BrushStyleToGPBrush(TBrushStyle Style, TGPHatchStyle& Hatch) {
   switch (Style) {
-    case bsSolid: return bkSolid;
-    case bsClear: return bkNone;
-    case bsHorizontal: Hatch = hsHorizontal; break;
-    case bsVertical: Hatch = hsVertical; break;
-    case bsFDiagonal: Hatch = hsForwardDiagonal; break;
-    case bsBDiagonal: Hatch = hsBackwardDiagonal; break;
-    case bsCross: Hatch = hsCross; break;
-    case bsDiagCross: Hatch = hsDiagonalCross; break;
+    case bsSolid:
+      return bkSolid;
+    case bsClear:
+      return bkNone;
+    case bsHorizontal:
+      Hatch = hsHorizontal;
+      break;
+    case bsVertical:
+      Hatch = hsVertical;
+      break;
+    case bsFDiagonal:
+      Hatch = hsForwardDiagonal;
+      break;
+    case bsBDiagonal:
+      Hatch = hsBackwardDiagonal;
+      break;
+    case bsCross:
+      Hatch = hsCross;
+      break;
+    case bsDiagCross:
+      Hatch = hsDiagonalCross;
+      break;
   }
   return bkHatchFill;
 }
 
 bool PenStyleToGPDash(TPenStyle Style, TGPStrokeDash& Dash) {
   switch (Style) {
-    case psDash: Dash = sdDash; break;
-    case psDot: Dash = sdDot; break;
-    case psDashDot: Dash = sdDashDot; break;
-    case psDashDotDot: Dash = sdDashDotDot; break;
-    case psClear: return false;
-    default: break;
+    case psDash:
+      Dash = sdDash;
+      break;
+    case psDot:
+      Dash = sdDot;
+      break;
+    case psDashDot:
+      Dash = sdDashDot;
+      break;
+    case psDashDotDot:
+      Dash = sdDashDotDot;
+      break;
+    case psClear:
+      return false;
+    default:
+      break;
   }
   return true;
 }
@@ -159,14 +203,13 @@ void ReadStringFormatRec(const GpStringFormat* Native, TAMGPStringFormatRec& Rec
   // GDI+ answers only the number of measurable ranges, not the ranges.
   int count = 0;
   CheckGPStatus(GdipGetStringFormatMeasurableCharacterRangeCount(Native, &count));
-  Rec.MeasurableCharacterRanges.assign(static_cast<std::size_t>(std::max(count, 0)),
-                                       TCharacterRange{0, 0});
+  Rec.MeasurableCharacterRanges.assign(static_cast<std::size_t>(std::max(count, 0)), TCharacterRange{0, 0});
   count = 0;
   CheckGPStatus(GdipGetStringFormatTabStopCount(Native, &count));
   Rec.TabStops.assign(static_cast<std::size_t>(std::max(count, 0)), 0.0f);
   if (!Rec.TabStops.empty())
-    CheckGPStatus(GdipGetStringFormatTabStops(Native, static_cast<int>(Rec.TabStops.size()),
-                                              &Rec.FirstTabOffset, Rec.TabStops.data()));
+    CheckGPStatus(GdipGetStringFormatTabStops(Native, static_cast<int>(Rec.TabStops.size()), &Rec.FirstTabOffset,
+                                              Rec.TabStops.data()));
 }
 
 TGPPixelFormat PixelFormatIndex(const TAMGPPixelFormatRec& F) {
@@ -176,8 +219,7 @@ TGPPixelFormat PixelFormatIndex(const TAMGPPixelFormatRec& F) {
 int PixelFormatBitsPerPixel(const TAMGPPixelFormatRec& F) { return (F.PixelFormat >> 8) & 0xFF; }
 
 TGPPixelFormatFlags PixelFormatFlags(const TAMGPPixelFormatRec& F) {
-  return MaskToSet<TGPPixelFormatFlag, 8>(static_cast<std::uint32_t>(F.PixelFormat >> 16) & 0xFF,
-                                          6);
+  return MaskToSet<TGPPixelFormatFlag, 8>(static_cast<std::uint32_t>(F.PixelFormat >> 16) & 0xFF, 6);
 }
 
 TAMGPColorMatrix IdentityColorMatrix() {

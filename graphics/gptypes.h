@@ -22,10 +22,27 @@ namespace mevane {
 // ---- status -----------------------------------------------------------------
 
 enum Status : int {
-  Ok = 0, GenericError, InvalidParameter, OutOfMemory, ObjectBusy, InsufficientBuffer,
-  NotImplemented, Win32Error, WrongState, Aborted, FileNotFound, ValueOverflow, AccessDenied,
-  UnknownImageFormat, FontFamilyNotFound, FontStyleNotFound, NotTrueTypeFont,
-  UnsupportedGdiplusVersion, GdiplusNotInitialized, PropertyNotFound, PropertyNotSupported
+  Ok = 0,
+  GenericError,
+  InvalidParameter,
+  OutOfMemory,
+  ObjectBusy,
+  InsufficientBuffer,
+  NotImplemented,
+  Win32Error,
+  WrongState,
+  Aborted,
+  FileNotFound,
+  ValueOverflow,
+  AccessDenied,
+  UnknownImageFormat,
+  FontFamilyNotFound,
+  FontStyleNotFound,
+  NotTrueTypeFont,
+  UnsupportedGdiplusVersion,
+  GdiplusNotInitialized,
+  PropertyNotFound,
+  PropertyNotSupported
 };
 
 // Statuses besides Ok that a call may answer without raising: a refused
@@ -47,19 +64,51 @@ void CheckGPStatus(int aStatus);
 
 enum TGPImageType : std::uint8_t { itUnknown, itBitmap, itMetafile };
 enum TGPImageFlag : std::uint8_t {
-  ifScalable, ifHasAlpha, ifHasTranslucent, ifPartiallyScalable, ifColorSpaceRGB,
-  ifColorSpaceCMYK, ifColorSpaceGRAY, ifColorSpaceYCBCR, ifColorSpaceYCCK, ifUnused1, ifUnused2,
-  ifUnused3, ifHasRealDPI, ifHasRealPixelSize, ifUnused4, ifUnused5, ifReadOnly, ifCaching
+  ifScalable,
+  ifHasAlpha,
+  ifHasTranslucent,
+  ifPartiallyScalable,
+  ifColorSpaceRGB,
+  ifColorSpaceCMYK,
+  ifColorSpaceGRAY,
+  ifColorSpaceYCBCR,
+  ifColorSpaceYCCK,
+  ifUnused1,
+  ifUnused2,
+  ifUnused3,
+  ifHasRealDPI,
+  ifHasRealPixelSize,
+  ifUnused4,
+  ifUnused5,
+  ifReadOnly,
+  ifCaching
 };
 using TGPImageFlags = TSet<TGPImageFlag, 32>;
 enum TGPPixelFormatFlag : std::uint8_t {
-  pffIndexed, pffGDI, pffAlpha, pffPreMultipliedAlpha, pffExtended, pffCanonical
+  pffIndexed,
+  pffGDI,
+  pffAlpha,
+  pffPreMultipliedAlpha,
+  pffExtended,
+  pffCanonical
 };
 using TGPPixelFormatFlags = TSet<TGPPixelFormatFlag, 8>;
 enum TGPPixelFormat : std::uint8_t {
-  pfUndefined, pf1bppIndexed, pf4bppIndexed, pf8bppIndexed, pf16bppGrayScale, pf16bppRGB555,
-  pf16bppRGB565, pf16bppARGB1555, pf24bppRGB, pf32bppRGB, pf32bppARGB, pf32bppPARGB,
-  pf48bppRGB, pf64bppARGB, pf64bppPARGB
+  pfUndefined,
+  pf1bppIndexed,
+  pf4bppIndexed,
+  pf8bppIndexed,
+  pf16bppGrayScale,
+  pf16bppRGB555,
+  pf16bppRGB565,
+  pf16bppARGB1555,
+  pf24bppRGB,
+  pf32bppRGB,
+  pf32bppARGB,
+  pf32bppPARGB,
+  pf48bppRGB,
+  pf64bppARGB,
+  pf64bppPARGB
 };
 enum TGPImageLockFlag : std::uint8_t { ilfRead, ilfWrite, ilfUserInputBuf };
 using TGPImageLockFlags = TSet<TGPImageLockFlag, 8>;
@@ -68,16 +117,59 @@ enum TGPStrokeDash : std::uint8_t { sdSolid, sdDash, sdDot, sdDashDot, sdDashDot
 enum TGPPenAlignment : std::uint8_t { paCenter, paInset };
 enum TGPBrushKind : std::uint8_t { bkNone, bkSolid, bkGradient, bkBitmap, bkHatchFill };
 enum TGPHatchStyle : std::uint8_t {
-  hsHorizontal, hsVertical, hsForwardDiagonal, hsBackwardDiagonal, hsCross, hsDiagonalCross,
-  hs05Percent, hs10Percent, hs20Percent, hs25Percent, hs30Percent, hs40Percent, hs50Percent,
-  hs60Percent, hs70Percent, hs75Percent, hs80Percent, hs90Percent, hsLightDownwardDiagonal,
-  hsLightUpwardDiagonal, hsDarkDownwardDiagonal, hsDarkUpwardDiagonal, hsWideDownwardDiagonal,
-  hsWideUpwardDiagonal, hsLightVertical, hsLightHorizontal, hsNarrowVertical,
-  hsNarrowHorizontal, hsDarkVertical, hsDarkHorizontal, hsDashedDownwardDiagonal,
-  hsDashedUpwardDiagonal, hsDashedHorizontal, hsDashedVertical, hsSmallConfetti,
-  hsLargeConfetti, hsZigZag, hsWave, hsDiagonalBrick, hsHorizontalBrick, hsWeave, hsPlaid,
-  hsDivot, hsDottedGrid, hsDottedDiamond, hsShingle, hsTrellis, hsSphere, hsSmallGrid,
-  hsSmallCheckerBoard, hsLargeCheckerBoard, hsOutlinedDiamond, hsSolidDiamond
+  hsHorizontal,
+  hsVertical,
+  hsForwardDiagonal,
+  hsBackwardDiagonal,
+  hsCross,
+  hsDiagonalCross,
+  hs05Percent,
+  hs10Percent,
+  hs20Percent,
+  hs25Percent,
+  hs30Percent,
+  hs40Percent,
+  hs50Percent,
+  hs60Percent,
+  hs70Percent,
+  hs75Percent,
+  hs80Percent,
+  hs90Percent,
+  hsLightDownwardDiagonal,
+  hsLightUpwardDiagonal,
+  hsDarkDownwardDiagonal,
+  hsDarkUpwardDiagonal,
+  hsWideDownwardDiagonal,
+  hsWideUpwardDiagonal,
+  hsLightVertical,
+  hsLightHorizontal,
+  hsNarrowVertical,
+  hsNarrowHorizontal,
+  hsDarkVertical,
+  hsDarkHorizontal,
+  hsDashedDownwardDiagonal,
+  hsDashedUpwardDiagonal,
+  hsDashedHorizontal,
+  hsDashedVertical,
+  hsSmallConfetti,
+  hsLargeConfetti,
+  hsZigZag,
+  hsWave,
+  hsDiagonalBrick,
+  hsHorizontalBrick,
+  hsWeave,
+  hsPlaid,
+  hsDivot,
+  hsDottedGrid,
+  hsDottedDiamond,
+  hsShingle,
+  hsTrellis,
+  hsSphere,
+  hsSmallGrid,
+  hsSmallCheckerBoard,
+  hsLargeCheckerBoard,
+  hsOutlinedDiamond,
+  hsSolidDiamond
 };
 enum TGPWrapMode : std::uint8_t { wmTile, wmTileFlipX, wmTileFlipY, wmTileFlipXY, wmClamp };
 enum TGPGradientStyle : std::uint8_t { gsLinear, gsRadial };
@@ -85,8 +177,12 @@ enum TGPLinearGradientShape : std::uint8_t { lgsNormal, lgsBell, lgsTriangular }
 enum TGPFillMode : std::uint8_t { fmEvenOdd, fmNonZero };
 enum TGPCompositingMode : std::uint8_t { cmSourceOver, cmSourceCopy };
 enum TGPTextRenderingHint : std::uint8_t {
-  trhSystemDefault, trhSingleBitPerPixelGridFit, trhSingleBitPerPixel, trhAntiAliasGridFit,
-  trhAntiAlias, trhClearTypeGridFit
+  trhSystemDefault,
+  trhSingleBitPerPixelGridFit,
+  trhSingleBitPerPixel,
+  trhAntiAliasGridFit,
+  trhAntiAlias,
+  trhClearTypeGridFit
 };
 enum TGPUnit : std::uint8_t { uWorld, uDisplay, uPixel, uPoint, uInch, uDocument, uMillimeter };
 enum TGPFillTextFlag : std::uint8_t { ftRightToLeft };
@@ -95,16 +191,26 @@ enum TGPHotkeyPrefix : std::uint8_t { hpNone, hpShow, hpHide };
 enum TGPStringAlignment : std::uint8_t { saLeading, saCenter, saTrailing };
 enum TGPStringDigitSubstitute : std::uint8_t { sdsUser, sdsNone, sdsNational, sdsTraditional };
 enum TGPStringTrimming : std::uint8_t {
-  stNone, stCharacter, stWord, stEllipsisCharacter, stEllipsisWord, stEllipsisPath
+  stNone,
+  stCharacter,
+  stWord,
+  stEllipsisCharacter,
+  stEllipsisWord,
+  stEllipsisPath
 };
 enum TGPStringFormatFlag : std::uint8_t {
-  sffDirectionRightToLeft, sffDirectionVertical, sffNoFitBlackBox, sffDisplayFormatControl,
-  sffNoFontFallback, sffMeasureTrailingSpaces, sffNoWrap, sffLineLimit, sffNoClip
+  sffDirectionRightToLeft,
+  sffDirectionVertical,
+  sffNoFitBlackBox,
+  sffDisplayFormatControl,
+  sffNoFontFallback,
+  sffMeasureTrailingSpaces,
+  sffNoWrap,
+  sffLineLimit,
+  sffNoClip
 };
 using TGPStringFormatFlags = TSet<TGPStringFormatFlag, 16>;
-enum TGPRegionCombineMode : std::uint8_t {
-  cmReplace, cmIntersect, cmUnion, cmXor, cmExclude, cmComplement
-};
+enum TGPRegionCombineMode : std::uint8_t { cmReplace, cmIntersect, cmUnion, cmXor, cmExclude, cmComplement };
 enum TGPColorAdjustType : std::uint8_t { catDefault, catBitmap, catBrush, catPen, catText };
 inline constexpr int ColorAdjustTypeCount = 5;
 enum TAMGPColorMatrixFlag : std::uint8_t { cmfDefault, cmfSkipGrays, cmfAltGray };
@@ -133,9 +239,7 @@ struct TAMGPPathPointKind {
 struct TAMGPPathPoint {
   TAMGPPathPointKind Kind;
   TPointF Point;
-  static TAMGPPathPoint Create(const TAMGPPathPointKind& aKind, const TPointF& aPoint) {
-    return {aKind, aPoint};
-  }
+  static TAMGPPathPoint Create(const TAMGPPathPointKind& aKind, const TPointF& aPoint) { return {aKind, aPoint}; }
 };
 using TGPPoints = std::vector<TPointF>;
 using TGPPathPointKindArray = std::vector<TAMGPPathPointKind>;

@@ -134,14 +134,14 @@ struct GpCharacterRange {
 
 struct GpLOGFONTA {
   std::int32_t lfHeight, lfWidth, lfEscapement, lfOrientation, lfWeight;
-  std::uint8_t lfItalic, lfUnderline, lfStrikeOut, lfCharSet, lfOutPrecision,
-      lfClipPrecision, lfQuality, lfPitchAndFamily;
+  std::uint8_t lfItalic, lfUnderline, lfStrikeOut, lfCharSet, lfOutPrecision, lfClipPrecision, lfQuality,
+      lfPitchAndFamily;
   char lfFaceName[32];
 };
 struct GpLOGFONTW {
   std::int32_t lfHeight, lfWidth, lfEscapement, lfOrientation, lfWeight;
-  std::uint8_t lfItalic, lfUnderline, lfStrikeOut, lfCharSet, lfOutPrecision,
-      lfClipPrecision, lfQuality, lfPitchAndFamily;
+  std::uint8_t lfItalic, lfUnderline, lfStrikeOut, lfCharSet, lfOutPrecision, lfClipPrecision, lfQuality,
+      lfPitchAndFamily;
   GpWCHAR lfFaceName[32];
 };
 
@@ -158,12 +158,10 @@ using GpImageAbort = GpBOOL (*)(void*);
 
 // Start-up (see platform/gdiplus_startup.h, also for why GdiplusShutdown is
 // not used).
-GpStatus GdiplusStartup(std::uintptr_t* token, const GdiplusStartupInput* input,
-                        GdiplusStartupOutput* output);
+GpStatus GdiplusStartup(std::uintptr_t* token, const GdiplusStartupInput* input, GdiplusStartupOutput* output);
 
 // Matrix
-GpStatus GdipCreateMatrix2(float m11, float m12, float m21, float m22, float dx, float dy,
-                           GpMatrix** matrix);
+GpStatus GdipCreateMatrix2(float m11, float m12, float m21, float m22, float dx, float dy, GpMatrix** matrix);
 GpStatus GdipDeleteMatrix(GpMatrix* matrix);
 GpStatus GdipGetMatrixElements(const GpMatrix* matrix, float* elements6);
 
@@ -172,21 +170,16 @@ GpStatus GdipGetImageGraphicsContext(GpImage* image, GpGraphics** graphics);
 GpStatus GdipDeleteGraphics(GpGraphics* graphics);
 GpStatus GdipGraphicsClear(GpGraphics* graphics, GpARGB color);
 GpStatus GdipSetSmoothingMode(GpGraphics* graphics, int mode);
-GpStatus GdipFillRectangle(GpGraphics* graphics, GpBrush* brush, float x, float y, float w,
-                           float h);
+GpStatus GdipFillRectangle(GpGraphics* graphics, GpBrush* brush, float x, float y, float w, float h);
 GpStatus GdipDrawLine(GpGraphics* graphics, GpPen* pen, float x1, float y1, float x2, float y2);
 GpStatus GdipFillPath(GpGraphics* graphics, GpBrush* brush, GpPath* path);
 GpStatus GdipDrawPath(GpGraphics* graphics, GpPen* pen, GpPath* path);
-GpStatus GdipDrawString(GpGraphics* graphics, const GpWCHAR* text, int length,
-                        const GpFont* font, const GpRectF* layout, const GpStringFormat* format,
-                        const GpBrush* brush);
-GpStatus GdipDrawImageRect(GpGraphics* graphics, GpImage* image, float x, float y, float w,
-                           float h);
-GpStatus GdipDrawImageRectRect(GpGraphics* graphics, GpImage* image, float dstx, float dsty,
-                               float dstw, float dsth, float srcx, float srcy, float srcw,
-                               float srch, GpUnit srcUnit,
-                               const GpImageAttributes* attributes, GpImageAbort callback,
-                               void* callbackData);
+GpStatus GdipDrawString(GpGraphics* graphics, const GpWCHAR* text, int length, const GpFont* font,
+                        const GpRectF* layout, const GpStringFormat* format, const GpBrush* brush);
+GpStatus GdipDrawImageRect(GpGraphics* graphics, GpImage* image, float x, float y, float w, float h);
+GpStatus GdipDrawImageRectRect(GpGraphics* graphics, GpImage* image, float dstx, float dsty, float dstw, float dsth,
+                               float srcx, float srcy, float srcw, float srch, GpUnit srcUnit,
+                               const GpImageAttributes* attributes, GpImageAbort callback, void* callbackData);
 
 // Brushes
 GpStatus GdipDeleteBrush(GpBrush* brush);
@@ -194,40 +187,34 @@ GpStatus GdipGetBrushType(GpBrush* brush, int* type);
 GpStatus GdipCreateSolidFill(GpARGB color, GpSolidFill** brush);
 GpStatus GdipSetSolidFillColor(GpSolidFill* brush, GpARGB color);
 GpStatus GdipGetSolidFillColor(GpSolidFill* brush, GpARGB* color);
-GpStatus GdipCreateHatchBrush(int hatchStyle, GpARGB foreColor, GpARGB backColor,
-                              GpHatch** brush);
+GpStatus GdipCreateHatchBrush(int hatchStyle, GpARGB foreColor, GpARGB backColor, GpHatch** brush);
 GpStatus GdipGetHatchStyle(GpHatch* brush, int* hatchStyle);
 GpStatus GdipGetHatchForegroundColor(GpHatch* brush, GpARGB* color);
 GpStatus GdipGetHatchBackgroundColor(GpHatch* brush, GpARGB* color);
 GpStatus GdipCreateTexture(GpImage* image, int wrapMode, GpTexture** texture);
-GpStatus GdipCreateTexture2(GpImage* image, int wrapMode, float x, float y, float w, float h,
-                            GpTexture** texture);
+GpStatus GdipCreateTexture2(GpImage* image, int wrapMode, float x, float y, float w, float h, GpTexture** texture);
 GpStatus GdipSetTextureWrapMode(GpTexture* brush, int wrapMode);
 GpStatus GdipGetTextureWrapMode(GpTexture* brush, int* wrapMode);
 GpStatus GdipSetTextureTransform(GpTexture* brush, const GpMatrix* matrix);
 GpStatus GdipGetTextureTransform(GpTexture* brush, GpMatrix* matrix);
-GpStatus GdipCreateLineBrush(const GpPointF* point1, const GpPointF* point2, GpARGB color1,
-                             GpARGB color2, int wrapMode, GpLineGradient** brush);
-GpStatus GdipCreateLineBrushFromRectWithAngle(const GpRectF* rect, GpARGB color1, GpARGB color2,
-                                              float angle, GpBOOL isAngleScalable, int wrapMode,
-                                              GpLineGradient** brush);
+GpStatus GdipCreateLineBrush(const GpPointF* point1, const GpPointF* point2, GpARGB color1, GpARGB color2, int wrapMode,
+                             GpLineGradient** brush);
+GpStatus GdipCreateLineBrushFromRectWithAngle(const GpRectF* rect, GpARGB color1, GpARGB color2, float angle,
+                                              GpBOOL isAngleScalable, int wrapMode, GpLineGradient** brush);
 GpStatus GdipGetLineRect(GpLineGradient* brush, GpRectF* rect);
 GpStatus GdipGetLineColors(GpLineGradient* brush, GpARGB* colors2);
 GpStatus GdipSetLineTransform(GpLineGradient* brush, const GpMatrix* matrix);
 GpStatus GdipGetLineTransform(GpLineGradient* brush, GpMatrix* matrix);
 GpStatus GdipSetLineGammaCorrection(GpLineGradient* brush, GpBOOL useGammaCorrection);
 GpStatus GdipGetLineGammaCorrection(GpLineGradient* brush, GpBOOL* useGammaCorrection);
-GpStatus GdipSetLinePresetBlend(GpLineGradient* brush, const GpARGB* colors,
-                                const float* positions, int count);
+GpStatus GdipSetLinePresetBlend(GpLineGradient* brush, const GpARGB* colors, const float* positions, int count);
 GpStatus GdipGetLinePresetBlendCount(GpLineGradient* brush, int* count);
-GpStatus GdipGetLinePresetBlend(GpLineGradient* brush, GpARGB* colors, float* positions,
-                                int count);
+GpStatus GdipGetLinePresetBlend(GpLineGradient* brush, GpARGB* colors, float* positions, int count);
 GpStatus GdipSetLineSigmaBlend(GpLineGradient* brush, float focus, float scale);
 GpStatus GdipSetLineLinearBlend(GpLineGradient* brush, float focus, float scale);
 GpStatus GdipSetLineWrapMode(GpLineGradient* brush, int wrapMode);
 GpStatus GdipGetLineWrapMode(GpLineGradient* brush, int* wrapMode);
-GpStatus GdipCreatePathGradient(const GpPointF* points, int count, int wrapMode,
-                                GpPathGradient** brush);
+GpStatus GdipCreatePathGradient(const GpPointF* points, int count, int wrapMode, GpPathGradient** brush);
 GpStatus GdipCreatePathGradientFromPath(const GpPath* path, GpPathGradient** brush);
 GpStatus GdipSetPathGradientCenterPoint(GpPathGradient* brush, const GpPointF* point);
 GpStatus GdipGetPathGradientCenterPoint(GpPathGradient* brush, GpPointF* point);
@@ -235,11 +222,9 @@ GpStatus GdipSetPathGradientTransform(GpPathGradient* brush, GpMatrix* matrix);
 GpStatus GdipGetPathGradientTransform(GpPathGradient* brush, GpMatrix* matrix);
 GpStatus GdipSetPathGradientGammaCorrection(GpPathGradient* brush, GpBOOL useGammaCorrection);
 GpStatus GdipGetPathGradientGammaCorrection(GpPathGradient* brush, GpBOOL* useGammaCorrection);
-GpStatus GdipSetPathGradientPresetBlend(GpPathGradient* brush, const GpARGB* colors,
-                                        const float* positions, int count);
+GpStatus GdipSetPathGradientPresetBlend(GpPathGradient* brush, const GpARGB* colors, const float* positions, int count);
 GpStatus GdipGetPathGradientPresetBlendCount(GpPathGradient* brush, int* count);
-GpStatus GdipGetPathGradientPresetBlend(GpPathGradient* brush, GpARGB* colors,
-                                        float* positions, int count);
+GpStatus GdipGetPathGradientPresetBlend(GpPathGradient* brush, GpARGB* colors, float* positions, int count);
 GpStatus GdipSetPathGradientWrapMode(GpPathGradient* brush, int wrapMode);
 GpStatus GdipGetPathGradientWrapMode(GpPathGradient* brush, int* wrapMode);
 
@@ -279,8 +264,7 @@ GpStatus GdipGetPenTransform(GpPen* pen, GpMatrix* matrix);
 
 // Paths
 GpStatus GdipCreatePath(int fillMode, GpPath** path);
-GpStatus GdipCreatePath2(const GpPointF* points, const std::uint8_t* types, int count,
-                         int fillMode, GpPath** path);
+GpStatus GdipCreatePath2(const GpPointF* points, const std::uint8_t* types, int count, int fillMode, GpPath** path);
 GpStatus GdipClonePath(GpPath* path, GpPath** clone);
 GpStatus GdipDeletePath(GpPath* path);
 GpStatus GdipResetPath(GpPath* path);
@@ -293,19 +277,16 @@ GpStatus GdipGetPathTypes(GpPath* path, std::uint8_t* types, int count);
 GpStatus GdipStartPathFigure(GpPath* path);
 GpStatus GdipClosePathFigure(GpPath* path);
 GpStatus GdipAddPathLine(GpPath* path, float x1, float y1, float x2, float y2);
-GpStatus GdipAddPathBezier(GpPath* path, float x1, float y1, float x2, float y2, float x3,
-                           float y3, float x4, float y4);
-GpStatus GdipAddPathArc(GpPath* path, float x, float y, float w, float h, float startAngle,
-                        float sweepAngle);
-GpStatus GdipAddPathPie(GpPath* path, float x, float y, float w, float h, float startAngle,
-                        float sweepAngle);
+GpStatus GdipAddPathBezier(GpPath* path, float x1, float y1, float x2, float y2, float x3, float y3, float x4,
+                           float y4);
+GpStatus GdipAddPathArc(GpPath* path, float x, float y, float w, float h, float startAngle, float sweepAngle);
+GpStatus GdipAddPathPie(GpPath* path, float x, float y, float w, float h, float startAngle, float sweepAngle);
 GpStatus GdipAddPathEllipse(GpPath* path, float x, float y, float w, float h);
 GpStatus GdipAddPathRectangle(GpPath* path, float x, float y, float w, float h);
 GpStatus GdipAddPathPolygon(GpPath* path, const GpPointF* points, int count);
 GpStatus GdipAddPathPath(GpPath* path, const GpPath* addingPath, GpBOOL connect);
-GpStatus GdipAddPathString(GpPath* path, const GpWCHAR* text, int length,
-                           const GpFontFamily* family, int style, float emSize,
-                           const GpRectF* layout, const GpStringFormat* format);
+GpStatus GdipAddPathString(GpPath* path, const GpWCHAR* text, int length, const GpFontFamily* family, int style,
+                           float emSize, const GpRectF* layout, const GpStringFormat* format);
 GpStatus GdipSetPathMarker(GpPath* path);
 GpStatus GdipClearPathMarkers(GpPath* path);
 GpStatus GdipTransformPath(GpPath* path, GpMatrix* matrix);
@@ -313,16 +294,13 @@ GpStatus GdipFlattenPath(GpPath* path, GpMatrix* matrix, float flatness);
 GpStatus GdipWindingModeOutline(GpPath* path, GpMatrix* matrix, float flatness);
 GpStatus GdipWidenPath(GpPath* path, GpPen* pen, GpMatrix* matrix, float flatness);
 GpStatus GdipReversePath(GpPath* path);
-GpStatus GdipGetPathWorldBounds(GpPath* path, GpRectF* bounds, const GpMatrix* matrix,
-                                const GpPen* pen);
-GpStatus GdipIsVisiblePathPoint(GpPath* path, float x, float y, GpGraphics* graphics,
-                                GpBOOL* result);
-GpStatus GdipIsOutlineVisiblePathPoint(GpPath* path, float x, float y, GpPen* pen,
-                                       GpGraphics* graphics, GpBOOL* result);
+GpStatus GdipGetPathWorldBounds(GpPath* path, GpRectF* bounds, const GpMatrix* matrix, const GpPen* pen);
+GpStatus GdipIsVisiblePathPoint(GpPath* path, float x, float y, GpGraphics* graphics, GpBOOL* result);
+GpStatus GdipIsOutlineVisiblePathPoint(GpPath* path, float x, float y, GpPen* pen, GpGraphics* graphics,
+                                       GpBOOL* result);
 
 // Fonts
-GpStatus GdipCreateFontFamilyFromName(const GpWCHAR* name, GpFontCollection* collection,
-                                      GpFontFamily** family);
+GpStatus GdipCreateFontFamilyFromName(const GpWCHAR* name, GpFontCollection* collection, GpFontFamily** family);
 GpStatus GdipGetGenericFontFamilySansSerif(GpFontFamily** family);
 GpStatus GdipDeleteFontFamily(GpFontFamily* family);
 GpStatus GdipGetFamilyName(const GpFontFamily* family, GpWCHAR name[32], GpLANGID language);
@@ -330,8 +308,7 @@ GpStatus GdipGetCellAscent(const GpFontFamily* family, int style, std::uint16_t*
 GpStatus GdipGetCellDescent(const GpFontFamily* family, int style, std::uint16_t* value);
 GpStatus GdipGetEmHeight(const GpFontFamily* family, int style, std::uint16_t* value);
 GpStatus GdipGetLineSpacing(const GpFontFamily* family, int style, std::uint16_t* value);
-GpStatus GdipCreateFont(const GpFontFamily* family, float emSize, int style, GpUnit unit,
-                        GpFont** font);
+GpStatus GdipCreateFont(const GpFontFamily* family, float emSize, int style, GpUnit unit, GpFont** font);
 GpStatus GdipDeleteFont(GpFont* font);
 GpStatus GdipGetFontStyle(GpFont* font, int* style);
 GpStatus GdipGetFontSize(GpFont* font, float* size);
@@ -354,38 +331,30 @@ GpStatus GdipSetStringFormatHotkeyPrefix(GpStringFormat* format, int hotkeyPrefi
 GpStatus GdipGetStringFormatHotkeyPrefix(const GpStringFormat* format, int* hotkeyPrefix);
 GpStatus GdipSetStringFormatTrimming(GpStringFormat* format, int trimming);
 GpStatus GdipGetStringFormatTrimming(const GpStringFormat* format, int* trimming);
-GpStatus GdipSetStringFormatDigitSubstitution(GpStringFormat* format, GpLANGID language,
-                                              int substitute);
-GpStatus GdipGetStringFormatDigitSubstitution(const GpStringFormat* format,
-                                              GpLANGID* language, int* substitute);
-GpStatus GdipSetStringFormatTabStops(GpStringFormat* format, float firstTabOffset, int count,
-                                     const float* tabStops);
+GpStatus GdipSetStringFormatDigitSubstitution(GpStringFormat* format, GpLANGID language, int substitute);
+GpStatus GdipGetStringFormatDigitSubstitution(const GpStringFormat* format, GpLANGID* language, int* substitute);
+GpStatus GdipSetStringFormatTabStops(GpStringFormat* format, float firstTabOffset, int count, const float* tabStops);
 GpStatus GdipGetStringFormatTabStopCount(const GpStringFormat* format, int* count);
-GpStatus GdipGetStringFormatTabStops(const GpStringFormat* format, int count,
-                                     float* firstTabOffset, float* tabStops);
+GpStatus GdipGetStringFormatTabStops(const GpStringFormat* format, int count, float* firstTabOffset, float* tabStops);
 GpStatus GdipSetStringFormatMeasurableCharacterRanges(GpStringFormat* format, int count,
                                                       const GpCharacterRange* ranges);
-GpStatus GdipGetStringFormatMeasurableCharacterRangeCount(const GpStringFormat* format,
-                                                          int* count);
+GpStatus GdipGetStringFormatMeasurableCharacterRangeCount(const GpStringFormat* format, int* count);
 
 // Images and bitmaps
 GpStatus GdipLoadImageFromFile(const GpWCHAR* filename, GpImage** image);
 GpStatus GdipLoadImageFromFileICM(const GpWCHAR* filename, GpImage** image);
-GpStatus GdipLoadImageFromDelegate_linux(GpGetHeaderDelegate getHeader,
-                                         GpGetBytesDelegate getBytes,
-                                         GpPutBytesDelegate putBytes, GpSeekDelegate seek,
-                                         GpCloseDelegate close, GpSizeDelegate size,
-                                         GpImage** image);
+GpStatus GdipLoadImageFromDelegate_linux(GpGetHeaderDelegate getHeader, GpGetBytesDelegate getBytes,
+                                         GpPutBytesDelegate putBytes, GpSeekDelegate seek, GpCloseDelegate close,
+                                         GpSizeDelegate size, GpImage** image);
 GpStatus GdipSaveImageToFile(GpImage* image, const GpWCHAR* filename, const GpGUID* encoder,
                              const GpEncoderParameters* params);
-GpStatus GdipSaveImageToDelegate_linux(GpImage* image, GpGetBytesDelegate getBytes,
-                                       GpPutBytesDelegate putBytes, GpSeekDelegate seek,
-                                       GpCloseDelegate close, GpSizeDelegate size,
+GpStatus GdipSaveImageToDelegate_linux(GpImage* image, GpGetBytesDelegate getBytes, GpPutBytesDelegate putBytes,
+                                       GpSeekDelegate seek, GpCloseDelegate close, GpSizeDelegate size,
                                        const GpGUID* encoder, const GpEncoderParameters* params);
 GpStatus GdipDisposeImage(GpImage* image);
 GpStatus GdipCloneImage(GpImage* image, GpImage** clone);
-GpStatus GdipGetImageThumbnail(GpImage* image, unsigned width, unsigned height,
-                               GpImage** thumbnail, GpImageAbort callback, void* callbackData);
+GpStatus GdipGetImageThumbnail(GpImage* image, unsigned width, unsigned height, GpImage** thumbnail,
+                               GpImageAbort callback, void* callbackData);
 GpStatus GdipImageRotateFlip(GpImage* image, int rotateFlipType);
 GpStatus GdipGetImageWidth(GpImage* image, unsigned* width);
 GpStatus GdipGetImageHeight(GpImage* image, unsigned* height);
@@ -400,40 +369,34 @@ GpStatus GdipGetImageEncodersSize(unsigned* count, unsigned* size);
 GpStatus GdipGetImageEncoders(unsigned count, unsigned size, GpImageCodecInfo* encoders);
 GpStatus GdipGetImageDecodersSize(unsigned* count, unsigned* size);
 GpStatus GdipGetImageDecoders(unsigned count, unsigned size, GpImageCodecInfo* decoders);
-GpStatus GdipCreateBitmapFromScan0(int width, int height, int stride, GpPixelFormat format,
-                                   std::uint8_t* scan0, GpBitmap** bitmap);
+GpStatus GdipCreateBitmapFromScan0(int width, int height, int stride, GpPixelFormat format, std::uint8_t* scan0,
+                                   GpBitmap** bitmap);
 GpStatus GdipCreateBitmapFromFile(const GpWCHAR* filename, GpBitmap** bitmap);
 GpStatus GdipCreateBitmapFromFileICM(const GpWCHAR* filename, GpBitmap** bitmap);
 GpStatus GdipBitmapGetPixel(GpBitmap* bitmap, int x, int y, GpARGB* color);
 GpStatus GdipBitmapSetPixel(GpBitmap* bitmap, int x, int y, GpARGB color);
 GpStatus GdipBitmapSetResolution(GpBitmap* bitmap, float xdpi, float ydpi);
-GpStatus GdipBitmapLockBits(GpBitmap* bitmap, const GpRect* rect, unsigned flags,
-                            GpPixelFormat format, GpBitmapData* data);
+GpStatus GdipBitmapLockBits(GpBitmap* bitmap, const GpRect* rect, unsigned flags, GpPixelFormat format,
+                            GpBitmapData* data);
 GpStatus GdipBitmapUnlockBits(GpBitmap* bitmap, GpBitmapData* data);
 
 // Image attributes
 GpStatus GdipCreateImageAttributes(GpImageAttributes** attributes);
 GpStatus GdipDisposeImageAttributes(GpImageAttributes* attributes);
 GpStatus GdipResetImageAttributes(GpImageAttributes* attributes, int type);
-GpStatus GdipSetImageAttributesColorMatrix(GpImageAttributes* attributes, int type,
-                                           GpBOOL enable, const GpColorMatrix* colorMatrix,
-                                           const GpColorMatrix* grayMatrix, int flags);
-GpStatus GdipSetImageAttributesColorKeys(GpImageAttributes* attributes, int type,
-                                         GpBOOL enable, GpARGB low, GpARGB high);
-GpStatus GdipSetImageAttributesGamma(GpImageAttributes* attributes, int type, GpBOOL enable,
-                                     float gamma);
-GpStatus GdipSetImageAttributesThreshold(GpImageAttributes* attributes, int type,
-                                         GpBOOL enable, float threshold);
-GpStatus GdipSetImageAttributesOutputChannel(GpImageAttributes* attributes, int type,
-                                             GpBOOL enable, int channelFlags);
-GpStatus GdipSetImageAttributesOutputChannelColorProfile(GpImageAttributes* attributes,
-                                                         int type, GpBOOL enable,
+GpStatus GdipSetImageAttributesColorMatrix(GpImageAttributes* attributes, int type, GpBOOL enable,
+                                           const GpColorMatrix* colorMatrix, const GpColorMatrix* grayMatrix,
+                                           int flags);
+GpStatus GdipSetImageAttributesColorKeys(GpImageAttributes* attributes, int type, GpBOOL enable, GpARGB low,
+                                         GpARGB high);
+GpStatus GdipSetImageAttributesGamma(GpImageAttributes* attributes, int type, GpBOOL enable, float gamma);
+GpStatus GdipSetImageAttributesThreshold(GpImageAttributes* attributes, int type, GpBOOL enable, float threshold);
+GpStatus GdipSetImageAttributesOutputChannel(GpImageAttributes* attributes, int type, GpBOOL enable, int channelFlags);
+GpStatus GdipSetImageAttributesOutputChannelColorProfile(GpImageAttributes* attributes, int type, GpBOOL enable,
                                                          const GpWCHAR* profileName);
-GpStatus GdipSetImageAttributesRemapTable(GpImageAttributes* attributes, int type,
-                                          GpBOOL enable, unsigned mapSize,
+GpStatus GdipSetImageAttributesRemapTable(GpImageAttributes* attributes, int type, GpBOOL enable, unsigned mapSize,
                                           const GpColorMap* map);
 GpStatus GdipSetImageAttributesNoOp(GpImageAttributes* attributes, int type, GpBOOL enable);
-GpStatus GdipSetImageAttributesWrapMode(GpImageAttributes* attributes, int wrap, GpARGB color,
-                                        GpBOOL clamp);
+GpStatus GdipSetImageAttributesWrapMode(GpImageAttributes* attributes, int wrap, GpARGB color, GpBOOL clamp);
 
 }  // extern "C"

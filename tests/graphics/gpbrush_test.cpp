@@ -1,6 +1,9 @@
+#include "graphics/gpbrush.h"
+
 #include <gtest/gtest.h>
 
-#include "graphics/gpbrush.h"
+#include <cmath>
+
 #include "tests/graphics/gpfakeowner.h"
 
 namespace mevane {
@@ -91,8 +94,7 @@ TEST(GPBrush, ZeroSizedRectanglesAndDegenerateLines) {
   EXPECT_EQ(color, 0xFFFFFFFFu);
 }
 
-TGPPresetBlend Blend(std::initializer_list<std::pair<TAMGPColor, float>> stops, TPointF start,
-                     TPointF stop) {
+TGPPresetBlend Blend(std::initializer_list<std::pair<TAMGPColor, float>> stops, TPointF start, TPointF stop) {
   TAMGPGradient g;
   g.Points().Clear();
   for (const auto& [c, o] : stops) g.Points().Add(c, o);
@@ -107,16 +109,18 @@ TEST(GPBrush, PresetBlendBuilder) {
     TAMGPColors colors;
     std::vector<float> positions;
   } cases[] = {
-      {"inner stops", Blend({{red, 0.2f}, {blue, 0.8f}}, {0, 0}, {0, 1}),
-       {red, red, blue, blue}, {0, 0.2f, 0.8f, 1}},
+      {"inner stops", Blend({{red, 0.2f}, {blue, 0.8f}}, {0, 0}, {0, 1}), {red, red, blue, blue}, {0, 0.2f, 0.8f, 1}},
       {"no stops", Blend({}, {0, 0}, {0, 1}), {green, green}, {0, 1}},
       {"reversed line", Blend({{red, 0}, {blue, 1}}, {0, 1}, {0, 0}), {red, blue}, {0, 1}},
-      {"nearest stop before the start", Blend({{red, -0.5f}, {green, -0.2f}, {blue, 0.3f}}, {0, 0}, {0, 1}),
-       {InterpolateARGB(green, blue, 0.4f), blue, blue}, {0, 0.3f, 1}},
-      {"all stops before the start", Blend({{red, -0.5f}, {blue, -0.2f}}, {0, 0}, {0, 1}),
-       {blue, blue}, {0, 1}},
-      {"diagonal keeps the sign", Blend({{red, -0.5f}, {blue, 1.5f}}, {0, 0}, {1, 1}),
-       {InterpolateARGB(red, blue, 0.25f), InterpolateARGB(red, blue, 0.75f)}, {0, 1}},
+      {"nearest stop before the start",
+       Blend({{red, -0.5f}, {green, -0.2f}, {blue, 0.3f}}, {0, 0}, {0, 1}),
+       {InterpolateARGB(green, blue, 0.4f), blue, blue},
+       {0, 0.3f, 1}},
+      {"all stops before the start", Blend({{red, -0.5f}, {blue, -0.2f}}, {0, 0}, {0, 1}), {blue, blue}, {0, 1}},
+      {"diagonal keeps the sign",
+       Blend({{red, -0.5f}, {blue, 1.5f}}, {0, 0}, {1, 1}),
+       {InterpolateARGB(red, blue, 0.25f), InterpolateARGB(red, blue, 0.75f)},
+       {0, 1}},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(c.blend.Colors, c.colors) << c.name;
@@ -134,6 +138,21 @@ TEST(GPBrush, PresetBlendBuilder) {
   ASSERT_EQ(inset.Positions.size(), 4u);
   EXPECT_NEAR(inset.Positions[1], 0.2f, 1e-5);
   EXPECT_NEAR(inset.Positions[2], 0.8f, 1e-5);
+}
+
+TEST(GPBrush, WildStopOffsetsNeverRaise) {
+  // Offsets come from documents: infinities and NaN must not stop drawing.
+  for (const TPointF& stop : {TPointF{0, 1}, TPointF{1, 0}, TPointF{1, 1}}) {
+    TAMGPBrush brush(nullptr);
+    brush.SetKind(bkGradient);
+    brush.Gradient().StopPosition().SetPoint(stop);
+    brush.Gradient().Points().Add(0xFF00FF00, -INFINITY);
+    brush.Gradient().Points().Add(0xFF0000FF, INFINITY);
+    brush.Gradient().Points().Add(0xFFFF0000, std::nanf(""));
+    EXPECT_NO_THROW(brush.Prepare({0, 0, 10, 10}, 0.5f));
+    brush.Gradient().SetStyle(gsRadial);
+    EXPECT_NO_THROW(brush.Prepare({0, 0, 10, 10}, 1));
+  }
 }
 
 TEST(GPBrush, BitmapAndClassLibraryBrushes) {

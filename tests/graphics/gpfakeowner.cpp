@@ -48,8 +48,7 @@ GpGraphics* TFakeOwner::Handle() {
 }
 
 TSurface::TSurface(int Width, int Height, std::uint32_t Background) {
-  CheckGPStatus(
-      GdipCreateBitmapFromScan0(Width, Height, 0, PixelFormat32bppARGB, nullptr, &FBitmap));
+  CheckGPStatus(GdipCreateBitmapFromScan0(Width, Height, 0, PixelFormat32bppARGB, nullptr, &FBitmap));
   CheckGPStatus(GdipGetImageGraphicsContext(FBitmap, &FGraphics));
   CheckGPStatus(GdipGraphicsClear(FGraphics, Background));
 }

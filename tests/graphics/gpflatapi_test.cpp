@@ -302,8 +302,7 @@ TEST(GPFlatApi, EveryDeclaredFunctionAnswersAsExpected) {
   unsigned decoderCount = 0, decoderSize = 0;
   CHECK(GdipGetImageDecodersSize(&decoderCount, &decoderSize));
   std::vector<std::uint8_t> decoderBuffer(decoderSize);
-  CHECK(GdipGetImageDecoders(decoderCount, decoderSize,
-                             reinterpret_cast<GpImageCodecInfo*>(decoderBuffer.data())));
+  CHECK(GdipGetImageDecoders(decoderCount, decoderSize, reinterpret_cast<GpImageCodecInfo*>(decoderBuffer.data())));
   const GpImageCodecInfo* png = nullptr;
   for (unsigned i = 0; i < n; ++i)
     if (encoders[i].MimeType && std::u16string(encoders[i].MimeType) == u"image/png") png = &encoders[i];
@@ -381,8 +380,7 @@ TEST(GPFlatApi, EveryDeclaredFunctionAnswersAsExpected) {
   for (GpPath* p : {path, path2, clone}) CHECK(GdipDeletePath(p));
   CHECK(GdipDeletePen(pen));
   CHECK(GdipDeletePen(brushPen));
-  for (GpBrush* b : {solid, hatch, texture, texture2, line, angled, pathGradient})
-    CHECK(GdipDeleteBrush(b));
+  for (GpBrush* b : {solid, hatch, texture, texture2, line, angled, pathGradient}) CHECK(GdipDeleteBrush(b));
   CHECK(GdipDeleteGraphics(graphics));
   CHECK(GdipDisposeImage(bitmap));
   CHECK(GdipDeleteMatrix(matrix));

@@ -1,6 +1,7 @@
+#include "graphics/gpfont.h"
+
 #include <gtest/gtest.h>
 
-#include "graphics/gpfont.h"
 #include "graphics/gpstringformat.h"
 #include "tests/graphics/gpfakeowner.h"
 
@@ -86,7 +87,7 @@ TEST(GPFont, StylesAndClassLibraryFonts) {
   font.SetColor(0xFFFF0000);
   TFont back;
   font.AssignTo(back);
-  EXPECT_EQ(back.Size, 12);  // halves to even
+  EXPECT_EQ(back.Size, 12);         // halves to even
   EXPECT_EQ(back.Color, 0x0000FF);  // red in the class library's order
   EXPECT_EQ(back.Style, TFontStyles{fsBold});
   TAMGPFont fromNative(nullptr);
@@ -128,8 +129,8 @@ TEST(GPFontRender, TextLandsInsideItsRectangle) {
   TAMGPStringFormat format(nullptr);
   const GpRectF layout{50, 10, 120, 40};
   const std::u16string text = u"Lumo";
-  ASSERT_EQ(GdipDrawString(surface.Graphics(), text.c_str(), static_cast<int>(text.size()),
-                           font.NativeFont(), &layout, format.NativeFormat(), font.Brush().NativeBrush()),
+  ASSERT_EQ(GdipDrawString(surface.Graphics(), text.c_str(), static_cast<int>(text.size()), font.NativeFont(), &layout,
+                           format.NativeFormat(), font.Brush().NativeBrush()),
             Ok);
   int inside = 0, outside = 0;
   for (int y = 0; y < 60; ++y)

@@ -1,6 +1,9 @@
+#include "graphics/gpgradient.h"
+
 #include <gtest/gtest.h>
 
-#include "graphics/gpgradient.h"
+#include <cmath>
+
 #include "tests/graphics/gpfakeowner.h"
 
 namespace mevane {
@@ -10,6 +13,8 @@ TEST(GPGradient, InterpolateARGB) {
   EXPECT_EQ(InterpolateARGB(0xFF000000, 0xFFFFFFFF, 0.5f), 0xFF7F7F7Fu);
   EXPECT_EQ(InterpolateARGB(0x00000000, 0xFF102030, 1.0f), 0xFF102030u);
   EXPECT_EQ(InterpolateARGB(0xFF102030, 0x00000000, 0.0f), 0xFF102030u);
+  EXPECT_EQ(InterpolateARGB(0xFF102030, 0x00000000, std::nanf("")), 0xFF102030u);
+  EXPECT_NO_THROW(InterpolateARGB(0xFF102030, 0x00000000, INFINITY));
 }
 
 TEST(GPGradient, DefaultsAndInterpolation) {

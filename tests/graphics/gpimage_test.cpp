@@ -1,10 +1,11 @@
+#include "graphics/gpimage.h"
+
 #include <gtest/gtest.h>
 
 #include <QBuffer>
 #include <QDir>
 #include <QTemporaryDir>
 
-#include "graphics/gpimage.h"
 #include "tests/graphics/gpfakeowner.h"
 
 namespace mevane {
@@ -27,6 +28,19 @@ TEST(GPBitmap, SizesAndBounds) {
   EXPECT_TRUE(bitmap.PixelFormatFlags().Contains(pffAlpha));
   bitmap.SetPixels(3, 4, 0x80FF0000);
   EXPECT_EQ(bitmap.Pixels(3, 4), 0x80FF0000u);
+  EXPECT_THROW(bitmap.SetSize(100000, 100000), EGDIPException);
+  EXPECT_THROW(bitmap.SetSize(0xFFFFFFFF, 2), EGDIPException);
+}
+
+TEST(GPBitmap, ImageFlagsByBit) {
+  TAMGPBitmap bitmap(2, 2);
+  const TGPImageFlags flags = bitmap.Flags();
+  unsigned raw = 0;
+  GdipGetImageFlags(bitmap.NativeImage(), &raw);
+  EXPECT_EQ(SetToMask(flags), raw & 0x3FFFF);
+  EXPECT_EQ(flags.Contains(ifHasAlpha), (raw & 0x2) != 0);
+  EXPECT_EQ((MaskToSet<TGPImageFlag, 32>(0x10002, 18)), (TGPImageFlags{ifHasAlpha, ifReadOnly}));
+  EXPECT_EQ(SetToMask(TGPImageLockFlags{ilfRead, ilfWrite}), 3u);
 }
 
 TEST(GPBitmap, ResolutionWritersChangeTheirOwnAxis) {
@@ -128,9 +142,15 @@ TEST(GPBitmap, ClassLibraryPicturesBothWays) {
   EXPECT_EQ(qAlpha(p), 255);
   EXPECT_NEAR(qRed(p), 128, 2);
   EXPECT_NEAR(qBlue(p), 127, 2);
+  std::unique_ptr<TBitmap> made;
+  EXPECT_EQ(bitmap.SaveToBitmap(0, made).Image.width(), 4);
+  ASSERT_TRUE(made);
   TAMGPBitmap fromIcon;
   fromIcon.LoadFromIcon(icon);
   EXPECT_EQ(fromIcon.Pixels(3, 2), 0x80FF0000u);
+  TAMGPImage viaIcon;
+  viaIcon.Assign(icon);
+  EXPECT_EQ(viaIcon.GetWidth(), 4u);
   TAMGPImage viaStream;
   viaStream.Assign(source);
   EXPECT_EQ(viaStream.GetHeight(), 3u);
@@ -165,8 +185,7 @@ TEST(GPBitmap, LockBitsFormats) {
   for (const auto& c : cases) {
     TAMGPBitmapData data{};
     if (!c.accepted) {
-      EXPECT_THROW(bitmap.LockBits({0, 0, 4, 4}, {ilfRead}, {c.format}, data), EGDIPException)
-          << std::hex << c.format;
+      EXPECT_THROW(bitmap.LockBits({0, 0, 4, 4}, {ilfRead}, {c.format}, data), EGDIPException) << std::hex << c.format;
       continue;
     }
     bitmap.LockBits({0, 0, 4, 4}, {ilfRead}, {c.format}, data);
@@ -175,14 +194,12 @@ TEST(GPBitmap, LockBitsFormats) {
     bitmap.UnlockBits(data);
   }
   TAMGPBitmapData data{};
-  EXPECT_THROW(bitmap.LockBits({2, 2, 6, 6}, {ilfRead}, {PixelFormat32bppARGB}, data),
-               EGDIPException);
+  EXPECT_THROW(bitmap.LockBits({2, 2, 6, 6}, {ilfRead}, {PixelFormat32bppARGB}, data), EGDIPException);
   // Writing through a lock of part of the bitmap reaches the right pixels.
   bitmap.LockBits({1, 2, 3, 4}, {ilfRead, ilfWrite}, {PixelFormat32bppARGB}, data);
   ASSERT_EQ(data.Width, 2u);
   TAMGPBitmapData second{};
-  EXPECT_THROW(bitmap.LockBits({0, 0, 1, 1}, {ilfRead}, {PixelFormat32bppARGB}, second),
-               EGDIPException);
+  EXPECT_THROW(bitmap.LockBits({0, 0, 1, 1}, {ilfRead}, {PixelFormat32bppARGB}, second), EGDIPException);
   auto* row = static_cast<std::uint32_t*>(data.Scan0);
   row[1] = 0xFFABCDEF;
   bitmap.UnlockBits(data);

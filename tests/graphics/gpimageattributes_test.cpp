@@ -1,7 +1,8 @@
+#include "graphics/gpimageattributes.h"
+
 #include <gtest/gtest.h>
 
 #include "graphics/gpimage.h"
-#include "graphics/gpimageattributes.h"
 #include "tests/graphics/gpfakeowner.h"
 
 namespace mevane {
@@ -66,8 +67,8 @@ TEST(GPImageAttributes, OpacityMatrixAppliesWhenDrawing) {
   auto copy = attributes.CloneAs<TAMGPImageAttributes>();
   EXPECT_TRUE(copy->ColorAdjustments(catBitmap) == m);
   TSurface surface(4, 4);
-  ASSERT_EQ(GdipDrawImageRectRect(surface.Graphics(), picture.NativeImage(), 0, 0, 4, 4, 0, 0, 4, 4,
-                                  uPixel, copy->NativeAttributes(), nullptr, nullptr),
+  ASSERT_EQ(GdipDrawImageRectRect(surface.Graphics(), picture.NativeImage(), 0, 0, 4, 4, 0, 0, 4, 4, uPixel,
+                                  copy->NativeAttributes(), nullptr, nullptr),
             Ok);
   EXPECT_LE(ColorDistance(surface.Pixel(2, 2), 0xFF808080), 3);
 }

@@ -115,7 +115,7 @@ TEST(GPObject, ReferenceCountingAndInterfaces) {
   EXPECT_EQ(ref->QueryInterface(IID_IAMGPImage, &intf), S_OK);
   EXPECT_EQ(intf, ref.get());
   EXPECT_EQ(ref->_Release(), 1);  // the reference QueryInterface took
-  ref = nullptr;  // the last reference frees the object
+  ref = nullptr;                  // the last reference frees the object
 }
 
 TEST(GPObject, AssignFromAnotherClassRaises) {

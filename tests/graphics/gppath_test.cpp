@@ -1,6 +1,7 @@
+#include "graphics/gppath.h"
+
 #include <gtest/gtest.h>
 
-#include "graphics/gppath.h"
 #include "graphics/pathdata.h"
 #include "tests/graphics/gpfakeowner.h"
 
@@ -59,8 +60,7 @@ TEST(GPPath, SmoothCurveReflectsOnlyAPrecedingCurve) {
   ExpectPoint(data.Points[3], 25, 5);  // no reflection of the line's start
 
   TAMGPPath newFigure(nullptr);
-  newFigure.MoveTo(0, 0).CurveTo({0, 10}, {10, 10}, {20, 0}).MoveTo(50, 50).SmoothCurveToRel(
-      {5, 5}, {10, 0});
+  newFigure.MoveTo(0, 0).CurveTo({0, 10}, {10, 10}, {20, 0}).MoveTo(50, 50).SmoothCurveToRel({5, 5}, {10, 0});
   data = newFigure.GetPathData();
   ExpectPoint(data.Points[5], 55, 55);
 }
@@ -85,8 +85,7 @@ TEST(GPPath, UpdatesGiveOneEvent) {
 
 TEST(GPPath, RoundedRectangleRadiiAndCorners) {
   TAMGPPath path(nullptr);
-  const TAMCorners all{TAMCorner::crTopLeft, TAMCorner::crTopRight, TAMCorner::crBottomLeft,
-                       TAMCorner::crBottomRight};
+  const TAMCorners all{TAMCorner::crTopLeft, TAMCorner::crTopRight, TAMCorner::crBottomLeft, TAMCorner::crBottomRight};
   path.AddRectangle({0, 0, 100, 20}, 60, 5, all, TAMCornerType::ctRound);
   TAMGPPathData data = path.GetPathData();
   ExpectPoint(data.Points[0], 0, 5);

@@ -1,6 +1,7 @@
+#include "graphics/gppen.h"
+
 #include <gtest/gtest.h>
 
-#include "graphics/gppen.h"
 #include "tests/graphics/gpfakeowner.h"
 
 namespace mevane {

@@ -1,6 +1,7 @@
+#include "graphics/gpstringformat.h"
+
 #include <gtest/gtest.h>
 
-#include "graphics/gpstringformat.h"
 #include "tests/graphics/gpfakeowner.h"
 
 namespace mevane {

@@ -1,6 +1,7 @@
+#include "graphics/gptypes.h"
+
 #include <gtest/gtest.h>
 
-#include "graphics/gptypes.h"
 #include "tests/graphics/gpfakeowner.h"
 
 namespace mevane {
@@ -36,22 +37,37 @@ TEST(GPStatus, AcceptsOkAndInvalidParameterOnly) {
 
 TEST(GPStatus, Win32ErrorCarriesTheSystemText) {
   errno = ENOENT;
-  EXPECT_EQ(EGDIPException(Win32Error).Message(),
-            std::string("GDI+ Win32 Error: ") + std::strerror(ENOENT));
+  EXPECT_EQ(EGDIPException(Win32Error).Message(), std::string("GDI+ Win32 Error: ") + std::strerror(ENOENT));
 }
 
 TEST(GPConversions, MatrixRoundTripIgnoresThirdColumn) {
   TMatrix m;
-  m.m11 = 2; m.m12 = 3; m.m21 = 4; m.m22 = 5; m.m31 = 6; m.m32 = 7;
-  m.m13 = 9; m.m23 = 9; m.m33 = 9;
+  m.m11 = 2;
+  m.m12 = 3;
+  m.m21 = 4;
+  m.m22 = 5;
+  m.m31 = 6;
+  m.m32 = 7;
+  m.m13 = 9;
+  m.m23 = 9;
+  m.m33 = 9;
   TGPMatrixHandle native = MatrixToGPMatrix(m);
   TMatrix back;  // identity
   GPMatrixToMatrix(native.get(), back);
-  EXPECT_EQ(back.m11, 2); EXPECT_EQ(back.m12, 3); EXPECT_EQ(back.m21, 4);
-  EXPECT_EQ(back.m22, 5); EXPECT_EQ(back.m31, 6); EXPECT_EQ(back.m32, 7);
-  EXPECT_EQ(back.m13, 0); EXPECT_EQ(back.m23, 0); EXPECT_EQ(back.m33, 1);
+  EXPECT_EQ(back.m11, 2);
+  EXPECT_EQ(back.m12, 3);
+  EXPECT_EQ(back.m21, 4);
+  EXPECT_EQ(back.m22, 5);
+  EXPECT_EQ(back.m31, 6);
+  EXPECT_EQ(back.m32, 7);
+  EXPECT_EQ(back.m13, 0);
+  EXPECT_EQ(back.m23, 0);
+  EXPECT_EQ(back.m33, 1);
   const GpRectF r = RectFToGPRectF({1, 2, 11, 22});
-  EXPECT_EQ(r.X, 1); EXPECT_EQ(r.Y, 2); EXPECT_EQ(r.Width, 10); EXPECT_EQ(r.Height, 20);
+  EXPECT_EQ(r.X, 1);
+  EXPECT_EQ(r.Y, 2);
+  EXPECT_EQ(r.Width, 10);
+  EXPECT_EQ(r.Height, 20);
 }
 
 TEST(GPConversions, BrushStyleMap) {
@@ -60,10 +76,13 @@ TEST(GPConversions, BrushStyleMap) {
     TGPBrushKind kind;
     TGPHatchStyle hatch;
   } cases[] = {
-      {bsSolid, bkSolid, hsWeave},         {bsClear, bkNone, hsWeave},
-      {bsHorizontal, bkHatchFill, hsHorizontal}, {bsVertical, bkHatchFill, hsVertical},
+      {bsSolid, bkSolid, hsWeave},
+      {bsClear, bkNone, hsWeave},
+      {bsHorizontal, bkHatchFill, hsHorizontal},
+      {bsVertical, bkHatchFill, hsVertical},
       {bsFDiagonal, bkHatchFill, hsForwardDiagonal},
-      {bsBDiagonal, bkHatchFill, hsBackwardDiagonal}, {bsCross, bkHatchFill, hsCross},
+      {bsBDiagonal, bkHatchFill, hsBackwardDiagonal},
+      {bsCross, bkHatchFill, hsCross},
       {bsDiagCross, bkHatchFill, hsDiagonalCross},
   };
   for (const auto& c : cases) {
@@ -79,10 +98,15 @@ TEST(GPConversions, PenStyleMap) {
     bool visible;
     TGPStrokeDash dash;
   } cases[] = {
-      {psSolid, true, sdCustom},     {psDash, true, sdDash},         {psDot, true, sdDot},
-      {psDashDot, true, sdDashDot},  {psDashDotDot, true, sdDashDotDot},
-      {psClear, false, sdCustom},    {psInsideFrame, true, sdCustom},
-      {psUserStyle, true, sdCustom}, {psAlternate, true, sdCustom},
+      {psSolid, true, sdCustom},
+      {psDash, true, sdDash},
+      {psDot, true, sdDot},
+      {psDashDot, true, sdDashDot},
+      {psDashDotDot, true, sdDashDotDot},
+      {psClear, false, sdCustom},
+      {psInsideFrame, true, sdCustom},
+      {psUserStyle, true, sdCustom},
+      {psAlternate, true, sdCustom},
   };
   for (const auto& c : cases) {
     TGPStrokeDash dash = sdCustom;
@@ -92,7 +116,7 @@ TEST(GPConversions, PenStyleMap) {
 }
 
 TEST(GPConversions, ClassLibraryColoursBecomeOpaqueARGB) {
-  EXPECT_EQ(ColorToGPColor(clBlack), 0xFF000000u);  // black stays visible
+  EXPECT_EQ(ColorToGPColor(clBlack), 0xFF000000u);     // black stays visible
   EXPECT_EQ(ColorToGPColor(0x000000FF), 0xFFFF0000u);  // red
   EXPECT_EQ(ColorToGPColor(0x00FF0000), 0xFF0000FFu);  // blue
   EXPECT_EQ(ColorToGPColor(clNone), 0u);
