@@ -2,11 +2,14 @@
 
 #include "app/application.h"
 #include "app/mainform.h"
+#include "platform/gdiplus_startup.h"
 #include "platform/qtsync.h"
 #include "platform/version.h"
 
 int main(int argc, char* argv[]) {
   mevane::TApplication app(argc, argv);
+  // GDI+ for every vector-drawn control, started before the first window.
+  const mevane::TGdiplusSession gdiplus;
   mevane::InstallQtSynchronizeHook();
   mevane::TVersionInfo version;
   mevane::ReadVersionInfo(version);

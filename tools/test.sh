@@ -22,6 +22,6 @@ xvfb-run -a -s "-screen 0 1280x1024x24" \
   ctest --test-dir "$root/build/test" --output-on-failure -j "$jobs" --timeout 300 || status=1
 echo "== threaded tests (ThreadSanitizer)"
 # TSan needs a fixed memory layout; ASLR with high entropy breaks its mappings.
-setarch "$(uname -m)" -R \
+xvfb-run -a -s "-screen 0 1280x1024x24" setarch "$(uname -m)" -R \
   ctest --test-dir "$root/build/tsan" --output-on-failure -j "$jobs" --timeout 300 -L threaded || status=1
 exit $status

@@ -1,0 +1,256 @@
+#pragma once
+// The preview player control: plays one media file inside its own native
+// window area. A read thread demuxes and decodes into two frame queues; SDL's
+// audio callback plays the sound and drives the clock; a main-thread timer
+// repaints, and each paint shows the video frame that is due, scaled into a
+// texture of the displayed size and letterboxed.
+//
+// Threads: the commands, the timer, painting, the texture and the scaler run
+// on the main thread. The read thread owns the decoders while it runs; the
+// main thread touches them only while the reader is parked or stopped. The
+// audio callback owns the resampler and the audio buffer; its state and the
+// clock it reports sit behind FAudioLock. Flags shared between the threads
+// are atomics. The end of the file reaches the main thread through a queued
+// call that Stop and the destructor cancel.
+//
+// The control never raises for a playback failure; it keeps the text in
+// LastErrorString. Only a failed allocation of the audio buffer raises.
+
+#include <SDL2/SDL.h>
+
+#include <QString>
+#include <QWidget>
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "player/avhandles.h"
+#include "player/explayerqueue.h"
+#include "player/playerclock.h"
+
+namespace mevane {
+
+class TReadThread;
+
+class TCustomEXPlayerControl : public QWidget {
+  Q_OBJECT
+
+ public:
+  explicit TCustomEXPlayerControl(QWidget* parent = nullptr);
+  ~TCustomEXPlayerControl() override;
+
+  // Opens Url and starts playback. -1 picks the best audio stream, n >= 0
+  // the n-th audio stream of the file. False with LastErrorString on failure.
+  virtual bool Play(int AudioStreamIndex = -1);
+  virtual void Pause();
+  virtual void Resume();
+  // Ends playback and frees everything of it; safe at any time.
+  virtual void Stop();
+  virtual void Seek(int64_t ms);
+
+  // Milliseconds; -1 when unknown.
+  int64_t Duration() const;
+  int64_t Position() const;
+
+  int VideoTimeCheck() const { return FTimerInterval; }
+  void SetVideoTimeCheck(int value) { FTimerInterval = value; }
+  QString LastErrorString() const;
+  QString Url() const { return FUrl; }
+  void SetUrl(const QString& value) { FUrl = value; }
+  bool Mute() const { return FMute.load(); }
+  void SetMute(bool value) { FMute = value; }
+  bool DisableAudio() const { return FDisableAudio; }
+  void SetDisableAudio(bool value) { FDisableAudio = value; }
+  bool DisableVideo() const { return FDisableVideo; }
+  void SetDisableVideo(bool value) { FDisableVideo = value; }
+  int MaxAudioFrames() const { return FMaxAudioFrames; }
+  void SetMaxAudioFrames(int value);
+  int MaxVideoFrames() const { return FMaxVideoFrames; }
+  void SetMaxVideoFrames(int value);
+  double BadFrameTolerance() const { return FBadFrameTolerance; }
+  void SetBadFrameTolerance(double value) { FBadFrameTolerance = value; }
+  bool Playing() const { return FPlaying.load(); }
+  bool Pausing() const { return FPausing.load(); }
+  bool ShowTimes() const { return FShowTimes; }
+  void SetShowTimes(bool value) { FShowTimes = value; }
+  double ShowTimeHeight() const { return FShowTimeHeight; }
+  void SetShowTimeHeight(double value) { FShowTimeHeight = value; }
+  SDL_Renderer* Renderer() const { return FRenderer; }
+  // How late, in seconds, the last frame was shown against the playback
+  // clock (for measuring the synchronisation; 0 before the first frame).
+  double LastFrameLateness() const { return FLastFrameLateness; }
+  bool AudioAvailable() const { return FAudioStreamIndex >= 0; }
+  bool VideoAvailable() const { return FVideoStreamIndex >= 0; }
+
+  // Stores the texture format and the matching scaler target.
+  virtual void SetPixelFormat(SDL_PixelFormatEnum sdlFormat, AVPixelFormat avFormat);
+  virtual void PaintOverlays(SDL_Renderer* renderer, bool& present);
+  virtual void PaintTimes(SDL_Renderer* renderer, bool& present);
+  virtual void PaintImage();
+  virtual void PaintBackground();
+
+  QPaintEngine* paintEngine() const override;
+
+ protected:
+  virtual void CreateSDLWindow();
+  virtual void DestroySDLWindow();
+  virtual void DoTimer();
+  virtual void RenderFrame();
+  virtual void DoEof();
+  virtual void DoProgress();
+  virtual void StartTimer();
+  virtual void StopTimer();
+  virtual Uint32 GetRendererFlags();
+  // The native window goes away: playback and SDL objects go first.
+  virtual void DestroyWnd();
+
+  void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void timerEvent(QTimerEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  friend class TReadThread;
+
+  bool OpenInput(int AudioStreamIndex);
+  bool OpenVideo();
+  bool OpenAudio();
+  bool Fail(const QString& message);
+  void SetLastErrorString(const QString& message);
+  void ResetAudioState();
+  // Called by the read thread and the audio callback when their side ran
+  // dry after the end of the input; the event fires once per playback.
+  bool PlaybackDrained(bool audioBufferEmpty);
+  void SignalEofFromAudio();
+
+  void DoPaint(bool Minimized);
+  void PaintMinimized() { DoPaint(true); }
+  // Scales, uploads and draws frame; false when nothing could be drawn.
+  bool ShowFrame(AVFrame& frame);
+  static bool SDLReadyForPaint();
+  void CreateVideoTexture();
+  TVideoRect calcvideosize(int w, int h) const;
+  QSize NativeSize() const;
+  void SyncSDLWindowSize();
+  void WatchNativeWindow();
+
+  static void AudioCallback(void* userdata, Uint8* stream, int len);
+  void FillAudio(Uint8* stream, int len);
+  int ConvertAudioFrame(const AVFrame& frame);
+
+  double FShowTimeHeight = 5.0;
+  int FTimerId = 0;
+  double FBadFrameTolerance = 20.0;
+  std::atomic<bool> FSeeking{false};
+  bool FDisableAudio = false;
+  bool FDisableVideo = false;
+  QString FLastErrorString;
+  mutable std::mutex FErrorLock;  // the read thread reports hardware failures
+  std::atomic<bool> FPausing{false};
+  std::atomic<bool> FPlaying{false};
+  std::atomic<bool> FMute{false};
+  bool FShowTimes = false;
+  int FTimerInterval = 15;
+  QString FUrl;
+  SDL_Window* FWindow = nullptr;
+  SDL_Renderer* FRenderer = nullptr;
+  SDL_Texture* FTexture = nullptr;
+  bool FTextureValid = false;
+  uint16_t FSDLAudioBufferSize = 1024;
+  SDL_PixelFormatEnum FSDLPixelFormat = SDL_PIXELFORMAT_IYUV;
+  AVPixelFormat FAVPixelFormat = AV_PIX_FMT_YUV420P;
+  std::unique_ptr<TReadThread> FReadThread;
+  AVFormatContextPtr FFormatCtx;
+  int64_t FDurationUs = AV_NOPTS_VALUE;   // of the open input
+  int64_t FStartTimeUs = AV_NOPTS_VALUE;  // of the open input
+
+  int FVideoStreamIndex = -1;
+  double FVideoTimeBase = 0;
+  const AVCodec* FVideoCodec = nullptr;
+  AVCodecContextPtr FVideoCtx;
+  AVBufferPtr FHWDeviceCtx;
+  SwsContext* FVideoSwsCtx = nullptr;  // freed in Stop (cached context)
+  AVFramePtr FVideoDecodeFrame;
+  std::unique_ptr<TEXPlayerQueue> FVideoQueue;
+  int64_t FVideoSynchPts = -1;
+  int64_t FVideoSynchTime = -1;
+  int64_t FVideoPts = -1;
+  int FVideoWidth = 0;
+  int FVideoHeight = 0;
+  std::atomic<bool> FVideoShowNextFrame{false};
+  AVRational FVideoSar{0, 0};
+  AVRational FStreamSar{0, 1};  // the video stream's own, read at Play
+  SDL_Texture* FBackground = nullptr;
+  int FBackWidth = 0;
+  int FBackHeight = 0;
+
+  int FAudioStreamIndex = -1;
+  double FAudioTimeBase = 0;
+  const AVCodec* FAudioCodec = nullptr;
+  AVCodecContextPtr FAudioCtx;
+  bool FAudioOpened = false;  // the SDL audio device is open
+  std::unique_ptr<TEXPlayerQueue> FAudioQueue;
+  // Audio callback state, guarded by FAudioLock.
+  mutable std::mutex FAudioLock;
+  SwrContextPtr FAudioSwrCtx;
+  std::vector<uint8_t> FAudioBuffer;
+  int FAudioBufSizeMax = 96000;
+  int FAudioBufSize = 0;
+  int FAudioBufIndex = 0;
+  int64_t FAudioPts = -1;
+  TAudioClock FAudioClock;
+  // What the resampler takes and gives, fixed at Play.
+  AVSampleFormat FAudioInFormat = AV_SAMPLE_FMT_NONE;
+  int FAudioInRate = 0;
+  int FAudioInChannels = 0;
+  int FAudioChannels = 0;
+  int FAudioRate = 0;
+  double FAudioLatency = 0;  // seconds of sound the device holds
+
+  std::atomic<bool> FReadThreadSleep{false};
+  std::atomic<bool> FReadThreadSleeping{false};
+  std::atomic<bool> FEof{false};
+  QString FLastTimeString;
+  std::atomic<bool> FDelayAudioQueueing{false};
+  int FMaxAudioFrames = 250;
+  int FMaxVideoFrames = 50;
+  bool bAccel = false;
+  std::atomic<bool> Ficeseek{false};
+  std::atomic<int64_t> Ficeposition{0};
+  std::atomic<int64_t> Ficeposition2{0};
+  int fCurrentWidth = 0;
+  int fCurrentHeight = 0;
+  int fCurrentPxFmt = AV_PIX_FMT_NONE;
+  int fCurrentSrcWidth = 0;   // source size the scaler was made for
+  int fCurrentSrcHeight = 0;
+
+  // The end-of-file notice: fired once per playback; a queued notice from an
+  // earlier playback or for a freed control does nothing.
+  std::atomic<bool> FEofSignalled{false};
+  std::atomic<uint64_t> FPlaybackSerial{0};
+  std::shared_ptr<int> FAlive = std::make_shared<int>(0);
+  bool FWatchingNativeWindow = false;
+  double FLastFrameLateness = 0;
+};
+
+using TEXPlayerControlEof = std::function<void(QObject* Sender, bool& handled)>;
+
+class TEXPlayerControl : public TCustomEXPlayerControl {
+  Q_OBJECT
+
+ public:
+  using TCustomEXPlayerControl::TCustomEXPlayerControl;
+
+  TEXPlayerControlEof OnEof;
+  std::function<void(QObject* Sender)> OnProgress;
+
+ protected:
+  void DoEof() override;
+  void DoProgress() override;
+};
+
+}  // namespace mevane

@@ -1,0 +1,325 @@
+// Player control: the consumers of a playback. The audio callback plays the
+// sound and reports the clock; the timer and the paint step show the video
+// frame that is due by it.
+#include <QPainter>
+#include <QWindow>
+#include <algorithm>
+#include <cstring>
+
+extern "C" {
+#include <libavutil/imgutils.h>
+#include <libavutil/samplefmt.h>
+#include <libavutil/time.h>
+}
+
+#include "platform/exceptions.h"
+#include "platform/thread.h"
+#include "player/explayer.h"
+
+namespace mevane {
+
+namespace {
+
+constexpr int kBytesPerSample = 4;  // 32-bit float
+
+bool QueueEmpty(TEXPlayerQueue* queue) {
+  AVFrame* frame = nullptr;
+  return !queue || !queue->Peek(frame);
+}
+
+AVRational ValidRatio(AVRational r) { return r.num > 0 && r.den > 0 ? r : AVRational{0, 1}; }
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Audio
+
+void TCustomEXPlayerControl::AudioCallback(void* userdata, Uint8* stream, int len) {
+  static_cast<TCustomEXPlayerControl*>(userdata)->FillAudio(stream, len);
+}
+
+bool TCustomEXPlayerControl::PlaybackDrained(bool audioBufferEmpty) {
+  return FEof.load() && QueueEmpty(FVideoQueue.get()) && QueueEmpty(FAudioQueue.get()) && audioBufferEmpty;
+}
+
+void TCustomEXPlayerControl::SignalEofFromAudio() {
+  if (FEofSignalled.exchange(true)) return;
+  const std::weak_ptr<int> alive = FAlive;
+  const uint64_t serial = FPlaybackSerial.load();
+  TThread::Queue(this, [this, alive, serial] {
+    if (alive.expired() || FPlaybackSerial.load() != serial || !FPlaying.load()) return;
+    DoEof();
+  });
+}
+
+int TCustomEXPlayerControl::ConvertAudioFrame(const AVFrame& frame) {
+  if (!FAudioSwrCtx || FAudioChannels <= 0 || frame.nb_samples <= 0) return 0;
+  const int capacity = std::max(swr_get_out_samples(FAudioSwrCtx.get(), frame.nb_samples), frame.nb_samples);
+  // Sized for what the resampler may write, in the channel count it writes.
+  const int size = av_samples_get_buffer_size(nullptr, FAudioChannels, capacity, AV_SAMPLE_FMT_FLT, 1);
+  if (size <= 0) return 0;
+  if (static_cast<int>(FAudioBuffer.size()) < size) {
+    FAudioBuffer.resize(static_cast<size_t>(size));
+    FAudioBufSizeMax = size;
+  }
+  const int frameBytes = frame.nb_samples * FAudioChannels * kBytesPerSample;
+  const bool matches = frame.format == FAudioInFormat && frame.sample_rate == FAudioInRate &&
+                       frame.ch_layout.nb_channels == FAudioInChannels;
+  if (FMute.load() || FVideoShowNextFrame.load() || !matches) {
+    // A frame the resampler was not set up for plays as silence.
+    std::memset(FAudioBuffer.data(), 0, static_cast<size_t>(frameBytes));
+    return frameBytes;
+  }
+  uint8_t* out = FAudioBuffer.data();
+  const int written = swr_convert(FAudioSwrCtx.get(), &out, capacity,
+                                  const_cast<const uint8_t**>(frame.extended_data), frame.nb_samples);
+  return written > 0 ? written * FAudioChannels * kBytesPerSample : 0;
+}
+
+void TCustomEXPlayerControl::FillAudio(Uint8* stream, int len) {
+  const int total = len;
+  bool starved = false;
+  bool drained = false;
+  std::unique_lock lock(FAudioLock);
+  // While a seek looks for its target nothing is consumed.
+  while (len > 0 && FPlaying.load() && !FSeeking.load() && !Ficeseek.load()) {
+    if (FAudioBufIndex >= FAudioBufSize) {
+      AVFramePtr frame;
+      if (!FAudioQueue || !FAudioQueue->Get(frame, false)) {
+        starved = true;
+        drained = PlaybackDrained(true);
+        break;
+      }
+      FAudioBufIndex = 0;
+      FAudioBufSize = ConvertAudioFrame(*frame);
+      if (frame->best_effort_timestamp >= 0) FAudioPts = frame->best_effort_timestamp;
+      continue;
+    }
+    const int n = std::min(FAudioBufSize - FAudioBufIndex, len);
+    std::memcpy(stream, FAudioBuffer.data() + FAudioBufIndex, static_cast<size_t>(n));
+    FAudioBufIndex += n;
+    stream += n;
+    len -= n;
+  }
+  // SDL does not clear the device buffer: whatever is not written is silence.
+  if (len > 0) std::memset(stream, 0, static_cast<size_t>(len));
+
+  const int bytesPerSecond = FAudioRate * FAudioChannels * kBytesPerSample;
+  // Once the sound has run out the clock keeps the moment it did and runs on
+  // from there, until frames come again.
+  const bool stillStarved = starved && FAudioClock.Valid && FAudioClock.Starved;
+  if (FAudioPts >= 0 && bytesPerSecond > 0 && !stillStarved) {
+    FAudioClock.Valid = true;
+    FAudioClock.Base = static_cast<double>(FAudioPts) * FAudioTimeBase +
+                       static_cast<double>(FAudioBufIndex) / bytesPerSecond - FAudioLatency;
+    FAudioClock.Time = av_gettime_relative();
+    FAudioClock.Period = static_cast<double>(total) / bytesPerSecond;
+    FAudioClock.Starved = starved;
+  }
+  lock.unlock();
+  if (drained) SignalEofFromAudio();
+}
+
+// ---------------------------------------------------------------------------
+// Timer and painting
+
+void TCustomEXPlayerControl::DoTimer() {
+  if (!FPlaying.load() || FSeeking.load() || Ficeseek.load()) return;
+  if (FPausing.load() && !FVideoShowNextFrame.load()) return;
+  if (window()->isMinimized())
+    PaintMinimized();
+  else
+    update();
+}
+
+void TCustomEXPlayerControl::paintEvent(QPaintEvent*) {
+  if (!SDLReadyForPaint()) {
+    QPainter painter(this);
+    painter.fillRect(rect(), palette().color(QPalette::Window));
+    return;
+  }
+  DoPaint(false);
+}
+
+void TCustomEXPlayerControl::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  SyncSDLWindowSize();
+  RenderFrame();
+}
+
+void TCustomEXPlayerControl::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  SyncSDLWindowSize();
+}
+
+void TCustomEXPlayerControl::DoPaint(bool Minimized) {
+  CreateSDLWindow();
+  if (!FRenderer) return;
+  bool present = false;
+  bool eof = false;
+  TVideoSelection sel;
+  double clockAtChoice = 0;
+  if (!FPlaying.load() || !FVideoQueue) {
+    SDL_SetRenderDrawColor(FRenderer, 26, 33, 44, 255);
+    SDL_RenderClear(FRenderer);
+    present = true;
+  } else if (FSeeking.load() || Ficeseek.load() || (FPausing.load() && !FVideoShowNextFrame.load())) {
+    // Nothing new to show: keep the last picture on screen.
+    if (!Minimized && FTextureValid) {
+      PaintImage();
+      present = true;
+    }
+  } else {
+    const int64_t now = av_gettime_relative();
+    sel = SelectVideoFrame(*FVideoQueue, FVideoTimeBase, FBadFrameTolerance, [&](int64_t ts) {
+      if (FVideoSynchPts < 0) {
+        FVideoSynchPts = ts;
+        FVideoSynchTime = now;
+      }
+      TAudioClock audio;
+      {
+        std::lock_guard lock(FAudioLock);
+        audio = FAudioClock;
+      }
+      clockAtChoice = PlaybackClock(FAudioStreamIndex >= 0, audio, FVideoSynchPts, FVideoSynchTime, FVideoTimeBase, now);
+      return clockAtChoice;
+    });
+    if (sel.QueueEmpty) {
+      bool audioBufferEmpty;
+      {
+        std::lock_guard lock(FAudioLock);
+        audioBufferEmpty = FAudioBufIndex >= FAudioBufSize;
+      }
+      eof = PlaybackDrained(audioBufferEmpty);
+    }
+    // The reader may be blocked on the full video queue while the audio it
+    // has not read yet is what moves the clock: give it room, up to a bound.
+    if (sel.Waiting && FAudioQueue && QueueEmpty(FAudioQueue.get()) && FVideoQueue->full() &&
+        FVideoQueue->Count() < std::max(FMaxVideoFrames, 15))
+      FVideoQueue->Grow();
+  }
+  if (sel.Chosen) {
+    if (FVideoShowNextFrame.load()) {
+      if (FPausing.load()) {
+        StopTimer();
+        if (FAudioOpened) SDL_PauseAudio(1);
+      }
+      FVideoShowNextFrame = false;
+    }
+    if (!Minimized && ShowFrame(*sel.Chosen)) present = true;
+    FVideoPts = sel.ChosenTs;
+    FLastFrameLateness = clockAtChoice - static_cast<double>(sel.ChosenTs) * FVideoTimeBase;
+    sel.Chosen.reset();
+  } else {
+    PaintOverlays(FRenderer, present);
+  }
+  if (present) SDL_RenderPresent(FRenderer);
+  if (eof && !FEofSignalled.exchange(true)) DoEof();
+}
+
+bool TCustomEXPlayerControl::ShowFrame(AVFrame& frame) {
+  // Sizes and format come from the frame itself: the decoder may already be
+  // further on, and a stream may change its picture size.
+  const AVRational streamSar = ValidRatio(FStreamSar);
+  FVideoSar = streamSar.num ? streamSar : ValidRatio(frame.sample_aspect_ratio);
+  FVideoWidth = frame.width;
+  FVideoHeight = frame.height;
+  const TVideoRect rd = calcvideosize(frame.width, frame.height);
+  if (rd.w <= 0 || rd.h <= 0) return false;  // no room to show anything
+  if (rd.w != fCurrentWidth || rd.h != fCurrentHeight || frame.format != fCurrentPxFmt ||
+      frame.width != fCurrentSrcWidth || frame.height != fCurrentSrcHeight || !FTexture || !FVideoSwsCtx ||
+      !FVideoDecodeFrame) {
+    fCurrentWidth = rd.w;
+    fCurrentHeight = rd.h;
+    fCurrentPxFmt = frame.format;
+    fCurrentSrcWidth = frame.width;
+    fCurrentSrcHeight = frame.height;
+    CreateVideoTexture();
+  }
+  if (!FVideoSwsCtx || !FVideoDecodeFrame || !FTexture) return false;
+  AVFrame& out = *FVideoDecodeFrame;
+  sws_scale(FVideoSwsCtx, frame.data, frame.linesize, 0, frame.height, out.data, out.linesize);
+  if (SDL_UpdateYUVTexture(FTexture, nullptr, out.data[0], out.linesize[0], out.data[1], out.linesize[1],
+                           out.data[2], out.linesize[2]) < 0) {
+    SetLastErrorString(QString::fromStdString(FormatMessage("SDL_UpdateYUVTexture: %s", SDL_GetError())));
+    return false;
+  }
+  FTextureValid = true;
+  PaintImage();
+  return true;
+}
+
+void TCustomEXPlayerControl::CreateVideoTexture() {
+  FVideoSwsCtx = sws_getCachedContext(FVideoSwsCtx, fCurrentSrcWidth, fCurrentSrcHeight,
+                                      static_cast<AVPixelFormat>(fCurrentPxFmt), fCurrentWidth, fCurrentHeight,
+                                      FAVPixelFormat, SWS_BILINEAR, nullptr, nullptr, nullptr);
+  FVideoDecodeFrame = NewFrame();
+  if (!FVideoDecodeFrame) {
+    SetLastErrorString("Video-decode-frame could not be allocated.");
+  } else {
+    FVideoDecodeFrame->width = fCurrentWidth;
+    FVideoDecodeFrame->height = fCurrentHeight;
+    FVideoDecodeFrame->format = FAVPixelFormat;
+    if (fCurrentWidth <= 0 || fCurrentHeight <= 0 || av_frame_get_buffer(FVideoDecodeFrame.get(), 0) < 0) {
+      SetLastErrorString("paint:av_frame_get_buffer");
+      FVideoDecodeFrame.reset();
+    } else {
+      std::memset(FVideoDecodeFrame->buf[0]->data, 0, FVideoDecodeFrame->buf[0]->size);
+    }
+  }
+  if (FTexture) SDL_DestroyTexture(FTexture);
+  FTexture = nullptr;
+  FTextureValid = false;
+  if (!FRenderer) return;
+  FTexture = SDL_CreateTexture(FRenderer, FSDLPixelFormat, SDL_TEXTUREACCESS_STREAMING, fCurrentWidth, fCurrentHeight);
+  if (!FTexture) SetLastErrorString(QString::fromStdString(FormatMessage("SDL_CreateTexture: %s", SDL_GetError())));
+}
+
+TVideoRect TCustomEXPlayerControl::calcvideosize(int w, int h) const {
+  const QSize size = NativeSize();
+  return CalcVideoSize(w, h, FVideoSar, size.width(), size.height());
+}
+
+void TCustomEXPlayerControl::PaintImage() {
+  if (!FWindow || !FRenderer || !FTexture || FVideoWidth == 0 || FVideoHeight == 0) return;
+  const TVideoRect rd = calcvideosize(FVideoWidth, FVideoHeight);
+  SDL_SetRenderDrawColor(FRenderer, 26, 33, 44, 255);
+  SDL_RenderClear(FRenderer);
+  if (FTextureValid && rd.w > 0 && rd.h > 0) {
+    const SDL_Rect target{rd.x, rd.y, rd.w, rd.h};
+    SDL_RenderCopy(FRenderer, FTexture, nullptr, &target);
+  }
+}
+
+void TCustomEXPlayerControl::PaintBackground() {
+  // Only where no picture is shown: the idle control and audio-only files.
+  if (!FWindow || !FRenderer || !FBackground || FTextureValid) return;
+  const QSize size = NativeSize();
+  const int w = std::min(FBackWidth, size.width());
+  const int h = std::min(FBackHeight, size.height());
+  SDL_SetRenderDrawColor(FRenderer, 26, 33, 44, 255);
+  SDL_RenderClear(FRenderer);
+  const SDL_Rect target{(size.width() - w) / 2, (size.height() - h) / 2, w, h};
+  SDL_RenderCopy(FRenderer, FBackground, nullptr, &target);
+}
+
+void TCustomEXPlayerControl::PaintTimes(SDL_Renderer*, bool&) {}
+
+void TCustomEXPlayerControl::PaintOverlays(SDL_Renderer* renderer, bool& present) {
+  PaintTimes(renderer, present);
+  PaintBackground();
+}
+
+void TCustomEXPlayerControl::RenderFrame() {
+  if (!FRenderer) return;
+  if (!FTextureValid) {
+    SDL_SetRenderDrawColor(FRenderer, 26, 33, 44, 255);
+    SDL_RenderClear(FRenderer);
+  }
+  PaintImage();
+  bool present = true;
+  PaintOverlays(FRenderer, present);
+  SDL_RenderPresent(FRenderer);
+}
+
+}  // namespace mevane

@@ -1,0 +1,198 @@
+#include "player/readthread.h"
+
+#include <chrono>
+#include <thread>
+
+extern "C" {
+#include <libavutil/error.h>
+#include <libavutil/hwcontext.h>
+}
+
+#include "player/explayer.h"
+
+namespace mevane {
+
+namespace {
+constexpr auto kParkedPoll = std::chrono::milliseconds(20);
+constexpr size_t kMaxHeldAudio = 500;  // bounds memory when a file has no picture for long
+
+QString AvErrorText(int code) {
+  char text[AV_ERROR_MAX_STRING_SIZE] = {};
+  av_strerror(code, text, sizeof text);
+  return QString::fromLocal8Bit(text);
+}
+}  // namespace
+
+TReadThread::TReadThread(TCustomEXPlayerControl* AParent) : TThread(false), FHWFrame(NewFrame()), FParent(AParent) {
+  Start();
+}
+
+TReadThread::~TReadThread() {
+  Terminate();
+  WaitFor();
+}
+
+void TReadThread::Execute() {
+  TCustomEXPlayerControl& p = *FParent;
+  AVPacketPtr packet(av_packet_alloc());
+  if (!packet) return;
+  FVideoStarted = p.FVideoStreamIndex < 0;
+  while (p.FPlaying.load() && !Terminated()) {
+    if (p.FReadThreadSleep.load() || p.FEof.load()) {
+      p.FReadThreadSleeping = true;
+      std::this_thread::sleep_for(kParkedPoll);
+      continue;
+    }
+    if (p.FDelayAudioQueueing.exchange(false)) {
+      if (p.FVideoStreamIndex >= 0) FVideoStarted = false;
+      FHeldAudio.clear();
+      FDropBeforeMs = p.Ficeposition.load();
+      FLastAudioPts = AV_NOPTS_VALUE;
+    }
+    rc = av_read_frame(p.FFormatCtx.get(), packet.get());
+    if (rc < 0) {
+      av_packet_unref(packet.get());
+      if (rc != AVERROR_EOF) break;  // a read error ends the reader
+      DrainDecoders();
+      // A picture that never came no longer holds the sound back.
+      if (!FVideoStarted && !p.FReadThreadSleep.load()) ReleaseHeldAudio(-1e300);
+      // No frame after the target will come: the accurate seek ends here, so
+      // the consumers run dry and report the end.
+      if (p.Ficeseek.exchange(false)) p.FSeeking = false;
+      p.FEof = true;
+      continue;
+    }
+    if (packet->stream_index == p.FAudioStreamIndex && p.FAudioCtx)
+      DecodePacket(p.FAudioCtx.get(), p.FAudioQueue.get(), packet.get(), false);
+    else if (packet->stream_index == p.FVideoStreamIndex && p.FVideoCtx)
+      DecodePacket(p.FVideoCtx.get(), p.FVideoQueue.get(), packet.get(), true);
+    av_packet_unref(packet.get());
+  }
+}
+
+void TReadThread::DrainDecoders() {
+  TCustomEXPlayerControl& p = *FParent;
+  if (p.FVideoCtx) DecodePacket(p.FVideoCtx.get(), p.FVideoQueue.get(), nullptr, true);
+  if (p.FAudioCtx) DecodePacket(p.FAudioCtx.get(), p.FAudioQueue.get(), nullptr, false);
+}
+
+void TReadThread::DecodePacket(AVCodecContext* ctx, TEXPlayerQueue* queue, const AVPacket* packet, bool isVideo) {
+  TCustomEXPlayerControl& p = *FParent;
+  if (avcodec_send_packet(ctx, packet) < 0) return;
+  const bool audioOnly = p.FVideoStreamIndex < 0;
+  for (;;) {
+    if (p.FReadThreadSleep.load()) return;
+    fr = NewFrame();
+    if (!fr) return;
+    if (avcodec_receive_frame(ctx, fr.get()) != 0) {
+      fr.reset();
+      return;
+    }
+    int64_t ts = fr->best_effort_timestamp;
+    if (!isVideo && audioOnly) {
+      // Pts-less audio frames continue from the frame before.
+      if (fr->pts == AV_NOPTS_VALUE) {
+        const int64_t start = FLastAudioPts == AV_NOPTS_VALUE ? 0 : FLastAudioPts;
+        fr->pts = start;
+        fr->best_effort_timestamp = start;
+        ts = start;
+      }
+      const AVRational tb = p.FFormatCtx->streams[p.FAudioStreamIndex]->time_base;
+      FLastAudioPts = fr->pts + av_rescale_q(fr->nb_samples, AVRational{1, fr->sample_rate > 0 ? fr->sample_rate : 1}, tb);
+    }
+    if (p.Ficeseek.load()) TrackSeekTarget(*fr, isVideo);
+    if (!WantFrame(ts)) {
+      fr.reset();
+      continue;
+    }
+    if (isVideo && fr->hw_frames_ctx && !MoveToSystemMemory()) return;
+    if (p.Ficeseek.load()) {  // before the target: dropped
+      fr.reset();
+      continue;
+    }
+    if (BeforeSeekTarget(*fr, isVideo)) {
+      fr.reset();
+      continue;
+    }
+    if (!isVideo && !FVideoStarted) {
+      if (!HoldAudio()) return;
+      continue;
+    }
+    const bool firstVideo = isVideo && !FVideoStarted;
+    if (!queue->Put(fr, true)) {  // stopping, or parked by a seek
+      fr.reset();
+      return;
+    }
+    if (isVideo || p.FVideoStreamIndex < 0) FDropBeforeMs = -1;
+    if (firstVideo) {
+      FVideoStarted = true;
+      if (!ReleaseHeldAudio(static_cast<double>(ts) * p.FVideoTimeBase)) return;
+    }
+  }
+}
+
+void TReadThread::TrackSeekTarget(const AVFrame& frame, bool isVideo) {
+  TCustomEXPlayerControl& p = *FParent;
+  if (p.Ficeposition.load() >= p.Ficeposition2.load()) {
+    p.FSeeking = true;
+    int64_t pts = frame.pts != AV_NOPTS_VALUE ? frame.pts : frame.best_effort_timestamp;
+    if (pts > 0) {
+      const double tb = isVideo ? p.FVideoTimeBase : p.FAudioTimeBase;
+      p.Ficeposition2 = static_cast<int64_t>(static_cast<double>(pts) * tb * 1000.0);
+    }
+  } else {
+    // The frame before lay past the target: this one is queued again.
+    p.FSeeking = false;
+    p.Ficeseek = false;
+  }
+}
+
+bool TReadThread::WantFrame(int64_t ts) const {
+  const TCustomEXPlayerControl& p = *FParent;
+  if (p.FReadThreadSleep.load()) return false;
+  return !(ts < 0 && p.FVideoStreamIndex >= 0);
+}
+
+bool TReadThread::BeforeSeekTarget(const AVFrame& frame, bool isVideo) const {
+  if (FDropBeforeMs < 0) return false;
+  const TCustomEXPlayerControl& p = *FParent;
+  const double timeBase = isVideo ? p.FVideoTimeBase : p.FAudioTimeBase;
+  double endMs = static_cast<double>(frame.best_effort_timestamp) * timeBase * 1000.0;
+  if (!isVideo && frame.sample_rate > 0) endMs += 1000.0 * frame.nb_samples / frame.sample_rate;
+  return endMs < static_cast<double>(FDropBeforeMs);
+}
+
+bool TReadThread::HoldAudio() {
+  if (FHeldAudio.size() >= kMaxHeldAudio) FHeldAudio.erase(FHeldAudio.begin());
+  FHeldAudio.push_back(std::move(fr));
+  return true;
+}
+
+bool TReadThread::ReleaseHeldAudio(double videoStart) {
+  TCustomEXPlayerControl& p = *FParent;
+  std::vector<AVFramePtr> held;
+  held.swap(FHeldAudio);
+  for (AVFramePtr& frame : held) {
+    const double end = static_cast<double>(frame->best_effort_timestamp) * p.FAudioTimeBase +
+                       (frame->sample_rate > 0 ? static_cast<double>(frame->nb_samples) / frame->sample_rate : 0);
+    if (end <= videoStart) continue;
+    if (!p.FAudioQueue || !p.FAudioQueue->Put(frame, true)) return false;
+  }
+  return true;
+}
+
+bool TReadThread::MoveToSystemMemory() {
+  const int err = av_hwframe_transfer_data(FHWFrame.get(), fr.get(), 0);
+  if (err < 0) {
+    fr.reset();
+    av_frame_unref(FHWFrame.get());
+    FParent->SetLastErrorString(AvErrorText(err));
+    return false;
+  }
+  av_frame_copy_props(FHWFrame.get(), fr.get());
+  av_frame_unref(fr.get());
+  av_frame_move_ref(fr.get(), FHWFrame.get());
+  return true;
+}
+
+}  // namespace mevane
