@@ -11,7 +11,7 @@
 
 namespace mevane {
 
-class TConverter {
+class TConverter : public TObject {
  public:
   virtual ~TConverter() = default;
 

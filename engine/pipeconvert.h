@@ -21,6 +21,7 @@
 #include <string>
 
 #include "engine/encoderoutput.h"
+#include "platform/classes.h"
 #include "platform/thread.h"
 
 namespace mevane {
@@ -38,7 +39,6 @@ enum TPortalStatus {
   tpDebug
 };
 
-using TNotifyEvent = std::function<void(void* Sender)>;
 using TConvertOnProgress = std::function<void(void* Sender, int AMin, int AMax, int ACur)>;
 using TConvertOnFinished = std::function<void(void* Sender, TConvertResult AResult)>;
 // Progress arrives as tpDownProgress with AMin 0, AMax 100 and ACur the
@@ -94,7 +94,7 @@ class TConvertThread : public TThread {
   std::string FErrorText;
 };
 
-class TPipeConvert {
+class TPipeConvert : public TObject {
  public:
   TPipeConvert() = default;
   // A job still running is cancelled and waited for; the events do not fire.

@@ -10,11 +10,6 @@
 namespace mevane {
 
 // A text that is not a number, or a number out of range.
-class EConvertError : public Exception {
- public:
-  using Exception::Exception;
-};
-
 struct TFormatSettings {
   char16_t DecimalSeparator = u'.';
   char16_t ThousandSeparator = u',';

@@ -36,12 +36,6 @@ class EReadError : public Exception {
   using Exception::Exception;
 };
 
-// An index outside a list.
-class EListError : public Exception {
- public:
-  using Exception::Exception;
-};
-
 // The point FlattenToPolygon puts between figures.
 inline constexpr TPointF PolygonBreakPoint{65535, 65535};
 

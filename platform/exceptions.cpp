@@ -16,6 +16,10 @@ std::string FormatMessageV(const char* format, va_list args) {
   return std::string(buffer.data(), static_cast<std::size_t>(size));
 }
 
+EListError EListError::IndexOutOfBounds(long long index) {
+  return EListError(FormatMessage("List index out of bounds (%lld)", index));
+}
+
 std::string FormatMessage(const char* format, ...) {
   va_list args;
   va_start(args, format);

@@ -28,6 +28,20 @@ class EAbort : public Exception {
   EAbort() : Exception("Operation aborted") {}
 };
 
+// A text that does not convert to the value asked for, or an object that
+// cannot be assigned from another.
+class EConvertError : public Exception {
+ public:
+  using Exception::Exception;
+};
+
+// An index outside a list or a read from an empty list.
+class EListError : public Exception {
+ public:
+  using Exception::Exception;
+  static EListError IndexOutOfBounds(long long index);
+};
+
 // printf-style formatting into a std::string ("Failed to execute %s : %d").
 std::string FormatMessage(const char* format, ...) __attribute__((format(printf, 1, 2)));
 std::string FormatMessageV(const char* format, va_list args);

@@ -2,7 +2,7 @@
 // How a view box is fitted into its viewport: the alignment, "defer" and
 // "slice" (cover the viewport instead of fitting inside it).
 
-#include "svg/classes.h"
+#include "platform/classes.h"
 #include "svg/svgtypes.h"
 
 namespace mevane {

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "svg/classes.h"
+#include "platform/classes.h"
 
 namespace mevane {
 

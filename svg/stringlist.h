@@ -6,7 +6,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "svg/classes.h"
+#include "platform/classes.h"
 
 namespace mevane {
 

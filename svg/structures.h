@@ -9,7 +9,7 @@
 #include <memory>
 #include <vector>
 
-#include "svg/classes.h"
+#include "platform/classes.h"
 
 namespace mevane {
 

@@ -6,7 +6,7 @@
 #include <QString>
 #include <memory>
 
-#include "svg/classes.h"
+#include "platform/classes.h"
 #include "svg/stringlist.h"
 #include "svg/svgtypes.h"
 #include "svg/xmlnode.h"

@@ -1,4 +1,4 @@
-#include "svg/classes.h"
+#include "platform/classes.h"
 
 #include <cxxabi.h>
 
@@ -19,10 +19,6 @@ std::string TObject::ClassName() const {
   const auto colon = name.rfind("::", angle);
   if (colon != std::string::npos) name.erase(0, colon + 2);
   return name;
-}
-
-EListError EListError::IndexOutOfBounds(long long index) {
-  return EListError(FormatMessage("List index out of bounds (%lld)", index));
 }
 
 void TPersistent::Assign(const TPersistent* Source) {

@@ -1,13 +1,11 @@
 #pragma once
-// The few class-library base types that the SVG engine builds on: a root
-// object with a run-time class name, a persistent object that copies itself
-// through Assign/AssignTo, the notify event, and the class library's
-// conversion and list errors.
+// The class library's base types: a root object with a run-time class name,
+// the notify event, and a persistent object that copies itself through
+// Assign/AssignTo.
 
 #include <functional>
 #include <string>
 
-#include "graphics/numberformat.h"
 #include "platform/exceptions.h"
 
 namespace mevane {
@@ -20,13 +18,6 @@ class TObject {
 };
 
 using TNotifyEvent = std::function<void(TObject* Sender)>;
-
-// An index outside a list or a read from an empty list.
-class EListError : public Exception {
- public:
-  using Exception::Exception;
-  static EListError IndexOutOfBounds(long long index);
-};
 
 // The class library's persistent object: Assign copies from a source that
 // knows how (the destination's Assign or the source's AssignTo); anything
