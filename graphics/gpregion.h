@@ -20,11 +20,7 @@ namespace mevane {
 
 class TAMGPPath;
 
-// The class library's error for an operation a canvas does not support.
-class EInvalidOperation : public Exception {
- public:
-  using Exception::Exception;
-};
+// What a canvas raises (EInvalidOperation) for what it does not support.
 inline constexpr const char* SInvalidCanvasOperation = "Invalid canvas operation";
 
 // A GDI region handle. Here it is a GDI+ region in disguise: make and free

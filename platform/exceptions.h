@@ -42,6 +42,12 @@ class EListError : public Exception {
   static EListError IndexOutOfBounds(long long index);
 };
 
+// An operation an object does not support ("Invalid canvas operation").
+class EInvalidOperation : public Exception {
+ public:
+  using Exception::Exception;
+};
+
 // printf-style formatting into a std::string ("Failed to execute %s : %d").
 std::string FormatMessage(const char* format, ...) __attribute__((format(printf, 1, 2)));
 std::string FormatMessageV(const char* format, va_list args);
