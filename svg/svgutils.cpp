@@ -646,29 +646,34 @@ QString ParsePaintURI(const QString& Text, const QString& Default, bool& Inherit
 
 // ---- keyword properties ---------------------------------------------------------------------------
 
-TSVGColorInterpolation ParseColorInterpolation(const QString& Text, TSVGColorInterpolation Default, bool& Inherit) {
+namespace {
+// A keyword read by Lookup; the default for empty text and for "inherit",
+// which also sets Inherit.
+template <typename T>
+T ParseKeyword(const QString& Text, T Default, bool& Inherit, T (*Lookup)(const QString&)) {
   const QString text = Trim(Text);
-  return TakeInherit(text, Inherit) ? StrToColorInterpolation(text) : Default;
+  return TakeInherit(text, Inherit) ? Lookup(text) : Default;
+}
+}  // namespace
+
+TSVGColorInterpolation ParseColorInterpolation(const QString& Text, TSVGColorInterpolation Default, bool& Inherit) {
+  return ParseKeyword(Text, Default, Inherit, StrToColorInterpolation);
 }
 
 TSVGColorRendering ParseColorRendering(const QString& Text, TSVGColorRendering Default, bool& Inherit) {
-  const QString text = Trim(Text);
-  return TakeInherit(text, Inherit) ? StrToColorRendering(text) : Default;
+  return ParseKeyword(Text, Default, Inherit, StrToColorRendering);
 }
 
 TSVGShapeRendering ParseShapeRendering(const QString& Text, TSVGShapeRendering Default, bool& Inherit) {
-  const QString text = Trim(Text);
-  return TakeInherit(text, Inherit) ? StrToShapeRendering(text) : Default;
+  return ParseKeyword(Text, Default, Inherit, StrToShapeRendering);
 }
 
 TSVGTextRendering ParseTextRendering(const QString& Text, TSVGTextRendering Default, bool& Inherit) {
-  const QString text = Trim(Text);
-  return TakeInherit(text, Inherit) ? StrToTextRendering(text) : Default;
+  return ParseKeyword(Text, Default, Inherit, StrToTextRendering);
 }
 
 TSVGFillRule ParseFillRule(const QString& Text, TSVGFillRule Default, bool& Inherit) {
-  const QString text = Trim(Text);
-  return TakeInherit(text, Inherit) ? StrToFillRule(text) : Default;
+  return ParseKeyword(Text, Default, Inherit, StrToFillRule);
 }
 
 TSVGTextAlign ParseTextAnchor(const QString& Text, TSVGTextAlign Default, bool& Inherit) {
