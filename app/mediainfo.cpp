@@ -1,6 +1,10 @@
 #include "app/mediainfo.h"
 
+#include <langinfo.h>
+
 #include <QLocale>
+#include <clocale>
+#include <cstring>
 #include <limits>
 #include <mutex>
 
@@ -14,6 +18,16 @@ namespace mevane {
 
 namespace {
 
+// The library turns the UTF-8 names it is given into the C library's
+// multibyte form to open them: without a UTF-8 character type (no LANG at
+// all, the "C" locale) every non-ASCII name fails to open. Qt treats file
+// names as UTF-8 whatever the locale, so the character type follows it.
+void EnsureUtf8CharacterType() {
+  const char* codeset = nl_langinfo(CODESET);
+  if (codeset && std::strcmp(codeset, "UTF-8") == 0) return;
+  std::setlocale(LC_CTYPE, "C.UTF-8");
+}
+
 // Loads the library once for the whole program and sets the options every
 // file needs. "Legacy" brings back the "Codec/String" parameters that the
 // list and the properties dialog read.
@@ -21,6 +35,7 @@ bool EnsureLibrary() {
   static std::once_flag once;
   static bool loaded = false;
   std::call_once(once, [] {
+    EnsureUtf8CharacterType();
     loaded = MediaInfoDLL_Load() != static_cast<size_t>(-1) && MediaInfo_New && MediaInfo_Get;
     if (loaded) MediaInfo_Option(nullptr, "Legacy", "1");
   });

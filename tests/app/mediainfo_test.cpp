@@ -87,3 +87,14 @@ TEST(TMediaInfoDll, UnreadableFileGivesEmptyValuesAndASizeError) {
   EXPECT_TRUE(missing.GetAudioCodec(0).isEmpty());
   EXPECT_THROW(missing.FileSize(), Exception);
 }
+
+// A machine without any locale set runs in "C", whose character type has no
+// UTF-8: a non-ASCII name must still open. Each test runs in its own process,
+// so the library is loaded here for the first time, under "C".
+TEST(TMediaInfoDll, NonAsciiNameOpensWithoutAUtf8Locale) {
+  std::setlocale(LC_ALL, "C");
+  QTemporaryDir dir;
+  const QString clip = dir.path() + "/clip \u00fc\u4e2d.mkv";
+  ASSERT_TRUE(test::MakeClip(clip, 1, {"-c:v", "mpeg4"}));
+  EXPECT_FALSE(TMediaInfoDll(clip).VideoCodec().isEmpty());
+}
