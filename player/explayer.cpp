@@ -503,6 +503,8 @@ void TCustomEXPlayerControl::Stop() {
   Ficeseek = false;
   FSeeking = false;
   FEof = false;
+  // A seek the reader never took up must not start the next playback late.
+  FDelayAudioQueueing = false;
   FVideoStreamIndex = -1;
   FAudioStreamIndex = -1;
   FVideoTimeBase = 0;

@@ -275,6 +275,25 @@ TEST_F(PlaybackTest, SeekToTheEndEndsThePlayback) {
   EXPECT_EQ(eofs, 1);
 }
 
+// A seek the reader had no time to act on before Stop leaves nothing behind:
+// the next playback starts at the beginning.
+TEST_F(PlaybackTest, SeekRightBeforeStopDoesNotReachTheNextPlayback) {
+  player->SetUrl(Media("av.mp4"));
+  ASSERT_TRUE(player->Play(-1));
+  ASSERT_TRUE(WaitUntil([&] { return player->Position() >= 0; }, 3000));
+  player->Seek(1500);
+  player->Stop();
+  ASSERT_TRUE(player->Play(-1)) << player->LastErrorString().toStdString();
+  int64_t first = -1;
+  ASSERT_TRUE(WaitUntil(
+      [&] {
+        first = player->Position();
+        return first >= 0;
+      },
+      3000));
+  EXPECT_LT(first, 500);
+}
+
 TEST_F(PlaybackTest, PlayWhilePlayingAndStopTwice) {
   int progress = 0;
   player->OnProgress = [&](QObject*) { ++progress; };
