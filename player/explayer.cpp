@@ -493,8 +493,7 @@ void TCustomEXPlayerControl::Stop() {
   }
   FAudioCtx.reset();
   FVideoDecodeFrame.reset();
-  sws_freeContext(FVideoSwsCtx);
-  FVideoSwsCtx = nullptr;
+  FVideoSwsCtx.reset();
   if (FVideoCtx) avcodec_flush_buffers(FVideoCtx.get());
   FVideoCtx.reset();
   FHWDeviceCtx.reset();

@@ -173,7 +173,7 @@ class TCustomEXPlayerControl : public QWidget {
   const AVCodec* FVideoCodec = nullptr;
   AVCodecContextPtr FVideoCtx;
   AVBufferPtr FHWDeviceCtx;
-  SwsContext* FVideoSwsCtx = nullptr;  // freed in Stop (cached context)
+  SwsContextPtr FVideoSwsCtx;
   AVFramePtr FVideoDecodeFrame;
   std::unique_ptr<TEXPlayerQueue> FVideoQueue;
   int64_t FVideoSynchPts = -1;

@@ -238,7 +238,7 @@ bool TCustomEXPlayerControl::ShowFrame(AVFrame& frame) {
   }
   if (!FVideoSwsCtx || !FVideoDecodeFrame || !FTexture) return false;
   AVFrame& out = *FVideoDecodeFrame;
-  sws_scale(FVideoSwsCtx, frame.data, frame.linesize, 0, frame.height, out.data, out.linesize);
+  sws_scale(FVideoSwsCtx.get(), frame.data, frame.linesize, 0, frame.height, out.data, out.linesize);
   if (SDL_UpdateYUVTexture(FTexture, nullptr, out.data[0], out.linesize[0], out.data[1], out.linesize[1],
                            out.data[2], out.linesize[2]) < 0) {
     SetLastErrorString(QString::fromStdString(FormatMessage("SDL_UpdateYUVTexture: %s", SDL_GetError())));
@@ -250,9 +250,10 @@ bool TCustomEXPlayerControl::ShowFrame(AVFrame& frame) {
 }
 
 void TCustomEXPlayerControl::CreateVideoTexture() {
-  FVideoSwsCtx = sws_getCachedContext(FVideoSwsCtx, fCurrentSrcWidth, fCurrentSrcHeight,
-                                      static_cast<AVPixelFormat>(fCurrentPxFmt), fCurrentWidth, fCurrentHeight,
-                                      FAVPixelFormat, SWS_BILINEAR, nullptr, nullptr, nullptr);
+  // The cached context is reused, or freed when it cannot serve.
+  FVideoSwsCtx.reset(sws_getCachedContext(FVideoSwsCtx.release(), fCurrentSrcWidth, fCurrentSrcHeight,
+                                          static_cast<AVPixelFormat>(fCurrentPxFmt), fCurrentWidth, fCurrentHeight,
+                                          FAVPixelFormat, SWS_BILINEAR, nullptr, nullptr, nullptr));
   FVideoDecodeFrame = NewFrame();
   if (!FVideoDecodeFrame) {
     SetLastErrorString("Video-decode-frame could not be allocated.");
