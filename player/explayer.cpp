@@ -486,11 +486,8 @@ void TCustomEXPlayerControl::Stop() {
     std::lock_guard lock(FAudioLock);
     FAudioBuffer = {};
     FAudioSwrCtx.reset();
-    FAudioBufSize = 0;
-    FAudioBufIndex = 0;
-    FAudioPts = -1;
-    FAudioClock = TAudioClock{};
   }
+  ResetAudioState();
   FAudioCtx.reset();
   FVideoDecodeFrame.reset();
   FVideoSwsCtx.reset();
