@@ -327,7 +327,7 @@ bool TCustomEXPlayerControl::OpenVideo() {
   fCurrentSrcHeight = FVideoHeight;
   fCurrentPxFmt = FVideoCtx->pix_fmt;
   CreateVideoTexture();
-  SDL_RenderClear(FRenderer);
+  ClearRenderer();
   SDL_RenderPresent(FRenderer);
   return true;
 }

@@ -133,6 +133,8 @@ class TCustomEXPlayerControl : public QWidget {
   bool ShowFrame(AVFrame& frame);
   static bool SDLReadyForPaint();
   void CreateVideoTexture();
+  // Fills the renderer with the draw colour behind picture and background.
+  void ClearRenderer();
   TVideoRect calcvideosize(int w, int h) const;
   QSize NativeSize() const;
   void SyncSDLWindowSize();

@@ -160,8 +160,7 @@ void TCustomEXPlayerControl::DoPaint(bool Minimized) {
   TVideoSelection sel;
   double clockAtChoice = 0;
   if (!FPlaying.load() || !FVideoQueue) {
-    SDL_SetRenderDrawColor(FRenderer, 26, 33, 44, 255);
-    SDL_RenderClear(FRenderer);
+    ClearRenderer();
     present = true;
   } else if (FSeeking.load() || Ficeseek.load() || (FPausing.load() && !FVideoShowNextFrame.load())) {
     // Nothing new to show: keep the last picture on screen.
@@ -281,11 +280,15 @@ TVideoRect TCustomEXPlayerControl::calcvideosize(int w, int h) const {
   return CalcVideoSize(w, h, FVideoSar, size.width(), size.height());
 }
 
+void TCustomEXPlayerControl::ClearRenderer() {
+  SDL_SetRenderDrawColor(FRenderer, 26, 33, 44, 255);
+  SDL_RenderClear(FRenderer);
+}
+
 void TCustomEXPlayerControl::PaintImage() {
   if (!FWindow || !FRenderer || !FTexture || FVideoWidth == 0 || FVideoHeight == 0) return;
   const TVideoRect rd = calcvideosize(FVideoWidth, FVideoHeight);
-  SDL_SetRenderDrawColor(FRenderer, 26, 33, 44, 255);
-  SDL_RenderClear(FRenderer);
+  ClearRenderer();
   if (FTextureValid && rd.w > 0 && rd.h > 0) {
     const SDL_Rect target{rd.x, rd.y, rd.w, rd.h};
     SDL_RenderCopy(FRenderer, FTexture, nullptr, &target);
@@ -298,8 +301,7 @@ void TCustomEXPlayerControl::PaintBackground() {
   const QSize size = NativeSize();
   const int w = std::min(FBackWidth, size.width());
   const int h = std::min(FBackHeight, size.height());
-  SDL_SetRenderDrawColor(FRenderer, 26, 33, 44, 255);
-  SDL_RenderClear(FRenderer);
+  ClearRenderer();
   const SDL_Rect target{(size.width() - w) / 2, (size.height() - h) / 2, w, h};
   SDL_RenderCopy(FRenderer, FBackground, nullptr, &target);
 }
@@ -314,8 +316,7 @@ void TCustomEXPlayerControl::PaintOverlays(SDL_Renderer* renderer, bool& present
 void TCustomEXPlayerControl::RenderFrame() {
   if (!FRenderer) return;
   if (!FTextureValid) {
-    SDL_SetRenderDrawColor(FRenderer, 26, 33, 44, 255);
-    SDL_RenderClear(FRenderer);
+    ClearRenderer();
   }
   PaintImage();
   bool present = true;
