@@ -16,6 +16,13 @@ namespace {
 constexpr auto kParkedPoll = std::chrono::milliseconds(20);
 constexpr size_t kMaxHeldAudio = 500;  // bounds memory when a file has no picture for long
 
+// Where a decoded frame ends, in seconds: its time stamp plus, for sound, its
+// length.
+double FrameEndSeconds(const AVFrame& frame, double timeBase) {
+  const double start = static_cast<double>(frame.best_effort_timestamp) * timeBase;
+  return frame.sample_rate > 0 ? start + static_cast<double>(frame.nb_samples) / frame.sample_rate : start;
+}
+
 QString AvErrorText(int code) {
   char text[AV_ERROR_MAX_STRING_SIZE] = {};
   av_strerror(code, text, sizeof text);
@@ -157,9 +164,7 @@ bool TReadThread::BeforeSeekTarget(const AVFrame& frame, bool isVideo) const {
   if (FDropBeforeMs < 0) return false;
   const TCustomEXPlayerControl& p = *FParent;
   const double timeBase = isVideo ? p.FVideoTimeBase : p.FAudioTimeBase;
-  double endMs = static_cast<double>(frame.best_effort_timestamp) * timeBase * 1000.0;
-  if (!isVideo && frame.sample_rate > 0) endMs += 1000.0 * frame.nb_samples / frame.sample_rate;
-  return endMs < static_cast<double>(FDropBeforeMs);
+  return FrameEndSeconds(frame, timeBase) * 1000.0 < static_cast<double>(FDropBeforeMs);
 }
 
 bool TReadThread::HoldAudio() {
@@ -173,9 +178,7 @@ bool TReadThread::ReleaseHeldAudio(double videoStart) {
   std::vector<AVFramePtr> held;
   held.swap(FHeldAudio);
   for (AVFramePtr& frame : held) {
-    const double end = static_cast<double>(frame->best_effort_timestamp) * p.FAudioTimeBase +
-                       (frame->sample_rate > 0 ? static_cast<double>(frame->nb_samples) / frame->sample_rate : 0);
-    if (end <= videoStart) continue;
+    if (FrameEndSeconds(*frame, p.FAudioTimeBase) <= videoStart) continue;
     if (!p.FAudioQueue || !p.FAudioQueue->Put(frame, true)) return false;
   }
   return true;
