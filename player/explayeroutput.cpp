@@ -126,7 +126,9 @@ void TCustomEXPlayerControl::FillAudio(Uint8* stream, int len) {
 void TCustomEXPlayerControl::DoTimer() {
   if (!FPlaying.load() || FSeeking.load() || Ficeseek.load()) return;
   if (FPausing.load() && !FVideoShowNextFrame.load()) return;
-  if (window()->isMinimized())
+  // A minimised or hidden control gets no paint events; its frames must still
+  // be consumed, or the reader stalls and the sound with it.
+  if (window()->isMinimized() || !isVisible())
     PaintMinimized();
   else
     update();
@@ -212,7 +214,7 @@ void TCustomEXPlayerControl::DoPaint(bool Minimized) {
   } else {
     PaintOverlays(FRenderer, present);
   }
-  if (present) SDL_RenderPresent(FRenderer);
+  if (present && !Minimized) SDL_RenderPresent(FRenderer);
   if (eof && !FEofSignalled.exchange(true)) DoEof();
 }
 

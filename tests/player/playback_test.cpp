@@ -355,6 +355,20 @@ TEST_F(PlaybackTest, NoRoomForThePictureStillEnds) {
   ASSERT_TRUE(PlayToEnd("video.mp4"));
 }
 
+// A hidden control gets no paint events: its frames are still consumed, so
+// the sound goes on and the playback ends.
+TEST_F(PlaybackTest, HiddenControlStillPlaysToTheEnd) {
+  player->SetUrl(Media("av.mp4"));
+  ASSERT_TRUE(player->Play(-1));
+  ASSERT_TRUE(WaitUntil([&] { return player->Position() >= 0; }, 3000));
+  player->hide();
+  EXPECT_TRUE(WaitUntil([&] { return eofs > 0; }, 5000));
+  const std::vector<float> samples = ReadSamples(capture);
+  size_t sound = 0;
+  for (float s : samples) sound += std::fabs(s) > 1e-6f;
+  EXPECT_GT(sound, 44100u * 19 / 10) << "two seconds of sound";
+}
+
 // The end of the sound is announced by a queued call; the main thread does
 // not run it until the control is gone, or until a new playback has begun.
 class QueuedEndTest : public PlaybackTest {
