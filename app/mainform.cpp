@@ -371,6 +371,10 @@ void Tmainform::onterminate(TThread* Sender) {
 }
 
 void Tmainform::UnattendedIntakeEnd() {
+  // The command line's intake ends once. Files the user adds later are an
+  // intake of their own: they start no batch, and an empty list then does
+  // not end the program.
+  automate = false;
   if (ItemCount() == 0) {
     TApplication::Terminate(1);
     return;

@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 #include <QTreeWidget>
 
+#include "app/application.h"
 #include "app/batch.h"
 #include "app/filelistview.h"
 #include "app/mainform.h"
@@ -348,6 +349,31 @@ TEST_F(BatchTest, UnattendedRunStartsTheBatchWithoutConvert) {
   fake_->Finish(cOk);
   EXPECT_EQ(Statuses(form), (QStringList{"Done!", "Done!"}));
   EXPECT_FALSE(form.BatchRunning());
+}
+
+TEST_F(BatchTest, AfterTheUnattendedIntakeTheUsersIntakesStartNothing) {
+  const QString a = test::Touch(dir_.path() + "/cmd/a.avi");
+  AppConfig.output = out_;
+  {
+    TRegistry reg;
+    ASSERT_TRUE(reg.OpenKey(SettingsKey, true));
+    reg.WriteString("output", out_.toStdString());
+  }
+  Tmainform form({"/AUTOMATE", a});
+  ASSERT_EQ(fake_->jobs.size(), 1u);
+  fake_->Finish(cOk);
+  ASSERT_FALSE(form.BatchRunning());
+
+  // A file dropped later is listed; no batch starts without Convert.
+  form.WMDropFiles({test::Touch(dir_.path() + "/later/b.avi")});
+  EXPECT_EQ(form.ItemCount(), 2);
+  EXPECT_EQ(fake_->jobs.size(), 1u);
+  EXPECT_FALSE(form.BatchRunning());
+  // An intake that leaves the list empty does not end the program.
+  form.Clear();
+  form.WMDropFiles({test::Touch(dir_.path() + "/later/notes.txt")});
+  EXPECT_FALSE(TApplication::Terminated());
+  EXPECT_TRUE(dialogs_.messages.empty());
 }
 
 TEST_F(BatchTest, CommandsReachTheBatch) {
