@@ -23,10 +23,7 @@ std::string Text(std::string_view s) { return std::string(s); }
 }  // namespace
 
 QString ChangeFileExt(const QString& FileName, const QString& Extension) {
-  const qsizetype dot = FileName.lastIndexOf('.');
-  const qsizetype slash = FileName.lastIndexOf('/');
-  if (dot < 0 || dot < slash) return FileName + Extension;
-  return FileName.left(dot) + Extension;
+  return FileNameWithoutExt(FileName) + Extension;
 }
 
 TOutputTarget OutputPathFor(const config& Config, const QString& source) {
