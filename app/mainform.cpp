@@ -473,7 +473,7 @@ bool Tmainform::IsListedSource(const QString& path) const {
 QString Tmainform::ChooseOutput(int i) {
   const QString source = ItemPath(i);
   const TOutputTarget target = OutputPathFor(AppConfig, source);
-  const int codec = AppConfig.codec == 0 ? 0 : 1;
+  const int codec = FormatIndex(AppConfig);
   const auto saveAs = [&]() -> QString {
     const QString chosen = SaveFileDlg(this, target.folder, SaveFilters[codec], OutputExtensions[codec]);
     // A source file is never overwritten, whatever name was picked.
