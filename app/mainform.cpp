@@ -507,8 +507,16 @@ void Tmainform::ConvertItem(int i) {
     const QFileInfo before(output);
     const QString source = QFileInfo(ItemPath(i)).absoluteFilePath();
     job_ = TJobOutput{before.absoluteFilePath(), before.exists(), before.lastModified(), before.size()};
-    converter_->DoConvert(source.toStdString(), "out", EncoderPath().toStdString(),
-                          EncoderProfile(AppConfig, job_.path));
+    try {
+      converter_->DoConvert(source.toStdString(), "out", EncoderPath().toStdString(),
+                            EncoderProfile(AppConfig, job_.path));
+    } catch (...) {
+      // No job started, so none will report its end: end the batch here, or
+      // the window would stay busy and never close.
+      SetItemStatus(i, "Failed");
+      EndBatch();
+      throw;
+    }
     return;
   }
   EndBatch();

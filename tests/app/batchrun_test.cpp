@@ -31,6 +31,7 @@ class FakeConverter : public TConverter {
   void DoConvert(const std::string& InFile, const std::string& OutFile, const std::string& FFmpegPath,
                  const std::string& Profile) override {
     EXPECT_FALSE(running) << "a second job started before the first ended";
+    if (failToStart) throw Exception("Cannot start the job");
     jobs.push_back({InFile, OutFile, FFmpegPath, Profile});
     running = true;
   }
@@ -60,6 +61,7 @@ class FakeConverter : public TConverter {
   bool running = false;
   bool cancelRequested = false;
   bool cancelled = false;
+  bool failToStart = false;
   std::string error;
 };
 
@@ -151,6 +153,22 @@ TEST_F(BatchTest, FailureKeepsAnExistingFileTheEncoderNeverTouched) {
   fake_->Finish(cError, false, "could not start");
   EXPECT_TRUE(QFile::exists(existing));
   EXPECT_EQ(QFileInfo(existing).size(), 7);
+}
+
+TEST_F(BatchTest, AJobThatCannotStartEndsTheBatch) {
+  auto form = Form(2);
+  fake_->failToStart = true;
+  EXPECT_THROW(form->Convert(), Exception);
+  EXPECT_EQ(Statuses(*form), (QStringList{"Failed", "Ready"}));
+  EXPECT_FALSE(form->BatchRunning());
+  EXPECT_TRUE(form->close());
+  // The next Convert starts afresh.
+  fake_->failToStart = false;
+  form->Convert();
+  EXPECT_TRUE(form->BatchRunning());
+  fake_->Finish(cOk);
+  fake_->Finish(cOk);
+  EXPECT_EQ(Statuses(*form), (QStringList{"Done!", "Done!"}));
 }
 
 TEST_F(BatchTest, StopDuringItemTwoOfFiveThenConvertStartsAgainAtTheTop) {
