@@ -515,7 +515,11 @@ void ParseNumberList(const QString& Text, const TSVGUnitFactors& Factors, float 
   Values.clear();
   for (const QString& item : CleanTokens(SplitNumberList(Text, QStringLiteral(", "))))
     Values.push_back(ParseLengthOrPercent(item, Factors, 0.0f, Lower, Upper));
-  if (Values.size() % 2 == 1) Values.insert(Values.end(), Values.begin(), Values.end());
+  // Repeated through a resize: inserting a vector's own range into it is undefined.
+  if (const std::size_t count = Values.size(); count % 2 == 1) {
+    Values.resize(2 * count);
+    std::copy_n(Values.begin(), count, Values.begin() + static_cast<std::ptrdiff_t>(count));
+  }
 }
 
 void StrToPoints(const QString& Text, TFPoints& Points) {
