@@ -453,8 +453,12 @@ void TGPCanvas::DrawPath(TAMGPPath& APath, float AOpacity, TAMGPPen& ABrush) {
   GpGraphics* g = Ready();
   const TRectF b = APath.GetBounds();
   // Too small to show is decided on the device, not in user units: under a
-  // scaling matrix a path far below one unit can still cover pixels.
-  const TPointF corners[4] = {{b.Left, b.Top}, {b.Right, b.Top}, {b.Left, b.Bottom}, {b.Right, b.Bottom}};
+  // scaling matrix a path far below one unit can still cover pixels. The
+  // stroke counts, not only the path: a short path drawn with a wide pen
+  // (a dot with round caps) covers pixels too.
+  const float halfWidth = ABrush.Thickness() > 0 ? ABrush.Thickness() / 2 : 0.0f;
+  const TRectF s{b.Left - halfWidth, b.Top - halfWidth, b.Right + halfWidth, b.Bottom + halfWidth};
+  const TPointF corners[4] = {{s.Left, s.Top}, {s.Right, s.Top}, {s.Left, s.Bottom}, {s.Right, s.Bottom}};
   float minX = INFINITY, minY = INFINITY, maxX = -INFINITY, maxY = -INFINITY;
   for (const TPointF& p : corners) {
     const TVector v = TransformVector(FMatrix, PointFToVector(p, 1));

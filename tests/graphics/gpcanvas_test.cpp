@@ -131,6 +131,19 @@ TEST_F(CanvasTest, SmallPathsAreJudgedOnTheDevice) {
   EXPECT_GT(Alpha(DC->Pixel(25, 25)), 0);
 }
 
+TEST_F(CanvasTest, AShortPathWithAWidePenIsDrawn) {
+  // Half a pixel long, but ten pixels wide: the stroke covers pixels.
+  TAMPathData path;
+  path.MoveTo({30, 30});
+  path.LineTo({30.5f, 30});
+  Canvas->Stroke().SetThickness(10);
+  Canvas->Stroke().SetStartCap(2);  // round caps: a dot
+  Canvas->Stroke().SetEndCap(2);
+  Canvas->DrawPath(path, 1.0f);
+  EXPECT_GT(Alpha(DC->Pixel(30, 30)), 0);
+  EXPECT_GT(Alpha(DC->Pixel(30, 27)), 0);
+}
+
 TEST_F(CanvasTest, FillPathSkipsEmptyAndFlatPaths) {
   TAMPathData flat;
   flat.MoveTo({0, 10});
