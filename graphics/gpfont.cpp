@@ -26,10 +26,6 @@ void TAMGPFont::DetachOwner(IGPObjectOwner* Canvas) {
   TAMGPGraphicsObject::DetachOwner(Canvas);
 }
 
-void TAMGPFont::RequireOwner() const {
-  if (!Owner()) throw EGDIPException(FormatMessage("%s has no owner", ClassName()));
-}
-
 void* TAMGPFont::GetHandle() {
   if (!FHandle) {
     GpFontFamily* family = nullptr;

@@ -50,10 +50,6 @@ void TAMGPPath::ReplaceNative(GpPath* Native) {
   FIsModified = true;
 }
 
-void TAMGPPath::RequireOwner() const {
-  if (!Owner()) throw EGDIPException(FormatMessage("%s has no owner", ClassName()));
-}
-
 void TAMGPPath::DoChange() {
   FIsModified = true;
   if (FUpdateCount <= 0) TAMGPGraphicsObject::DoChange();

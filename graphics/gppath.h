@@ -168,7 +168,6 @@ class TAMGPPath : public TAMGPGraphicsObject {
   // smooth curve has no curve to continue from.
   void EndOfCurveRun() { FLastWasCurve = false; }
   void ReplaceNative(GpPath* Native);
-  void RequireOwner() const;
 
   bool FIsModified = false;
   TAMGPPathData FPoints;

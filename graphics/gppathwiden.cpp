@@ -155,8 +155,7 @@ TAMGPPath& TAMGPPath::AddText(const TRectF& aRect, const QString& Text, TAMGPFon
 }
 
 TAMGPPath& TAMGPPath::Widen(float Flatness) {
-  RequireOwner();
-  TAMGPPen* pen = Owner()->Pen();
+  TAMGPPen* pen = RequireOwner()->Pen();
   if (!pen) throw EGDIPException(FormatMessage("%s has no owner", ClassName()));
   const TAMGPPathData data = GetPathData();
   if (data.Points.empty()) return *this;
@@ -194,8 +193,7 @@ TAMGPPath& TAMGPPath::Widen(float Flatness) {
 }
 
 bool TAMGPPath::IsOutlineVisiblePathPoint(float x, float y) {
-  RequireOwner();
-  TAMGPPen* pen = Owner()->Pen();
+  TAMGPPen* pen = RequireOwner()->Pen();
   if (!pen) throw EGDIPException(FormatMessage("%s has no owner", ClassName()));
   return IsOutlineVisiblePathPoint(x, y, *pen, Owner());
 }

@@ -76,11 +76,6 @@ TAMGPRegion::TAMGPRegion(IGPObjectOwner* AOwner, const std::vector<std::uint8_t>
 
 TAMGPRegion::~TAMGPRegion() { TAMGPRegion::FreeHandle(); }
 
-IGPObjectOwner* TAMGPRegion::RequireOwner() const {
-  if (!Owner()) throw EGDIPException(FormatMessage("%s has no owner", ClassName()));
-  return Owner();
-}
-
 void TAMGPRegion::TakeNative(GpRegion* Native) {
   FreeHandle();
   FHandle = Native;
