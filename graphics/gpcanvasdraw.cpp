@@ -55,8 +55,6 @@ TRectF NormalizedRect(const TPointF& A, const TPointF& B) {
   return {std::min(A.X, B.X), std::min(A.Y, B.Y), std::max(A.X, B.X), std::max(A.Y, B.Y)};
 }
 
-const GpWCHAR* Utf16(const QString& Text) { return reinterpret_cast<const GpWCHAR*>(Text.utf16()); }
-
 // Restores the clip from a snapshot on every way out.
 class TClipRestorer {
  public:
@@ -577,7 +575,7 @@ void TGPCanvas::FillText(const TRectF& ARect, const QString& AText, TAMGPStringF
     clone = Font.Brush().CloneAs<TAMGPBrush>();
     textBrush = static_cast<TAMGPBrush*>(clone->Prepare(ARect, AOpacity));
   }
-  CheckGPStatus(GdipDrawString(g, Utf16(AText), static_cast<int>(AText.size()), Font.NativeFont(), &layout,
+  CheckGPStatus(GdipDrawString(g, GPText(AText), static_cast<int>(AText.size()), Font.NativeFont(), &layout,
                                StringFormat.NativeFormat(), textBrush->NativeBrush()));
 }
 
@@ -608,7 +606,7 @@ void TGPCanvas::MeasureText(TRectF& ARect, const QString& AText, TAMGPStringForm
   const GpRectF layout = RectFToGPRectF(ARect);
   GpRectF box{};
   int fitted = 0, lines = 0;
-  CheckGPStatus(GdipMeasureString(g, Utf16(AText), static_cast<int>(AText.size()), Font.NativeFont(), &layout,
+  CheckGPStatus(GdipMeasureString(g, GPText(AText), static_cast<int>(AText.size()), Font.NativeFont(), &layout,
                                   StringFormat.NativeFormat(), &box, &fitted, &lines));
   ARect = {box.X, box.Y, box.X + box.Width, box.Y + box.Height};
 }

@@ -87,10 +87,6 @@ void StreamClose() {}
 
 long StreamSize() { return currentStream ? currentStream->Size() : 0; }
 
-std::u16string FileName16(const QString& Filename) {
-  return std::u16string(reinterpret_cast<const char16_t*>(Filename.utf16()), static_cast<std::size_t>(Filename.size()));
-}
-
 // ---- codec lists ---------------------------------------------------------------
 
 struct TCodecList {
@@ -186,12 +182,11 @@ HRESULT TAMGPImage::QueryInterface(const TGUID& IID, void** Obj) {
 
 void TAMGPImage::LoadFromFile(const QString& Filename) {
   FreeHandle();
-  const std::u16string name = FileName16(Filename);
   GpImage* image = nullptr;
   if (FEmbeddedColorManagement)
-    CheckGPStatus(GdipLoadImageFromFileICM(name.c_str(), &image));
+    CheckGPStatus(GdipLoadImageFromFileICM(GPText(Filename), &image));
   else
-    CheckGPStatus(GdipLoadImageFromFile(name.c_str(), &image));
+    CheckGPStatus(GdipLoadImageFromFile(GPText(Filename), &image));
   if (!image) throw EGDIPException(static_cast<int>(UnknownImageFormat));
   FHandle = image;
 }
@@ -221,8 +216,7 @@ void TAMGPImage::LoadFromStream(QIODevice& Stream) {
 }
 
 void TAMGPImage::SaveToFile(const QString& Filename, const TGUID& Clsid, const TGPEncoderParameters* Params) {
-  const std::u16string name = FileName16(Filename);
-  CheckGPStatus(GdipSaveImageToFile(NativeImage(), name.c_str(), &Clsid, Params));
+  CheckGPStatus(GdipSaveImageToFile(NativeImage(), GPText(Filename), &Clsid, Params));
 }
 
 void TAMGPImage::SaveToStream(QIODevice& Stream, const TGUID& Clsid, const TGPEncoderParameters* Params) {
@@ -440,12 +434,11 @@ void TAMGPBitmap::SetDPIResolution(float DPIx, float DPIy) {
 
 void TAMGPBitmap::LoadFromFile(const QString& Filename) {
   FreeHandle();
-  const std::u16string name = FileName16(Filename);
   GpBitmap* bitmap = nullptr;
   if (FEmbeddedColorManagement)
-    CheckGPStatus(GdipCreateBitmapFromFileICM(name.c_str(), &bitmap));
+    CheckGPStatus(GdipCreateBitmapFromFileICM(GPText(Filename), &bitmap));
   else
-    CheckGPStatus(GdipCreateBitmapFromFile(name.c_str(), &bitmap));
+    CheckGPStatus(GdipCreateBitmapFromFile(GPText(Filename), &bitmap));
   if (!bitmap) throw EGDIPException(static_cast<int>(UnknownImageFormat));
   FHandle = bitmap;
 }

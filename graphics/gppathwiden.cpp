@@ -146,7 +146,7 @@ TAMGPPath& TAMGPPath::AddText(const TRectF& aRect, const QString& Text, TAMGPFon
                               TAMGPStringFormat& StringFormat) {
   const GpRectF layout = RectFToGPRectF(aRect);
   CheckGPStatus(GdipAddPathString(
-      NativePath(), reinterpret_cast<const GpWCHAR*>(Text.utf16()), static_cast<int>(Text.size()), Font.FontFamily(),
+      NativePath(), GPText(Text), static_cast<int>(Text.size()), Font.FontFamily(),
       TAMGPFont::GetFontStyle(Font.Style()), Font.Size(), &layout, StringFormat.NativeFormat()));
   ReReadLastPoint();
   EndOfCurveRun();
