@@ -405,15 +405,18 @@ TAMGPBitmap::TAMGPBitmap(QIODevice& Stream, bool useEmbeddedColorManagement) : T
 
 void TAMGPBitmap::SetSize(unsigned aWidth, unsigned aHeight) {
   if (aWidth == 0 || aHeight == 0) aWidth = aHeight = 1;
-  // Sizes reach here from documents: a surface beyond 2^28 pixels (1 GiB)
-  // is refused before the library tries to allocate it.
-  if (static_cast<std::uint64_t>(aWidth) * aHeight > MaxBitmapPixels)
-    throw EGDIPException(static_cast<int>(OutOfMemory));
+  // Sizes reach here from documents.
+  CheckSize(aWidth, aHeight);
   FreeHandle();
   GpBitmap* bitmap = nullptr;
   CheckGPStatus(GdipCreateBitmapFromScan0(static_cast<int>(aWidth), static_cast<int>(aHeight), 0, PixelFormat32bppARGB,
                                           nullptr, &bitmap));
   FHandle = bitmap;
+}
+
+void TAMGPBitmap::CheckSize(std::uint64_t aWidth, std::uint64_t aHeight) {
+  // 2^28 pixels are 1 GiB of 32-bit pixels.
+  if (aWidth * aHeight > MaxBitmapPixels) throw EGDIPException(static_cast<int>(OutOfMemory));
 }
 
 void TAMGPBitmap::SetWidth(unsigned Value) {

@@ -451,5 +451,12 @@ TEST(Canvas, ImageCanvasDrawsIntoTheImageAndIsKeptByIt) {
   EXPECT_EQ(shot->GetHeight(), 7u);
 }
 
+TEST_F(CanvasTest, AScreenshotBeyondTheBitmapLimitIsRefused) {
+  // 2^15 x 2^15 pixels: far past the limit, and a byte count the library's
+  // integer arithmetic cannot hold.
+  EXPECT_THROW(Canvas->MakeScreenshot(1 << 15, 1 << 15), EGDIPException);
+  EXPECT_THROW(Canvas->MakeScreenshot(1 << 30, 1), EGDIPException);
+}
+
 }  // namespace
 }  // namespace mevane
