@@ -172,9 +172,10 @@ void TAMGPImage::SetNative(GpImage* Native) {
 }
 
 HRESULT TAMGPImage::QueryInterface(const TGUID& IID, void** Obj) {
-  if (IID == IID_IAMGPImage) {
+  // Without a place for the result nobody would release the reference.
+  if (IID == IID_IAMGPImage && Obj) {
     _AddRef();
-    if (Obj) *Obj = this;
+    *Obj = this;
     return S_OK;
   }
   return TAMGPGraphicsObject::QueryInterface(IID, Obj);
