@@ -107,6 +107,22 @@ TEST(Thread, RemoveQueuedEventsDropsPendingCalls) {
   EXPECT_EQ(runs, 0);
 }
 
+// A call may free another owner while the main thread works through its
+// pending calls; that owner's calls behind it must not run on a freed object.
+TEST(Thread, RemoveQueuedEventsDropsCallsBehindTheRunningOne) {
+  int freeing = 0, freed = 0;
+  std::vector<int> ran;
+  TThread::Queue(&freeing, [&] {
+    ran.push_back(1);
+    TThread::RemoveQueuedEvents(&freed);
+  });
+  TThread::Queue(&freed, [&] { ran.push_back(2); });
+  TThread::Queue(&freeing, [&] { ran.push_back(3); });
+  while (TThread::CheckSynchronize()) {
+  }
+  EXPECT_EQ(ran, (std::vector<int>{1, 3}));
+}
+
 TEST(Thread, OnTerminateRunsOnMainThreadAndFreeOnTerminateFreesOnce) {
   LambdaThread::destroyed = 0;
   std::atomic<bool> terminatedOnMain{false};
