@@ -16,7 +16,15 @@ namespace {
 class LambdaThread : public TThread {
  public:
   explicit LambdaThread(std::function<void(LambdaThread&)> body) : TThread(true), body_(std::move(body)) {}
-  ~LambdaThread() override { ++destroyed; }
+  // Stops the worker before body_ goes; a thread that frees itself is past
+  // its body already.
+  ~LambdaThread() override {
+    if (!FreeOnTerminate()) {
+      Terminate();
+      WaitFor();
+    }
+    ++destroyed;
+  }
   using TThread::Queue;
   using TThread::Synchronize;
   static inline std::atomic<int> destroyed{0};
