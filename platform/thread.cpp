@@ -106,7 +106,9 @@ void TThread::ThreadProc() {
 }
 
 int TThread::WaitFor() {
-  if (!thread_.joinable()) return returnValue_;
+  // The thread itself cannot wait for its end: a thread that frees itself
+  // runs its destructors, and so any WaitFor in them, on its own thread.
+  if (!thread_.joinable() || thread_.get_id() == std::this_thread::get_id()) return returnValue_;
   SyncState& s = State();
   if (IsMainThread()) {
     for (;;) {

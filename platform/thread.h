@@ -55,6 +55,7 @@ class TThread {
   bool Finished() const { return finished_.load(); }
   bool Started() const { return started_; }
   // Waits until the thread function has ended and returns ReturnValue.
+  // Called on the thread itself, it returns at once.
   int WaitFor();
 
   bool FreeOnTerminate() const { return freeOnTerminate_; }

@@ -16,13 +16,11 @@ namespace {
 class LambdaThread : public TThread {
  public:
   explicit LambdaThread(std::function<void(LambdaThread&)> body) : TThread(true), body_(std::move(body)) {}
-  // Stops the worker before body_ goes; a thread that frees itself is past
-  // its body already.
+  // Stops the worker before body_ goes. A thread that frees itself runs this
+  // on its own thread, where waiting for itself must not hang.
   ~LambdaThread() override {
-    if (!FreeOnTerminate()) {
-      Terminate();
-      WaitFor();
-    }
+    Terminate();
+    WaitFor();
     ++destroyed;
   }
   using TThread::Queue;
