@@ -70,9 +70,9 @@ TThread::~TThread() {
 
 void TThread::Start() {
   if (started_) return;
-  started_ = true;
   std::lock_guard lock(startMutex_);
-  thread_ = std::thread([this] { ThreadProc(); });
+  thread_ = std::thread([this] { ThreadProc(); });  // raises when no thread can be made
+  started_ = true;
 }
 
 void TThread::Terminate() { terminated_ = true; }

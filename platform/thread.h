@@ -44,9 +44,8 @@ class TThread {
   static T* CreateFreeOnTerminate(bool CreateSuspended, Args&&... args) {
     auto thread = std::make_unique<T>(std::forward<Args>(args)...);
     thread->SetFreeOnTerminate(true);
-    T* raw = thread.release();
-    if (!CreateSuspended) raw->Start();
-    return raw;
+    if (!CreateSuspended) thread->Start();  // a thread that cannot start is freed here
+    return thread.release();
   }
 
   void Start();
