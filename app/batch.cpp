@@ -22,16 +22,14 @@ std::string Text(std::string_view s) { return std::string(s); }
 
 }  // namespace
 
+int FormatIndex(const config& Config) { return Config.codec == 0 ? 0 : 1; }
+
 QString ChangeFileExt(const QString& FileName, const QString& Extension) {
-  const qsizetype dot = FileName.lastIndexOf('.');
-  const qsizetype slash = FileName.lastIndexOf('/');
-  if (dot < 0 || dot < slash) return FileName + Extension;
-  return FileName.left(dot) + Extension;
+  return FileNameWithoutExt(FileName) + Extension;
 }
 
 TOutputTarget OutputPathFor(const config& Config, const QString& source) {
-  const int codec = Config.codec == 0 ? 0 : 1;  // any other value is WAV, as in the profile
-  const QString extension = QString(".") + OutputExtensions[codec];
+  const QString extension = QString(".") + OutputExtensions[FormatIndex(Config)];
   TOutputTarget target;
   if (Config.samefolder) {
     target.path = ChangeFileExt(source, extension);

@@ -13,6 +13,10 @@ namespace mevane {
 inline constexpr std::array<const char*, 2> OutputExtensions = {"mp3", "wav"};
 inline constexpr std::array<const char*, 2> SaveFilters = {"MP3 files (*.mp3)|*.mp3", "WAV files (*.wav)|*.wav"};
 
+// The format's entry in the tables above: 0 for MP3, 1 for any other codec
+// (WAV, as the encoder profile has it).
+int FormatIndex(const config& Config);
+
 // FileName with the extension of its last component replaced by Extension
 // (".mp3"), or Extension appended when it has none.
 QString ChangeFileExt(const QString& FileName, const QString& Extension);

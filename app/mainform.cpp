@@ -371,6 +371,10 @@ void Tmainform::onterminate(TThread* Sender) {
 }
 
 void Tmainform::UnattendedIntakeEnd() {
+  // The command line's intake ends once. Files the user adds later are an
+  // intake of their own: they start no batch, and an empty list then does
+  // not end the program.
+  automate = false;
   if (ItemCount() == 0) {
     TApplication::Terminate(1);
     return;
@@ -469,7 +473,7 @@ bool Tmainform::IsListedSource(const QString& path) const {
 QString Tmainform::ChooseOutput(int i) {
   const QString source = ItemPath(i);
   const TOutputTarget target = OutputPathFor(AppConfig, source);
-  const int codec = AppConfig.codec == 0 ? 0 : 1;
+  const int codec = FormatIndex(AppConfig);
   const auto saveAs = [&]() -> QString {
     const QString chosen = SaveFileDlg(this, target.folder, SaveFilters[codec], OutputExtensions[codec]);
     // A source file is never overwritten, whatever name was picked.
@@ -503,8 +507,16 @@ void Tmainform::ConvertItem(int i) {
     const QFileInfo before(output);
     const QString source = QFileInfo(ItemPath(i)).absoluteFilePath();
     job_ = TJobOutput{before.absoluteFilePath(), before.exists(), before.lastModified(), before.size()};
-    converter_->DoConvert(source.toStdString(), "out", EncoderPath().toStdString(),
-                          EncoderProfile(AppConfig, job_.path));
+    try {
+      converter_->DoConvert(source.toStdString(), "out", EncoderPath().toStdString(),
+                            EncoderProfile(AppConfig, job_.path));
+    } catch (...) {
+      // No job started, so none will report its end: end the batch here, or
+      // the window would stay busy and never close.
+      SetItemStatus(i, "Failed");
+      EndBatch();
+      throw;
+    }
     return;
   }
   EndBatch();

@@ -110,7 +110,7 @@ class Tmainform : public QMainWindow {
   void dropEvent(QDropEvent* event) override;
 
   // The end of an unattended intake: an empty list ends the program with
-  // exit code 1, otherwise the batch starts.
+  // exit code 1, otherwise the batch starts. Clears automate.
   virtual void UnattendedIntakeEnd();
 
   bool FBatchRunning = false;

@@ -147,15 +147,18 @@ TPipeConvert::~TPipeConvert() {
 
 void TPipeConvert::DoConvert(const std::string& InFile, const std::string& OutFile, const std::string& FFmpegPath,
                              const std::string& Profile) {
-  TConvertThread* thread =
-      TThread::CreateFreeOnTerminate<TConvertThread>(true, InFile, OutFile, FFmpegPath, Profile);
-  Thread = thread;
-  FThreadFinished = false;
+  auto thread = std::make_unique<TConvertThread>(InFile, OutFile, FFmpegPath, Profile);
+  thread->SetFreeOnTerminate(true);
   thread->OnProgress = [this](void* Sender, int AMin, int AMax, int ACur) {
     DoThreadProgress(Sender, AMin, AMax, ACur);
   };
   thread->OnFinished = [this](void* Sender, TConvertResult AResult) { DoThreadFinished(Sender, AResult); };
+  // A thread that cannot start is freed here and the converter stays idle;
+  // once started it frees itself. Its end reaches us through the main
+  // thread, which is here, so the state below is set before it can arrive.
   thread->Start();
+  Thread = thread.release();
+  FThreadFinished = false;
 }
 
 void TPipeConvert::Cancel() {

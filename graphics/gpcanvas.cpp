@@ -366,6 +366,8 @@ void TGPCanvas::FreeGPObject(TAMGPGraphicsObject* Obj) {
 }
 
 std::unique_ptr<TAMGPBitmap> TGPCanvas::MakeScreenshot(int Width, int Height) {
+  // A size the library refuses (0 or negative) is left to it.
+  if (Width > 0 && Height > 0) TAMGPBitmap::CheckSize(static_cast<unsigned>(Width), static_cast<unsigned>(Height));
   GpBitmap* bitmap = nullptr;
   CheckGPStatus(GdipCreateBitmapFromGraphics(Width, Height, GetHandle(), &bitmap));
   if (!bitmap) throw EGDIPException(static_cast<int>(InvalidParameter));

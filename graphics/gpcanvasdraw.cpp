@@ -55,8 +55,6 @@ TRectF NormalizedRect(const TPointF& A, const TPointF& B) {
   return {std::min(A.X, B.X), std::min(A.Y, B.Y), std::max(A.X, B.X), std::max(A.Y, B.Y)};
 }
 
-const GpWCHAR* Utf16(const QString& Text) { return reinterpret_cast<const GpWCHAR*>(Text.utf16()); }
-
 // Restores the clip from a snapshot on every way out.
 class TClipRestorer {
  public:
@@ -453,8 +451,12 @@ void TGPCanvas::DrawPath(TAMGPPath& APath, float AOpacity, TAMGPPen& ABrush) {
   GpGraphics* g = Ready();
   const TRectF b = APath.GetBounds();
   // Too small to show is decided on the device, not in user units: under a
-  // scaling matrix a path far below one unit can still cover pixels.
-  const TPointF corners[4] = {{b.Left, b.Top}, {b.Right, b.Top}, {b.Left, b.Bottom}, {b.Right, b.Bottom}};
+  // scaling matrix a path far below one unit can still cover pixels. The
+  // stroke counts, not only the path: a short path drawn with a wide pen
+  // (a dot with round caps) covers pixels too.
+  const float halfWidth = ABrush.Thickness() > 0 ? ABrush.Thickness() / 2 : 0.0f;
+  const TRectF s{b.Left - halfWidth, b.Top - halfWidth, b.Right + halfWidth, b.Bottom + halfWidth};
+  const TPointF corners[4] = {{s.Left, s.Top}, {s.Right, s.Top}, {s.Left, s.Bottom}, {s.Right, s.Bottom}};
   float minX = INFINITY, minY = INFINITY, maxX = -INFINITY, maxY = -INFINITY;
   for (const TPointF& p : corners) {
     const TVector v = TransformVector(FMatrix, PointFToVector(p, 1));
@@ -573,7 +575,7 @@ void TGPCanvas::FillText(const TRectF& ARect, const QString& AText, TAMGPStringF
     clone = Font.Brush().CloneAs<TAMGPBrush>();
     textBrush = static_cast<TAMGPBrush*>(clone->Prepare(ARect, AOpacity));
   }
-  CheckGPStatus(GdipDrawString(g, Utf16(AText), static_cast<int>(AText.size()), Font.NativeFont(), &layout,
+  CheckGPStatus(GdipDrawString(g, GPText(AText), static_cast<int>(AText.size()), Font.NativeFont(), &layout,
                                StringFormat.NativeFormat(), textBrush->NativeBrush()));
 }
 
@@ -604,7 +606,7 @@ void TGPCanvas::MeasureText(TRectF& ARect, const QString& AText, TAMGPStringForm
   const GpRectF layout = RectFToGPRectF(ARect);
   GpRectF box{};
   int fitted = 0, lines = 0;
-  CheckGPStatus(GdipMeasureString(g, Utf16(AText), static_cast<int>(AText.size()), Font.NativeFont(), &layout,
+  CheckGPStatus(GdipMeasureString(g, GPText(AText), static_cast<int>(AText.size()), Font.NativeFont(), &layout,
                                   StringFormat.NativeFormat(), &box, &fitted, &lines));
   ARect = {box.X, box.Y, box.X + box.Width, box.Y + box.Height};
 }

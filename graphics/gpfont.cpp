@@ -4,12 +4,6 @@
 
 namespace mevane {
 
-namespace {
-std::u16string Text16(const QString& s) {
-  return std::u16string(reinterpret_cast<const char16_t*>(s.utf16()), static_cast<std::size_t>(s.size()));
-}
-}  // namespace
-
 TAMGPFont::TAMGPFont(IGPObjectOwner* AOwner)
     : TAMGPGraphicsObject(AOwner), FBrush(TAMGPGraphicsObject::CreateChild<TAMGPBrush>(AOwner)) {
   FBrush->OnChange = [this](TAMGPGraphicsObject* Sender) { BrushChanged(Sender); };
@@ -26,15 +20,10 @@ void TAMGPFont::DetachOwner(IGPObjectOwner* Canvas) {
   TAMGPGraphicsObject::DetachOwner(Canvas);
 }
 
-void TAMGPFont::RequireOwner() const {
-  if (!Owner()) throw EGDIPException(FormatMessage("%s has no owner", ClassName()));
-}
-
 void* TAMGPFont::GetHandle() {
   if (!FHandle) {
     GpFontFamily* family = nullptr;
-    const std::u16string name = Text16(FName);
-    if (GdipCreateFontFamilyFromName(name.c_str(), nullptr, &family) == Ok && family) {
+    if (GdipCreateFontFamilyFromName(GPText(FName), nullptr, &family) == Ok && family) {
       // The system substitutes a family for any name: a different answer
       // means the family asked for is not there.
       GpWCHAR resolved[32] = {};

@@ -66,8 +66,6 @@ class TAMGPFont : public TAMGPGraphicsObject {
   void BrushChanged(TAMGPGraphicsObject*) { DoChange(); }
 
  private:
-  void RequireOwner() const;
-
   QString FName = QStringLiteral("Tahoma");
   std::unique_ptr<TAMGPBrush> FBrush;
   TFontStyles FStyle;

@@ -87,10 +87,6 @@ void StreamClose() {}
 
 long StreamSize() { return currentStream ? currentStream->Size() : 0; }
 
-std::u16string FileName16(const QString& Filename) {
-  return std::u16string(reinterpret_cast<const char16_t*>(Filename.utf16()), static_cast<std::size_t>(Filename.size()));
-}
-
 // ---- codec lists ---------------------------------------------------------------
 
 struct TCodecList {
@@ -176,9 +172,10 @@ void TAMGPImage::SetNative(GpImage* Native) {
 }
 
 HRESULT TAMGPImage::QueryInterface(const TGUID& IID, void** Obj) {
-  if (IID == IID_IAMGPImage) {
+  // Without a place for the result nobody would release the reference.
+  if (IID == IID_IAMGPImage && Obj) {
     _AddRef();
-    if (Obj) *Obj = this;
+    *Obj = this;
     return S_OK;
   }
   return TAMGPGraphicsObject::QueryInterface(IID, Obj);
@@ -186,12 +183,11 @@ HRESULT TAMGPImage::QueryInterface(const TGUID& IID, void** Obj) {
 
 void TAMGPImage::LoadFromFile(const QString& Filename) {
   FreeHandle();
-  const std::u16string name = FileName16(Filename);
   GpImage* image = nullptr;
   if (FEmbeddedColorManagement)
-    CheckGPStatus(GdipLoadImageFromFileICM(name.c_str(), &image));
+    CheckGPStatus(GdipLoadImageFromFileICM(GPText(Filename), &image));
   else
-    CheckGPStatus(GdipLoadImageFromFile(name.c_str(), &image));
+    CheckGPStatus(GdipLoadImageFromFile(GPText(Filename), &image));
   if (!image) throw EGDIPException(static_cast<int>(UnknownImageFormat));
   FHandle = image;
 }
@@ -221,8 +217,7 @@ void TAMGPImage::LoadFromStream(QIODevice& Stream) {
 }
 
 void TAMGPImage::SaveToFile(const QString& Filename, const TGUID& Clsid, const TGPEncoderParameters* Params) {
-  const std::u16string name = FileName16(Filename);
-  CheckGPStatus(GdipSaveImageToFile(NativeImage(), name.c_str(), &Clsid, Params));
+  CheckGPStatus(GdipSaveImageToFile(NativeImage(), GPText(Filename), &Clsid, Params));
 }
 
 void TAMGPImage::SaveToStream(QIODevice& Stream, const TGUID& Clsid, const TGPEncoderParameters* Params) {
@@ -411,15 +406,18 @@ TAMGPBitmap::TAMGPBitmap(QIODevice& Stream, bool useEmbeddedColorManagement) : T
 
 void TAMGPBitmap::SetSize(unsigned aWidth, unsigned aHeight) {
   if (aWidth == 0 || aHeight == 0) aWidth = aHeight = 1;
-  // Sizes reach here from documents: a surface beyond 2^28 pixels (1 GiB)
-  // is refused before the library tries to allocate it.
-  if (static_cast<std::uint64_t>(aWidth) * aHeight > MaxBitmapPixels)
-    throw EGDIPException(static_cast<int>(OutOfMemory));
+  // Sizes reach here from documents.
+  CheckSize(aWidth, aHeight);
   FreeHandle();
   GpBitmap* bitmap = nullptr;
   CheckGPStatus(GdipCreateBitmapFromScan0(static_cast<int>(aWidth), static_cast<int>(aHeight), 0, PixelFormat32bppARGB,
                                           nullptr, &bitmap));
   FHandle = bitmap;
+}
+
+void TAMGPBitmap::CheckSize(std::uint64_t aWidth, std::uint64_t aHeight) {
+  // 2^28 pixels are 1 GiB of 32-bit pixels.
+  if (aWidth * aHeight > MaxBitmapPixels) throw EGDIPException(static_cast<int>(OutOfMemory));
 }
 
 void TAMGPBitmap::SetWidth(unsigned Value) {
@@ -440,12 +438,11 @@ void TAMGPBitmap::SetDPIResolution(float DPIx, float DPIy) {
 
 void TAMGPBitmap::LoadFromFile(const QString& Filename) {
   FreeHandle();
-  const std::u16string name = FileName16(Filename);
   GpBitmap* bitmap = nullptr;
   if (FEmbeddedColorManagement)
-    CheckGPStatus(GdipCreateBitmapFromFileICM(name.c_str(), &bitmap));
+    CheckGPStatus(GdipCreateBitmapFromFileICM(GPText(Filename), &bitmap));
   else
-    CheckGPStatus(GdipCreateBitmapFromFile(name.c_str(), &bitmap));
+    CheckGPStatus(GdipCreateBitmapFromFile(GPText(Filename), &bitmap));
   if (!bitmap) throw EGDIPException(static_cast<int>(UnknownImageFormat));
   FHandle = bitmap;
 }

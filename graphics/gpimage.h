@@ -123,6 +123,9 @@ extern const TGUID ImageFormatBMP, ImageFormatJPEG, ImageFormatGIF, ImageFormatT
 class TAMGPBitmap : public TAMGPImage {
  public:
   static constexpr std::uint64_t MaxBitmapPixels = std::uint64_t{1} << 28;
+  // Raises OutOfMemory for a surface beyond MaxBitmapPixels, before the
+  // library tries to allocate it (its byte counts would overflow).
+  static void CheckSize(std::uint64_t aWidth, std::uint64_t aHeight);
   // A 1 x 1 transparent bitmap.
   TAMGPBitmap();
   TAMGPBitmap(unsigned aWidth, unsigned aHeight);

@@ -41,6 +41,11 @@ std::unique_ptr<TAMGPGraphicsObject> TAMGPGraphicsObject::Clone() const {
   return copy;
 }
 
+IGPObjectOwner* TAMGPGraphicsObject::RequireOwner() const {
+  if (!FOwner) throw EGDIPException(FormatMessage("%s has no owner", ClassName()));
+  return FOwner;
+}
+
 TAMGPGraphicsObject* TAMGPGraphicsObject::Prepare(const TRectF&, float) { return this; }
 
 void TAMGPGraphicsObject::DoChange() {

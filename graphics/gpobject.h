@@ -106,6 +106,9 @@ class TAMGPGraphicsObject {
   virtual std::unique_ptr<TAMGPGraphicsObject> NewInstance(IGPObjectOwner* AOwner) const = 0;
   virtual void DoChange();
   [[noreturn]] void AssignError(const TAMGPGraphicsObject& Source) const;
+  // The owner, for the operations that need one; raises "%s has no owner"
+  // (the class name) without one.
+  IGPObjectOwner* RequireOwner() const;
   // Turns a freshly made object into a sub-object of a parent wrapper: it
   // keeps the owner but leaves the owner's registry.
   void BecomeChild();

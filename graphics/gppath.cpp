@@ -50,10 +50,6 @@ void TAMGPPath::ReplaceNative(GpPath* Native) {
   FIsModified = true;
 }
 
-void TAMGPPath::RequireOwner() const {
-  if (!Owner()) throw EGDIPException(FormatMessage("%s has no owner", ClassName()));
-}
-
 void TAMGPPath::DoChange() {
   FIsModified = true;
   if (FUpdateCount <= 0) TAMGPGraphicsObject::DoChange();
@@ -180,16 +176,22 @@ TAMGPPath& TAMGPPath::StartPath() {
   return *this;
 }
 
-TAMGPPath& TAMGPPath::ClosePath() {
+TAMGPPath& TAMGPPath::ClosePath() { return CloseFigure(nullptr); }
+
+TAMGPPath& TAMGPPath::CloseFigure(const TPointF* FigureStart) {
   CheckGPStatus(GdipClosePathFigure(NativePath()));
   // The pen goes back to where the figure started: the last start point of
   // the native path, unless nothing was drawn since the last move.
   if (!FFigureEmpty) {
-    const TAMGPPathData data = GetPathData();
-    for (std::size_t i = data.Kinds.size(); i-- > 0;) {
-      if ((data.Kinds[i].aKind & kTypeMask) == kTypeStart) {
-        FLastPoint = data.Points[i];
-        break;
+    if (FigureStart) {
+      FLastPoint = *FigureStart;
+    } else {
+      const TAMGPPathData data = GetPathData();
+      for (std::size_t i = data.Kinds.size(); i-- > 0;) {
+        if ((data.Kinds[i].aKind & kTypeMask) == kTypeStart) {
+          FLastPoint = data.Points[i];
+          break;
+        }
       }
     }
     FNeedLastPoint = false;
@@ -565,11 +567,16 @@ void TAMGPPath::Assign(const TAMPathData& Source) {
   FFigureEmpty = true;
   BeginUpdate();
   try {
+    // Each figure starts where the last move went (or, after a close, where
+    // the closed figure started): known here, so a close need not read the
+    // whole native path back, which made long paths quadratic.
+    TPointF figureStart = FLastPoint;
     const std::vector<TAMPathPoint>& points = Source.Points();
     for (std::size_t i = 0; i < points.size(); ++i) {
       switch (points[i].Kind) {
         case TAMPathPointKind::ppMoveTo:
           MoveTo(points[i].Point);
+          figureStart = points[i].Point;
           break;
         case TAMPathPointKind::ppLineTo:
           LineTo(points[i].Point);
@@ -580,7 +587,7 @@ void TAMGPPath::Assign(const TAMPathData& Source) {
           i += 2;
           break;
         case TAMPathPointKind::ppClose:
-          ClosePath();
+          CloseFigure(&figureStart);
           break;
       }
     }

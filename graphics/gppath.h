@@ -168,7 +168,9 @@ class TAMGPPath : public TAMGPGraphicsObject {
   // smooth curve has no curve to continue from.
   void EndOfCurveRun() { FLastWasCurve = false; }
   void ReplaceNative(GpPath* Native);
-  void RequireOwner() const;
+  // ClosePath with the figure's start point known to the caller (nil: read
+  // from the native path, which copies the whole path).
+  TAMGPPath& CloseFigure(const TPointF* FigureStart);
 
   bool FIsModified = false;
   TAMGPPathData FPoints;

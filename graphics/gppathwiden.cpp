@@ -146,7 +146,7 @@ TAMGPPath& TAMGPPath::AddText(const TRectF& aRect, const QString& Text, TAMGPFon
                               TAMGPStringFormat& StringFormat) {
   const GpRectF layout = RectFToGPRectF(aRect);
   CheckGPStatus(GdipAddPathString(
-      NativePath(), reinterpret_cast<const GpWCHAR*>(Text.utf16()), static_cast<int>(Text.size()), Font.FontFamily(),
+      NativePath(), GPText(Text), static_cast<int>(Text.size()), Font.FontFamily(),
       TAMGPFont::GetFontStyle(Font.Style()), Font.Size(), &layout, StringFormat.NativeFormat()));
   ReReadLastPoint();
   EndOfCurveRun();
@@ -155,8 +155,7 @@ TAMGPPath& TAMGPPath::AddText(const TRectF& aRect, const QString& Text, TAMGPFon
 }
 
 TAMGPPath& TAMGPPath::Widen(float Flatness) {
-  RequireOwner();
-  TAMGPPen* pen = Owner()->Pen();
+  TAMGPPen* pen = RequireOwner()->Pen();
   if (!pen) throw EGDIPException(FormatMessage("%s has no owner", ClassName()));
   const TAMGPPathData data = GetPathData();
   if (data.Points.empty()) return *this;
@@ -194,8 +193,7 @@ TAMGPPath& TAMGPPath::Widen(float Flatness) {
 }
 
 bool TAMGPPath::IsOutlineVisiblePathPoint(float x, float y) {
-  RequireOwner();
-  TAMGPPen* pen = Owner()->Pen();
+  TAMGPPen* pen = RequireOwner()->Pen();
   if (!pen) throw EGDIPException(FormatMessage("%s has no owner", ClassName()));
   return IsOutlineVisiblePathPoint(x, y, *pen, Owner());
 }

@@ -38,9 +38,12 @@ TAMGPRegion::TAMGPRegion(IGPObjectOwner* AOwner, GpRegion* aRegion)
     TAMGPRegion::Assign(aRegion);
     return;
   }
+  // The owner's graphics first: when it cannot be made, no region is left
+  // behind.
+  GpGraphics* graphics = AOwner->Handle();
   GpRegion* region = nullptr;
   CheckGPStatus(GdipCreateRegion(&region));
-  const GpStatus status = GdipGetClip(AOwner->Handle(), region);
+  const GpStatus status = GdipGetClip(graphics, region);
   if (status != Ok && status != InvalidParameter) GdipDeleteRegion(region);
   CheckGPStatus(status);
   TakeNative(region);
@@ -72,11 +75,6 @@ TAMGPRegion::TAMGPRegion(IGPObjectOwner* AOwner, const std::vector<std::uint8_t>
 }
 
 TAMGPRegion::~TAMGPRegion() { TAMGPRegion::FreeHandle(); }
-
-IGPObjectOwner* TAMGPRegion::RequireOwner() const {
-  if (!Owner()) throw EGDIPException(FormatMessage("%s has no owner", ClassName()));
-  return Owner();
-}
 
 void TAMGPRegion::TakeNative(GpRegion* Native) {
   FreeHandle();

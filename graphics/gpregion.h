@@ -88,8 +88,6 @@ class TAMGPRegion : public TAMGPGraphicsObject {
   std::unique_ptr<TAMGPGraphicsObject> NewInstance(IGPObjectOwner* AOwner) const override {
     return std::make_unique<TAMGPRegion>(AOwner);
   }
-  // Raises "%s has no owner" without an owner.
-  IGPObjectOwner* RequireOwner() const;
   // The owner's native graphics (raises without an owner).
   GpGraphics* OwnerGraphics() const { return RequireOwner()->Handle(); }
   // The native region standing for Other: its own, or a snapshot of a

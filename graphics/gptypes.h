@@ -4,6 +4,7 @@
 // one status check every GDI+ call passes through, and the conversions
 // between our geometry, colour and style types and GDI+'s.
 
+#include <QString>
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -329,6 +330,9 @@ struct TGPMatrixDeleter {
 using TGPMatrixHandle = std::unique_ptr<GpMatrix, TGPMatrixDeleter>;
 
 GpRectF RectFToGPRectF(const TRectF& R);
+// A text as the flat API takes it: QString's own UTF-16, terminated, valid
+// while the string lives unchanged.
+inline const GpWCHAR* GPText(const QString& Text) { return reinterpret_cast<const GpWCHAR*>(Text.utf16()); }
 // A new native matrix of (m11, m12, m21, m22, m31, m32); m13, m23, m33 unused.
 TGPMatrixHandle MatrixToGPMatrix(const TMatrix& M);
 // Reads the six elements into M; the third column stays as the caller set it.

@@ -9,7 +9,7 @@
 
 namespace mevane {
 
-// A text that is not a number, or a number out of range.
+// The separators a number text is read and written with.
 struct TFormatSettings {
   char16_t DecimalSeparator = u'.';
   char16_t ThousandSeparator = u',';

@@ -27,6 +27,42 @@ TFPoints CurvePoints(const std::vector<TAMPathPoint>& entries, std::size_t i) {
           entries[std::min(i + 2, last)].Point};
 }
 
+// Walks the figures of a path as polygons: lines as they are, each curve
+// sampled as a spline through its four control points (B-spline or
+// Catmull-Rom), a closed figure ending with its first point again. Visit
+// gets each figure that has points and returns true to stop; returns true
+// when stopped.
+template <typename Visit>
+bool ForEachFigure(const std::vector<TAMPathPoint>& entries, bool BSpline, Visit visit) {
+  TFPoints C;
+  TFPoints spline;
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    const TAMPathPoint& e = entries[i];
+    switch (e.Kind) {
+      case TAMPathPointKind::ppMoveTo:
+        if (!C.empty() && visit(C)) return true;
+        C = {e.Point};
+        break;
+      case TAMPathPointKind::ppLineTo:
+        C.push_back(e.Point);
+        break;
+      case TAMPathPointKind::ppCurveTo:
+        SplinePoints(CurvePoints(entries, i), BSpline, 1, spline);
+        C.insert(C.end(), spline.begin(), spline.end());
+        i += 2;
+        break;
+      case TAMPathPointKind::ppClose:
+        // An empty figure ("ZZ", a leading "Z") has nothing to close.
+        if (C.empty()) break;
+        C.push_back(C.front());
+        if (visit(C)) return true;
+        C.clear();
+        break;
+    }
+  }
+  return !C.empty() && visit(C);
+}
+
 // Walks the line segments of a flattened path as the outline operations see
 // them; Visit returns true to stop. Returns true when stopped.
 template <typename Visit>
@@ -133,33 +169,10 @@ bool PointInPolygon(const TFPoints& Poly, float X, float Y) {
 const TAMPolygons& TAMPathData::Polygons() {
   if (FLength > 0) return FPolygons;
   TAMPolygons result;
-  TFPoints C;
-  TFPoints spline;
-  for (std::size_t i = 0; i < FPathData.size(); ++i) {
-    const TAMPathPoint& e = FPathData[i];
-    switch (e.Kind) {
-      case TAMPathPointKind::ppMoveTo:
-        if (!C.empty()) result.push_back(std::move(C));
-        C = {e.Point};
-        break;
-      case TAMPathPointKind::ppLineTo:
-        C.push_back(e.Point);
-        break;
-      case TAMPathPointKind::ppCurveTo:
-        SplinePoints(CurvePoints(FPathData, i), false, 1, spline);
-        C.insert(C.end(), spline.begin(), spline.end());
-        i += 2;
-        break;
-      case TAMPathPointKind::ppClose:
-        // An empty figure ("ZZ", a leading "Z") has nothing to close.
-        if (C.empty()) break;
-        C.push_back(C.front());
-        result.push_back(std::move(C));
-        C.clear();
-        break;
-    }
-  }
-  if (!C.empty()) result.push_back(std::move(C));
+  ForEachFigure(FPathData, false, [&result](TFPoints& figure) {
+    result.push_back(std::move(figure));
+    return false;
+  });
   FPolygons = std::move(result);
   return FPolygons;
 }
@@ -200,32 +213,7 @@ bool TAMPathData::PointInPath(const TPointF& P) { return PointInPath(P.X, P.Y); 
 
 bool TAMPathData::PointInPath(float X, float Y) {
   // Each figure on its own: a hole inside a figure counts as inside.
-  TFPoints C;
-  TFPoints spline;
-  for (std::size_t i = 0; i < FPathData.size(); ++i) {
-    const TAMPathPoint& e = FPathData[i];
-    switch (e.Kind) {
-      case TAMPathPointKind::ppMoveTo:
-        if (i > 0 && FPathData[i - 1].Kind != TAMPathPointKind::ppClose && PointInPolygon(C, X, Y)) return true;
-        C = {e.Point};
-        break;
-      case TAMPathPointKind::ppLineTo:
-        C.push_back(e.Point);
-        break;
-      case TAMPathPointKind::ppCurveTo:
-        SplinePoints(CurvePoints(FPathData, i), true, 1, spline);
-        C.insert(C.end(), spline.begin(), spline.end());
-        i += 2;
-        break;
-      case TAMPathPointKind::ppClose:
-        if (C.empty()) break;
-        C.push_back(C.front());
-        if (PointInPolygon(C, X, Y)) return true;
-        C.clear();
-        break;
-    }
-  }
-  return PointInPolygon(C, X, Y);
+  return ForEachFigure(FPathData, true, [X, Y](const TFPoints& figure) { return PointInPolygon(figure, X, Y); });
 }
 
 void TAMPathData::AddSegmentOutline(const TPointF& A, const TPointF& B, float HalfWidth) {

@@ -25,10 +25,12 @@ using TNotifyEvent = std::function<void(TObject* Sender)>;
 class TPersistent : public TObject {
  public:
   virtual void Assign(const TPersistent* Source);
+  // The conversion error "Cannot assign a <Source> to a <Dest>" ("nil" for
+  // a missing object), also for the lists that are not persistent.
+  [[noreturn]] static void AssignError(const TObject* Source, const TObject* Dest);
 
  protected:
   virtual void AssignTo(TPersistent* Dest) const;
-  [[noreturn]] static void AssignError(const TObject* Source, const TObject* Dest);
 };
 
 }  // namespace mevane

@@ -180,9 +180,6 @@ GpStatus GdipDrawPath(GpGraphics* graphics, GpPen* pen, GpPath* path);
 GpStatus GdipDrawString(GpGraphics* graphics, const GpWCHAR* text, int length, const GpFont* font,
                         const GpRectF* layout, const GpStringFormat* format, const GpBrush* brush);
 GpStatus GdipDrawImageRect(GpGraphics* graphics, GpImage* image, float x, float y, float w, float h);
-GpStatus GdipDrawImageRectRect(GpGraphics* graphics, GpImage* image, float dstx, float dsty, float dstw, float dsth,
-                               float srcx, float srcy, float srcw, float srch, GpUnit srcUnit,
-                               const GpImageAttributes* attributes, GpImageAbort callback, void* callbackData);
 
 // Graphics: creation, modes, transforms, clip, save states, drawing (the
 // canvas). A GDI region handle (HRGN) is a GDI+ region in disguise here:

@@ -293,12 +293,12 @@ void WriteAtomically(const fs::path& file, const std::string& text) {
   }
   try {
     if (BeforeRenameHook()) BeforeRenameHook()();
+    fs::rename(temp, file);
   } catch (...) {
     std::error_code ec;
     fs::remove(temp, ec);
     throw;
   }
-  fs::rename(temp, file);
 }
 
 bool IsUnder(const std::string& folded, const std::string& prefix) {

@@ -70,9 +70,9 @@ TThread::~TThread() {
 
 void TThread::Start() {
   if (started_) return;
-  started_ = true;
   std::lock_guard lock(startMutex_);
-  thread_ = std::thread([this] { ThreadProc(); });
+  thread_ = std::thread([this] { ThreadProc(); });  // raises when no thread can be made
+  started_ = true;
 }
 
 void TThread::Terminate() { terminated_ = true; }
@@ -106,7 +106,9 @@ void TThread::ThreadProc() {
 }
 
 int TThread::WaitFor() {
-  if (!thread_.joinable()) return returnValue_;
+  // The thread itself cannot wait for its end: a thread that frees itself
+  // runs its destructors, and so any WaitFor in them, on its own thread.
+  if (!thread_.joinable() || thread_.get_id() == std::this_thread::get_id()) return returnValue_;
   SyncState& s = State();
   if (IsMainThread()) {
     for (;;) {
@@ -161,27 +163,31 @@ void TThread::RemoveQueuedEvents(const void* owner) {
 bool TThread::CheckSynchronize(int timeoutMs) {
   if (!IsMainThread()) return false;
   SyncState& s = State();
-  std::deque<std::shared_ptr<SyncRequest>> work;
+  // The calls stay in the pending list until each one's turn, so a call that
+  // drops another owner's calls (RemoveQueuedEvents) reaches those behind it,
+  // and a nested check keeps the order. Only the calls pending now run here:
+  // a call that queues another cannot keep this loop going.
+  std::size_t count;
   {
     std::unique_lock lock(s.mutex);
     if (s.pending.empty() && timeoutMs > 0)
       s.changed.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] { return !s.pending.empty(); });
-    work.swap(s.pending);
+    count = s.pending.size();
   }
-  if (work.empty()) return false;
-  while (!work.empty()) {
-    std::shared_ptr<SyncRequest> request = std::move(work.front());
-    work.pop_front();
+  bool ran = false;
+  for (; count > 0; --count) {
+    std::shared_ptr<SyncRequest> request;
+    {
+      std::lock_guard lock(s.mutex);
+      if (s.pending.empty()) break;
+      request = std::move(s.pending.front());
+      s.pending.pop_front();
+    }
+    ran = true;
     if (request->queued) {
-      try {
-        request->method();
-      } catch (...) {
-        // A queued call has nobody to report to: its exception leaves here,
-        // as it would leave an event handler; the calls behind it stay pending.
-        std::lock_guard lock(s.mutex);
-        s.pending.insert(s.pending.begin(), work.begin(), work.end());
-        throw;
-      }
+      // A queued call has nobody to report to: its exception leaves here, as
+      // it would leave an event handler; the calls behind it stay pending.
+      request->method();
       continue;
     }
     try {
@@ -198,7 +204,7 @@ bool TThread::CheckSynchronize(int timeoutMs) {
     }
     s.changed.notify_all();
   }
-  return true;
+  return ran;
 }
 
 bool TThread::IsMainThread() { return std::this_thread::get_id() == mainThreadId; }

@@ -28,20 +28,24 @@ class TThread {
   using TThreadMethod = std::function<void()>;
 
   explicit TThread(bool CreateSuspended);
+  // Terminates the thread and waits for it. A derived class whose Execute or
+  // synchronised calls use its own members must do so in its own destructor:
+  // by the time this one runs, those members are gone.
   virtual ~TThread();
   TThread(const TThread&) = delete;
   TThread& operator=(const TThread&) = delete;
 
   // Creates a thread that frees itself when it ends, and starts it unless
-  // created suspended. The returned pointer stays valid until OnTerminate
-  // has returned; the caller must not delete it.
+  // created suspended. The thread deletes itself as soon as Execute and
+  // OnTerminate have returned (at once when there is no OnTerminate), so a
+  // started thread's pointer is only safe inside its own calls; the caller
+  // must not delete it.
   template <typename T, typename... Args>
   static T* CreateFreeOnTerminate(bool CreateSuspended, Args&&... args) {
     auto thread = std::make_unique<T>(std::forward<Args>(args)...);
     thread->SetFreeOnTerminate(true);
-    T* raw = thread.release();
-    if (!CreateSuspended) raw->Start();
-    return raw;
+    if (!CreateSuspended) thread->Start();  // a thread that cannot start is freed here
+    return thread.release();
   }
 
   void Start();
@@ -50,6 +54,7 @@ class TThread {
   bool Finished() const { return finished_.load(); }
   bool Started() const { return started_; }
   // Waits until the thread function has ended and returns ReturnValue.
+  // Called on the thread itself, it returns at once.
   int WaitFor();
 
   bool FreeOnTerminate() const { return freeOnTerminate_; }

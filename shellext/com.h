@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <new>
 #include <string>
 #include <utility>
 
@@ -164,5 +165,18 @@ class TComPtr {
  private:
   T* p_ = nullptr;
 };
+
+// Runs an interface method's body: no exception leaves an interface method,
+// the host gets a result code instead.
+template <class F>
+HRESULT Guarded(F&& body) {
+  try {
+    return body();
+  } catch (const std::bad_alloc&) {
+    return E_OUTOFMEMORY;
+  } catch (...) {
+    return E_FAIL;
+  }
+}
 
 }  // namespace mevane

@@ -6,7 +6,6 @@
 #include <cstring>
 #include <exception>
 #include <filesystem>
-#include <new>
 
 #include "platform/registry.h"
 #include "platform/videofile.h"
@@ -29,18 +28,6 @@ bool IsFolder(const std::string& path) {
 std::string ExtractFilePath(const std::string& path) {
   const auto slash = path.rfind('/');
   return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
-
-// No exception leaves an interface method: the host gets a result code.
-template <class F>
-HRESULT Guarded(F&& body) {
-  try {
-    return body();
-  } catch (const std::bad_alloc&) {
-    return E_OUTOFMEMORY;
-  } catch (...) {
-    return E_FAIL;
-  }
 }
 
 }  // namespace

@@ -66,14 +66,10 @@ HRESULT TContextMenuFactory::CreateInstance(IUnknown* pUnkOuter, REFIID riid, vo
   if (!ppvObject) return E_POINTER;
   *ppvObject = nullptr;
   if (pUnkOuter) return CLASS_E_NOAGGREGATION;
-  try {
+  return Guarded([&] {
     const TComPtr<IUnknown> handler = TContextMenu::Create();
     return handler->QueryInterface(riid, ppvObject);
-  } catch (const std::bad_alloc&) {
-    return E_OUTOFMEMORY;
-  } catch (...) {
-    return E_FAIL;
-  }
+  });
 }
 
 HRESULT TContextMenuFactory::LockServer(BOOL fLock) {

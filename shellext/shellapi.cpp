@@ -1,6 +1,5 @@
 #include "shellext/shellapi.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -50,19 +49,6 @@ std::vector<std::u16string> DragQueryFileList(HDROP hDrop) {
   }
   GlobalUnlock(hDrop);
   return paths;
-}
-
-UINT DragQueryFileW(HDROP hDrop, UINT iFile, WCHAR* lpszFile, UINT cch) {
-  const std::vector<std::u16string> paths = DragQueryFileList(hDrop);
-  if (iFile == 0xFFFFFFFF) return static_cast<UINT>(paths.size());
-  if (iFile >= paths.size()) return 0;
-  const std::u16string& path = paths[iFile];
-  if (!lpszFile) return static_cast<UINT>(path.size());
-  if (cch == 0) return 0;
-  const std::size_t copied = std::min<std::size_t>(path.size(), cch - 1);
-  std::copy_n(path.begin(), copied, lpszFile);
-  lpszFile[copied] = 0;
-  return static_cast<UINT>(copied);
 }
 
 BOOL InsertMenuW(HMENU hMenu, UINT uPosition, UINT uFlags, UINT_PTR uIDNewItem, const WCHAR* lpNewItem) {

@@ -33,11 +33,6 @@ struct DROPFILES {
 
 using HDROP = HGLOBAL;
 
-// iFile 0xFFFFFFFF: the number of paths. lpszFile null: the length of path
-// iFile in characters, without the terminating zero. Otherwise copies path
-// iFile, cut to cch - 1 characters, with a terminating zero, and returns the
-// number of characters copied. 0 for an index or block that is not valid.
-UINT DragQueryFileW(HDROP hDrop, UINT iFile, WCHAR* lpszFile, UINT cch);
 // Every path of the block in one pass, whole, however long.
 std::vector<std::u16string> DragQueryFileList(HDROP hDrop);
 

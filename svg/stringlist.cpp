@@ -3,7 +3,7 @@
 namespace mevane {
 
 namespace {
-bool IsBlankOrControl(QChar c) { return c.unicode() >= 1 && c.unicode() <= u' '; }
+bool IsBlankOrControl(QChar c) { return c.unicode() <= u' '; }
 }  // namespace
 
 void TStringList::CheckIndex(int Index) const {

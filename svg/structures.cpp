@@ -215,10 +215,7 @@ void TIntHeap::SetOrder(THeapOrder Value) {
 
 void TObjectOrderedList::Assign(const TObject* Source) {
   const auto* source = dynamic_cast<const TObjectOrderedList*>(Source);
-  if (!source) {
-    const std::string from = Source ? Source->ClassName() : "nil";
-    throw EConvertError(FormatMessage("Cannot assign a %s to a %s", from.c_str(), ClassName().c_str()));
-  }
+  if (!source) TPersistent::AssignError(Source, this);
   if (source == this) return;
   FItems = source->FItems;
 }

@@ -101,11 +101,7 @@ void TSVGFont::SetExtendStyles(const TExtendedFontStyles& Value) {
 
 void ParseTextDecoration(const QString& Text, TSVGFont& Font, bool& Inherit) {
   const QString text = Trim(Text);
-  if (text == QLatin1String("inherit"))
-    Inherit = true;
-  else if (!text.isEmpty())
-    Inherit = false;
-  if (text.isEmpty() || Inherit) return;
+  if (!TakeInherit(text, Inherit)) return;
   TFontStyles style = Font.Style();
   style.Exclude(fsUnderline).Exclude(fsStrikeOut);
   TExtendedFontStyles extended;
@@ -140,15 +136,12 @@ void ParseStrokeDash(const QString& DashArray, const QString& DashOffset, TSVGPe
 
   const QString text = Trim(DashArray);
   bool arrayInherit = Inherits.Contains(ipStrokeDasharray);
-  if (text == QLatin1String("inherit"))
-    arrayInherit = true;
-  else if (!text.isEmpty())
-    arrayInherit = false;
+  const bool parse = TakeInherit(text, arrayInherit);
   if (arrayInherit)
     Inherits.Include(ipStrokeDasharray);
   else
     Inherits.Exclude(ipStrokeDasharray);
-  if (text.isEmpty() || arrayInherit) return;
+  if (!parse) return;
 
   if (text == QLatin1String("none")) {
     Pen.SetDash(sdSolid);

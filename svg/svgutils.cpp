@@ -185,16 +185,6 @@ bool LookupColorName(const QString& name, TAMGPColor& color) {
 
 bool IsBlank(QChar c) { return c.unicode() <= u' '; }
 
-// The inherit convention on already trimmed text: true when the text is to
-// be parsed.
-bool TakeInherit(const QString& text, bool& inherit) {
-  if (text == QLatin1String("inherit"))
-    inherit = true;
-  else if (!text.isEmpty())
-    inherit = false;
-  return !text.isEmpty() && !inherit;
-}
-
 // The unit from the last two characters and the number part before it.
 TSVGUnit SplitUnit(const QString& text, QString& number) {
   const TSVGUnit unit = text.size() > 1 ? StrToSVGUnit(text.right(2)) : suNone;
@@ -346,6 +336,14 @@ QString Trim(const QString& Text) {
   while (first < last && IsBlank(Text[first])) ++first;
   while (last > first && IsBlank(Text[last - 1])) --last;
   return first == 0 && last == Text.size() ? Text : Text.mid(first, last - first);
+}
+
+bool TakeInherit(const QString& Text, bool& Inherit) {
+  if (Text == QLatin1String("inherit"))
+    Inherit = true;
+  else if (!Text.isEmpty())
+    Inherit = false;
+  return !Text.isEmpty() && !Inherit;
 }
 
 // ---- token helpers ---------------------------------------------------------------
@@ -517,7 +515,11 @@ void ParseNumberList(const QString& Text, const TSVGUnitFactors& Factors, float 
   Values.clear();
   for (const QString& item : CleanTokens(SplitNumberList(Text, QStringLiteral(", "))))
     Values.push_back(ParseLengthOrPercent(item, Factors, 0.0f, Lower, Upper));
-  if (Values.size() % 2 == 1) Values.insert(Values.end(), Values.begin(), Values.end());
+  // Repeated through a resize: inserting a vector's own range into it is undefined.
+  if (const std::size_t count = Values.size(); count % 2 == 1) {
+    Values.resize(2 * count);
+    std::copy_n(Values.begin(), count, Values.begin() + static_cast<std::ptrdiff_t>(count));
+  }
 }
 
 void StrToPoints(const QString& Text, TFPoints& Points) {

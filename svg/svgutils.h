@@ -27,6 +27,9 @@ namespace mevane {
 
 // Removes the characters up to U+0020 at both ends.
 QString Trim(const QString& Text);
+// The inherit convention on already trimmed text: true when the text is to
+// be parsed.
+bool TakeInherit(const QString& Text, bool& Inherit);
 
 // ---- token helpers ---------------------------------------------------------
 

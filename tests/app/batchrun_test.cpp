@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 #include <QTreeWidget>
 
+#include "app/application.h"
 #include "app/batch.h"
 #include "app/filelistview.h"
 #include "app/mainform.h"
@@ -30,6 +31,7 @@ class FakeConverter : public TConverter {
   void DoConvert(const std::string& InFile, const std::string& OutFile, const std::string& FFmpegPath,
                  const std::string& Profile) override {
     EXPECT_FALSE(running) << "a second job started before the first ended";
+    if (failToStart) throw Exception("Cannot start the job");
     jobs.push_back({InFile, OutFile, FFmpegPath, Profile});
     running = true;
   }
@@ -59,6 +61,7 @@ class FakeConverter : public TConverter {
   bool running = false;
   bool cancelRequested = false;
   bool cancelled = false;
+  bool failToStart = false;
   std::string error;
 };
 
@@ -150,6 +153,22 @@ TEST_F(BatchTest, FailureKeepsAnExistingFileTheEncoderNeverTouched) {
   fake_->Finish(cError, false, "could not start");
   EXPECT_TRUE(QFile::exists(existing));
   EXPECT_EQ(QFileInfo(existing).size(), 7);
+}
+
+TEST_F(BatchTest, AJobThatCannotStartEndsTheBatch) {
+  auto form = Form(2);
+  fake_->failToStart = true;
+  EXPECT_THROW(form->Convert(), Exception);
+  EXPECT_EQ(Statuses(*form), (QStringList{"Failed", "Ready"}));
+  EXPECT_FALSE(form->BatchRunning());
+  EXPECT_TRUE(form->close());
+  // The next Convert starts afresh.
+  fake_->failToStart = false;
+  form->Convert();
+  EXPECT_TRUE(form->BatchRunning());
+  fake_->Finish(cOk);
+  fake_->Finish(cOk);
+  EXPECT_EQ(Statuses(*form), (QStringList{"Done!", "Done!"}));
 }
 
 TEST_F(BatchTest, StopDuringItemTwoOfFiveThenConvertStartsAgainAtTheTop) {
@@ -348,6 +367,31 @@ TEST_F(BatchTest, UnattendedRunStartsTheBatchWithoutConvert) {
   fake_->Finish(cOk);
   EXPECT_EQ(Statuses(form), (QStringList{"Done!", "Done!"}));
   EXPECT_FALSE(form.BatchRunning());
+}
+
+TEST_F(BatchTest, AfterTheUnattendedIntakeTheUsersIntakesStartNothing) {
+  const QString a = test::Touch(dir_.path() + "/cmd/a.avi");
+  AppConfig.output = out_;
+  {
+    TRegistry reg;
+    ASSERT_TRUE(reg.OpenKey(SettingsKey, true));
+    reg.WriteString("output", out_.toStdString());
+  }
+  Tmainform form({"/AUTOMATE", a});
+  ASSERT_EQ(fake_->jobs.size(), 1u);
+  fake_->Finish(cOk);
+  ASSERT_FALSE(form.BatchRunning());
+
+  // A file dropped later is listed; no batch starts without Convert.
+  form.WMDropFiles({test::Touch(dir_.path() + "/later/b.avi")});
+  EXPECT_EQ(form.ItemCount(), 2);
+  EXPECT_EQ(fake_->jobs.size(), 1u);
+  EXPECT_FALSE(form.BatchRunning());
+  // An intake that leaves the list empty does not end the program.
+  form.Clear();
+  form.WMDropFiles({test::Touch(dir_.path() + "/later/notes.txt")});
+  EXPECT_FALSE(TApplication::Terminated());
+  EXPECT_TRUE(dialogs_.messages.empty());
 }
 
 TEST_F(BatchTest, CommandsReachTheBatch) {

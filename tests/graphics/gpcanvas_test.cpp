@@ -131,6 +131,19 @@ TEST_F(CanvasTest, SmallPathsAreJudgedOnTheDevice) {
   EXPECT_GT(Alpha(DC->Pixel(25, 25)), 0);
 }
 
+TEST_F(CanvasTest, AShortPathWithAWidePenIsDrawn) {
+  // Half a pixel long, but ten pixels wide: the stroke covers pixels.
+  TAMPathData path;
+  path.MoveTo({30, 30});
+  path.LineTo({30.5f, 30});
+  Canvas->Stroke().SetThickness(10);
+  Canvas->Stroke().SetStartCap(2);  // round caps: a dot
+  Canvas->Stroke().SetEndCap(2);
+  Canvas->DrawPath(path, 1.0f);
+  EXPECT_GT(Alpha(DC->Pixel(30, 30)), 0);
+  EXPECT_GT(Alpha(DC->Pixel(30, 27)), 0);
+}
+
 TEST_F(CanvasTest, FillPathSkipsEmptyAndFlatPaths) {
   TAMPathData flat;
   flat.MoveTo({0, 10});
@@ -436,6 +449,13 @@ TEST(Canvas, ImageCanvasDrawsIntoTheImageAndIsKeptByIt) {
   const std::unique_ptr<TAMGPBitmap> shot = canvas.MakeScreenshot(5, 7);
   EXPECT_EQ(shot->GetWidth(), 5u);
   EXPECT_EQ(shot->GetHeight(), 7u);
+}
+
+TEST_F(CanvasTest, AScreenshotBeyondTheBitmapLimitIsRefused) {
+  // 2^15 x 2^15 pixels: far past the limit, and a byte count the library's
+  // integer arithmetic cannot hold.
+  EXPECT_THROW(Canvas->MakeScreenshot(1 << 15, 1 << 15), EGDIPException);
+  EXPECT_THROW(Canvas->MakeScreenshot(1 << 30, 1), EGDIPException);
 }
 
 }  // namespace

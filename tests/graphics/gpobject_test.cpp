@@ -115,7 +115,10 @@ TEST(GPObject, ReferenceCountingAndInterfaces) {
   EXPECT_EQ(ref->QueryInterface(IID_IAMGPImage, &intf), S_OK);
   EXPECT_EQ(intf, ref.get());
   EXPECT_EQ(ref->_Release(), 1);  // the reference QueryInterface took
-  ref = nullptr;                  // the last reference frees the object
+  // Without a place for the result no reference is taken that nobody releases.
+  EXPECT_EQ(ref->QueryInterface(IID_IAMGPImage, nullptr), E_NOINTERFACE);
+  EXPECT_EQ(ref->RefCount(), 1);
+  ref = nullptr;  // the last reference frees the object
 }
 
 TEST(GPObject, AssignFromAnotherClassRaises) {

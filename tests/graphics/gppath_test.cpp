@@ -191,6 +191,47 @@ TEST(GPPath, PathDataModelBothWays) {
   EXPECT_EQ(back.GetPoint(back.Count() - 1).Kind, TAMPathPointKind::ppClose);
 }
 
+TEST(GPPath, PathDataFiguresAfterClosesStartWhereTheCommandsWould) {
+  // Closed figures, a figure drawn on from a close without a move, an empty
+  // move-and-close and a curve figure: path data gives what the same
+  // commands give on the path itself.
+  TAMPathData source;
+  source.LineTo({8, 0});  // no move first: from the origin
+  source.ClosePath();
+  source.MoveTo({5, 5});
+  source.LineTo({50, 5});
+  source.LineTo({50, 50});
+  source.ClosePath();
+  source.LineTo({60, 60});  // on from (5, 5)
+  source.ClosePath();
+  source.MoveTo({70, 70});
+  source.ClosePath();
+  source.MoveTo({1, 2});
+  source.CurveTo({3, 4}, {5, 6}, {7, 2});
+  source.ClosePath();
+  source.LineTo({9, 9});
+  TAMGPPath fromData(nullptr);
+  fromData.Assign(source);
+
+  TAMGPPath fromCommands(nullptr);
+  fromCommands.LineTo(8, 0).ClosePath();
+  fromCommands.MoveTo(5, 5).LineTo(50, 5).LineTo(50, 50).ClosePath();
+  fromCommands.LineTo(60, 60).ClosePath();
+  fromCommands.MoveTo(70, 70).ClosePath();
+  fromCommands.MoveTo(1, 2).CurveTo({3, 4}, {5, 6}, {7, 2}).ClosePath();
+  fromCommands.LineTo(9, 9);
+
+  const TAMGPPathData a = fromData.GetPathData(), b = fromCommands.GetPathData();
+  ASSERT_EQ(a.Points.size(), b.Points.size());
+  for (std::size_t i = 0; i < a.Points.size(); ++i) {
+    SCOPED_TRACE(i);
+    ExpectPoint(a.Points[i], b.Points[i].X, b.Points[i].Y);
+    EXPECT_EQ(a.Kinds[i].aKind, b.Kinds[i].aKind);
+  }
+  ExpectPoint(fromData.LastPoint(), 9, 9);
+  ExpectPoint(a.Points[5], 5, 5);  // the line after the close starts at (5, 5)
+}
+
 TEST(GPPath, HitTestsAndOwnerRules) {
   TAMGPPath path(nullptr);
   path.AddRectangle({0, 0, 10, 10});

@@ -107,6 +107,15 @@ TEST_F(RegionTest, OperationsAfterTheOwnerWentRaiseInsteadOfCrashing) {
   EXPECT_THROW(region.GetRegionScans(), EGDIPException);
 }
 
+TEST(RegionSnapshot, ACanvasThatCannotDrawRaisesAndLeaksNoRegion) {
+  // No device context: the canvas cannot make its graphics, so a snapshot
+  // of its clip fails; the region made for it must not be left behind
+  // (the leak check of the sanitizer build sees it).
+  TGPCanvas canvas(static_cast<HDC>(nullptr));
+  EXPECT_THROW(TAMGPRegion::ClipSnapshot(&canvas), EGDIPException);
+  EXPECT_THROW(TAMGPRegion(&canvas, static_cast<GpRegion*>(nullptr)), EGDIPException);
+}
+
 TEST_F(RegionTest, ClipRegionSetsAndClearsTheClip) {
   TAMGPRegion& clip = Canvas->ClipRegion();
   EXPECT_FALSE(clip.IsInfinite());

@@ -153,6 +153,14 @@ TEST_F(RegistryTest, WriteInterruptedBeforeRenameKeepsOldContent) {
     EXPECT_EQ(entry.path().string().find(".tmp."), std::string::npos) << entry.path();
 }
 
+TEST_F(RegistryTest, AFailedRenameLeavesNoTemporaryFile) {
+  fs::create_directories(TRegistry::StoreFile(HKEY_CURRENT_USER));  // nothing can replace a folder
+  TRegistry reg;
+  EXPECT_FALSE(reg.OpenKey(kSettings, true));
+  for (const auto& entry : fs::directory_iterator(folder_))
+    EXPECT_EQ(entry.path().string().find(".tmp."), std::string::npos) << entry.path();
+}
+
 TEST_F(RegistryTest, ReadOnlyKeyRefusesWrites) {
   TRegistry reg;
   ASSERT_TRUE(reg.OpenKey(kSettings, true));

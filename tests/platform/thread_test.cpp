@@ -16,7 +16,13 @@ namespace {
 class LambdaThread : public TThread {
  public:
   explicit LambdaThread(std::function<void(LambdaThread&)> body) : TThread(true), body_(std::move(body)) {}
-  ~LambdaThread() override { ++destroyed; }
+  // Stops the worker before body_ goes. A thread that frees itself runs this
+  // on its own thread, where waiting for itself must not hang.
+  ~LambdaThread() override {
+    Terminate();
+    WaitFor();
+    ++destroyed;
+  }
   using TThread::Queue;
   using TThread::Synchronize;
   static inline std::atomic<int> destroyed{0};
@@ -105,6 +111,22 @@ TEST(Thread, RemoveQueuedEventsDropsPendingCalls) {
   TThread::RemoveQueuedEvents(&owner);
   TThread::CheckSynchronize();
   EXPECT_EQ(runs, 0);
+}
+
+// A call may free another owner while the main thread works through its
+// pending calls; that owner's calls behind it must not run on a freed object.
+TEST(Thread, RemoveQueuedEventsDropsCallsBehindTheRunningOne) {
+  int freeing = 0, freed = 0;
+  std::vector<int> ran;
+  TThread::Queue(&freeing, [&] {
+    ran.push_back(1);
+    TThread::RemoveQueuedEvents(&freed);
+  });
+  TThread::Queue(&freed, [&] { ran.push_back(2); });
+  TThread::Queue(&freeing, [&] { ran.push_back(3); });
+  while (TThread::CheckSynchronize()) {
+  }
+  EXPECT_EQ(ran, (std::vector<int>{1, 3}));
 }
 
 TEST(Thread, OnTerminateRunsOnMainThreadAndFreeOnTerminateFreesOnce) {

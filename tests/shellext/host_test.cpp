@@ -326,8 +326,13 @@ TEST_F(ShellExtHost, TheProgramInheritsNoDescriptorOfTheHost) {
       << "#!/bin/sh\n"
       << "{ printf '%s\\0' program \"$(pwd -P)\"; for f in /proc/$$/fd/*; do printf '%s\\0' \"${f##*/}\"; done; }"
       << " > \"$MEVANE_TEST_OUT.tmp\" && mv \"$MEVANE_TEST_OUT.tmp\" \"$MEVANE_TEST_OUT\"\n";
-  const int leaked = ::open(root_.c_str(), O_RDONLY);  // inheritable, as a host's may be
-  ASSERT_GE(leaked, 3);
+  // Inheritable, as a host's may be; numbered high, clear of the descriptors
+  // the shell opens for itself (the listing's own folder takes the lowest).
+  const int opened = ::open(root_.c_str(), O_RDONLY);
+  ASSERT_GE(opened, 3);
+  const int leaked = ::fcntl(opened, F_DUPFD, 100);
+  ::close(opened);
+  ASSERT_GE(leaked, 100);
   const TComPtr<IContextMenu> menu = MenuFor({MakeFile("f.avi")});
   FakeWindow window;
   EXPECT_EQ(Invoke(menu.Get(), 0, &window), S_OK);

@@ -70,6 +70,40 @@ GType FakeFileInfoType() {
   return type;
 }
 
+// Loads the module once per process, as the file manager does: GLib keeps the
+// types a module registers, so a second load could not register them again.
+// Returns the module's one type, or 0 after reporting why there is none.
+GType LoadedProviderType() {
+  static const GType type = []() -> GType {
+    void* library = ::dlopen(MEVANE_NAUTILUS_MODULE, RTLD_NOW | RTLD_LOCAL);
+    if (!library) {
+      ADD_FAILURE() << ::dlerror();
+      return 0;
+    }
+    moduleInitialize = reinterpret_cast<InitializeFunction>(::dlsym(library, "nautilus_module_initialize"));
+    const auto listTypes = reinterpret_cast<ListTypesFunction>(::dlsym(library, "nautilus_module_list_types"));
+    if (!moduleInitialize || !listTypes || !::dlsym(library, "nautilus_module_shutdown")) {
+      ADD_FAILURE() << "an entry point is missing";
+      return 0;
+    }
+    // The type module stays in use: GLib never unloads a module with types.
+    GTypeModule* module = G_TYPE_MODULE(g_object_new(FakeTypeModuleType(), nullptr));
+    if (!g_type_module_use(module)) {
+      ADD_FAILURE() << "the module did not load";
+      return 0;
+    }
+    const GType* types = nullptr;
+    int count = 0;
+    listTypes(&types, &count);
+    if (count != 1) {
+      ADD_FAILURE() << count << " types instead of one";
+      return 0;
+    }
+    return types[0];
+  }();
+  return type;
+}
+
 struct Item {
   std::string name, label, tip;
 };
@@ -89,19 +123,9 @@ class FileManagerModule : public ::testing::Test {
     testing::WriteProgram(root_ / "program" / "mevane", "program");
     testing::SetProgramFolder((root_ / "program").string());
 
-    library_ = ::dlopen(MEVANE_NAUTILUS_MODULE, RTLD_NOW | RTLD_LOCAL);
-    ASSERT_NE(library_, nullptr) << ::dlerror();
-    moduleInitialize = reinterpret_cast<InitializeFunction>(::dlsym(library_, "nautilus_module_initialize"));
-    const auto listTypes = reinterpret_cast<ListTypesFunction>(::dlsym(library_, "nautilus_module_list_types"));
-    ASSERT_TRUE(moduleInitialize && listTypes && ::dlsym(library_, "nautilus_module_shutdown"));
-    module_ = G_TYPE_MODULE(g_object_new(FakeTypeModuleType(), nullptr));
-    ASSERT_TRUE(g_type_module_use(module_));
-    const GType* types = nullptr;
-    int count = 0;
-    listTypes(&types, &count);
-    ASSERT_EQ(count, 1);
-    ASSERT_TRUE(g_type_is_a(types[0], NAUTILUS_TYPE_MENU_PROVIDER));
-    provider_ = NAUTILUS_MENU_PROVIDER(g_object_new(types[0], nullptr));
+    const GType providerType = LoadedProviderType();
+    ASSERT_TRUE(providerType != 0 && g_type_is_a(providerType, NAUTILUS_TYPE_MENU_PROVIDER));
+    provider_ = NAUTILUS_MENU_PROVIDER(g_object_new(providerType, nullptr));
     warningHandler_ = g_log_set_handler(
         "mevane", G_LOG_LEVEL_WARNING,
         [](const char*, GLogLevelFlags, const char* message, gpointer self) {
@@ -113,7 +137,6 @@ class FileManagerModule : public ::testing::Test {
   void TearDown() override {
     if (warningHandler_) g_log_remove_handler("mevane", warningHandler_);
     if (provider_) g_object_unref(provider_);
-    // The type module stays in use: GLib never unloads a module with types.
     std::error_code ec;
     fs::remove_all(root_, ec);
   }
@@ -162,8 +185,6 @@ class FileManagerModule : public ::testing::Test {
   }
 
   fs::path root_, output_;
-  void* library_ = nullptr;
-  GTypeModule* module_ = nullptr;
   NautilusMenuProvider* provider_ = nullptr;
   GList* items_ = nullptr;
   guint warningHandler_ = 0;

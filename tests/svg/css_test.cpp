@@ -169,6 +169,11 @@ TEST(StringList, NameValueLinesAndDelimitedText) {
   list.SetDelimiter(u';');
   list.SetDelimitedText(QStringLiteral("a b;c"));
   EXPECT_EQ(list.Lines(), (QStringList{"a b", "c"}));
+  // A NUL separates like the other control characters instead of stalling the reader.
+  list.SetStrictDelimiter(false);
+  list.SetDelimiter(u',');
+  list.SetDelimitedText(QStringLiteral("a") + QChar(0) + QStringLiteral("b,c"));
+  EXPECT_EQ(list.Lines(), (QStringList{"a", "b", "c"}));
   list.SetText(QStringLiteral("x\r\ny\nz"));
   EXPECT_EQ(list.Text(), QStringLiteral("x\r\ny\r\nz\r\n"));
   EXPECT_THROW(list.Strings(3), EListError);
