@@ -1,6 +1,7 @@
 #include "registry.h"
 
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/file.h>
 #include <unistd.h>
 
@@ -279,19 +280,28 @@ class StoreLock {
   int fd_ = -1;
 };
 
+bool WriteAll(int fd, const std::string& text) {
+  std::size_t done = 0;
+  while (done < text.size()) {
+    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    done += static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+// The new content reaches the disk before the rename makes it the store, and
+// the rename reaches it with the folder's entry: after a power cut the store
+// holds either the old or the new content, never an empty file.
 void WriteAtomically(const fs::path& file, const std::string& text) {
   const fs::path temp = file.string() + ".tmp." + std::to_string(::getpid());
-  {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    out << text;
-    out.flush();
-    if (!out) {
-      std::error_code ec;
-      fs::remove(temp, ec);
-      throw std::runtime_error("cannot write " + temp.string());
-    }
-  }
+  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  if (fd < 0) throw std::runtime_error("cannot create " + temp.string());
+  bool ok = WriteAll(fd, text) && ::fsync(fd) == 0;
+  ok = ::close(fd) == 0 && ok;
   try {
+    if (!ok) throw std::runtime_error("cannot write " + temp.string());
     if (BeforeRenameHook()) BeforeRenameHook()();
     fs::rename(temp, file);
   } catch (...) {
@@ -299,6 +309,22 @@ void WriteAtomically(const fs::path& file, const std::string& text) {
     fs::remove(temp, ec);
     throw;
   }
+  const int folder = ::open(file.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (folder >= 0) {
+    ::fsync(folder);
+    ::close(folder);
+  }
+}
+
+// The home folder from the password database, for a process without HOME.
+std::optional<fs::path> HomeFromPasswordDatabase() {
+  passwd entry{};
+  passwd* result = nullptr;
+  std::vector<char> buffer(16384);
+  if (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &result) != 0 || !result || !result->pw_dir ||
+      result->pw_dir[0] != '/')
+    return std::nullopt;
+  return fs::path(result->pw_dir);
 }
 
 bool IsUnder(const std::string& folded, const std::string& prefix) {
@@ -328,7 +354,9 @@ fs::path TRegistry::StoreFolder() {
   fs::path base;
   if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && *xdg == '/') base = xdg;
   else if (const char* home = std::getenv("HOME"); home && *home) base = fs::path(home) / ".config";
-  else base = fs::temp_directory_path();
+  // Never a shared folder such as /tmp, where another user could plant a store.
+  else if (const auto passwdHome = HomeFromPasswordDatabase()) base = *passwdHome / ".config";
+  else throw ERegistryException("No home folder for the settings store");
   return base / "mevane" / "registry";
 }
 

@@ -1,6 +1,8 @@
 #include "platform/registry.h"
 
 #include <gtest/gtest.h>
+#include <pwd.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -177,6 +179,22 @@ TEST_F(RegistryTest, XdgConfigHomeLocatesTheStore) {
   EXPECT_EQ(TRegistry::StoreFolder(), folder_ / "mevane" / "registry");
   if (old) ::setenv("XDG_CONFIG_HOME", saved.c_str(), 1);
   else ::unsetenv("XDG_CONFIG_HOME");
+}
+
+// Without HOME the store stays in the user's own home folder, never in a
+// shared folder where another user could plant one.
+TEST_F(RegistryTest, WithoutHomeTheStoreStaysInTheUsersHomeFolder) {
+  TRegistry::SetStoreFolder({});
+  const char* xdg = std::getenv("XDG_CONFIG_HOME");
+  const char* home = std::getenv("HOME");
+  const std::string savedXdg = xdg ? xdg : "", savedHome = home ? home : "";
+  ::unsetenv("XDG_CONFIG_HOME");
+  ::unsetenv("HOME");
+  const passwd* entry = ::getpwuid(::getuid());
+  ASSERT_NE(entry, nullptr);
+  EXPECT_EQ(TRegistry::StoreFolder(), fs::path(entry->pw_dir) / ".config" / "mevane" / "registry");
+  if (xdg) ::setenv("XDG_CONFIG_HOME", savedXdg.c_str(), 1);
+  if (home) ::setenv("HOME", savedHome.c_str(), 1);
 }
 
 }  // namespace
