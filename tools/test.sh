@@ -18,7 +18,9 @@ cmake --build "$root/build/tsan" -j "$jobs"
 
 status=0
 echo "== all tests (AddressSanitizer, UndefinedBehaviorSanitizer)"
-xvfb-run -a -s "-screen 0 1280x1024x24" \
+# The sanitizers' leak checker can fail to start under high address-space
+# randomisation; a fixed layout keeps it reliable.
+xvfb-run -a -s "-screen 0 1280x1024x24" setarch "$(uname -m)" -R \
   ctest --test-dir "$root/build/test" --output-on-failure -j "$jobs" --timeout 300 || status=1
 echo "== threaded tests (ThreadSanitizer)"
 # TSan needs a fixed memory layout; ASLR with high entropy breaks its mappings.
