@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <limits>
 
 #include "player/explayerqueue.h"
 
@@ -81,6 +82,20 @@ TVideoSelection SelectVideoFrame(TEXPlayerQueue& queue, double videoTimeBase, do
         continue;
     }
   }
+}
+
+int64_t TimestampToMs(int64_t pts, double timeBase) {
+  const double ms = static_cast<double>(pts) * timeBase * 1000.0;
+  if (std::isnan(ms)) return 0;
+  if (ms >= 0x1p63) return std::numeric_limits<int64_t>::max();
+  if (ms <= -0x1p63) return std::numeric_limits<int64_t>::min();
+  return static_cast<int64_t>(ms);
+}
+
+int64_t SaturatingAdd(int64_t a, int64_t b) {
+  int64_t sum = 0;
+  if (!__builtin_add_overflow(a, b, &sum)) return sum;
+  return b > 0 ? std::numeric_limits<int64_t>::max() : std::numeric_limits<int64_t>::min();
 }
 
 }  // namespace mevane

@@ -44,6 +44,12 @@ double WallClockAt(int64_t synchPts, int64_t synchTime, double videoTimeBase, in
 double PlaybackClock(bool hasAudio, const TAudioClock& audio, int64_t synchPts, int64_t synchTime,
                      double videoTimeBase, int64_t now);
 
+// Milliseconds of a stream time stamp, saturated at the integer's ends (NaN
+// gives 0): a crafted file's time stamps must not overflow the conversion.
+int64_t TimestampToMs(int64_t pts, double timeBase);
+// a + b, saturated at the integer's ends.
+int64_t SaturatingAdd(int64_t a, int64_t b);
+
 enum class TFrameDue { Drop, Wait, Show };
 // A frame more than tolerance ahead of the clock is dropped; one not due yet
 // (or any frame while the clock is negative) waits.

@@ -9,6 +9,7 @@ extern "C" {
 }
 
 #include "player/explayer.h"
+#include "player/playerclock.h"
 
 namespace mevane {
 
@@ -105,7 +106,8 @@ void TReadThread::DecodePacket(AVCodecContext* ctx, TEXPlayerQueue* queue, const
         ts = start;
       }
       const AVRational tb = p.FFormatCtx->streams[p.FAudioStreamIndex]->time_base;
-      FLastAudioPts = fr->pts + av_rescale_q(fr->nb_samples, AVRational{1, fr->sample_rate > 0 ? fr->sample_rate : 1}, tb);
+      FLastAudioPts = SaturatingAdd(
+          fr->pts, av_rescale_q(fr->nb_samples, AVRational{1, fr->sample_rate > 0 ? fr->sample_rate : 1}, tb));
     }
     if (p.Ficeseek.load()) TrackSeekTarget(*fr, isVideo);
     if (!WantFrame(ts)) {
@@ -145,7 +147,7 @@ void TReadThread::TrackSeekTarget(const AVFrame& frame, bool isVideo) {
     int64_t pts = frame.pts != AV_NOPTS_VALUE ? frame.pts : frame.best_effort_timestamp;
     if (pts > 0) {
       const double tb = isVideo ? p.FVideoTimeBase : p.FAudioTimeBase;
-      p.Ficeposition2 = static_cast<int64_t>(static_cast<double>(pts) * tb * 1000.0);
+      p.Ficeposition2 = TimestampToMs(pts, tb);
     }
   } else {
     // The frame before lay past the target: this one is queued again.

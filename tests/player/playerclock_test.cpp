@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <vector>
 
 #include "player/explayerqueue.h"
@@ -115,6 +116,19 @@ TEST_F(SelectionTest, NothingDueLeavesTheQueue) {
   EXPECT_FALSE(sel.Chosen);
   EXPECT_TRUE(sel.Waiting);
   EXPECT_EQ(seen, (std::vector<int64_t>{10}));
+}
+
+// Time stamps come from the file: a crafted one must saturate, never overflow.
+TEST(StreamTimestamps, ConversionsSaturate) {
+  constexpr int64_t kMax = std::numeric_limits<int64_t>::max();
+  constexpr int64_t kMin = std::numeric_limits<int64_t>::min();
+  EXPECT_EQ(TimestampToMs(90000, 1.0 / 90000), 1000);
+  EXPECT_EQ(TimestampToMs(kMax, 1.0), kMax);
+  EXPECT_EQ(TimestampToMs(kMin, 1.0), kMin);
+  EXPECT_EQ(TimestampToMs(1, std::numeric_limits<double>::quiet_NaN()), 0);
+  EXPECT_EQ(SaturatingAdd(40, 2), 42);
+  EXPECT_EQ(SaturatingAdd(kMax - 1, 1024), kMax);
+  EXPECT_EQ(SaturatingAdd(kMin + 1, -1024), kMin);
 }
 
 }  // namespace
