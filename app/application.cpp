@@ -3,7 +3,7 @@
 #include <QWidget>
 
 #include "app/dialogs.h"
-#include "platform/exceptions.h"
+#include "platform/core/exceptions.h"
 
 namespace mevane {
 

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "app/utils.h"
-#include "platform/registry.h"
+#include "platform/core/registry.h"
 
 namespace mevane {
 

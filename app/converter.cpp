@@ -5,13 +5,13 @@ namespace mevane {
 TEngineConverter::TEngineConverter() {
   // The events are forwarded with this object as the sender, so handlers
   // see the converter they bound.
-  convert_.OnStatus = [this](void*, TPortalStatus status, int AMin, int AMax, int ACur) {
+  convert_.OnStatus = [this](TObject*, TPortalStatus status, int AMin, int AMax, int ACur) {
     if (OnStatus) OnStatus(this, status, AMin, AMax, ACur);
   };
-  convert_.OnFinished = [this](void*, TConvertResult result) {
+  convert_.OnFinished = [this](TObject*, TConvertResult result) {
     if (OnFinished) OnFinished(this, result);
   };
-  convert_.OnError = [this](void*) {
+  convert_.OnError = [this](TObject*) {
     if (OnError)
       OnError(this);
     else if (OnFinished)

@@ -2,7 +2,7 @@
 
 #include <QFileInfo>
 
-#include "platform/videofile.h"
+#include "platform/core/videofile.h"
 
 namespace mevane {
 

@@ -2,9 +2,9 @@
 
 #include "app/application.h"
 #include "app/mainform.h"
-#include "platform/gdiplus_startup.h"
-#include "platform/qtsync.h"
-#include "platform/version.h"
+#include "platform/gdiplus/gdiplus_startup.h"
+#include "platform/qt/qtsync.h"
+#include "platform/core/version.h"
 
 int main(int argc, char* argv[]) {
   mevane::TApplication app(argc, argv);

@@ -20,9 +20,9 @@
 #include "app/mediainfo.h"
 #include "app/scanthread.h"
 #include "app/utils.h"
-#include "platform/shell.h"
-#include "platform/thread.h"
-#include "platform/version.h"
+#include "platform/qt/shell.h"
+#include "platform/core/thread.h"
+#include "platform/core/version.h"
 #include "ui_mainform.h"
 
 namespace mevane {
@@ -456,9 +456,9 @@ void Tmainform::Convert() {
   FBatchRunning = true;
   StopRequested = false;
   batchOutputs_.clear();
-  converter_->OnError = [this](void* Sender) { DoOnConvertError(Sender); };
-  converter_->OnFinished = [this](void* Sender, TConvertResult AResult) { DoOnConvertFinished(Sender, AResult); };
-  converter_->OnStatus = [this](void* Sender, TPortalStatus status, int AMin, int AMax, int ACur) {
+  converter_->OnError = [this](TObject* Sender) { DoOnConvertError(Sender); };
+  converter_->OnFinished = [this](TObject* Sender, TConvertResult AResult) { DoOnConvertFinished(Sender, AResult); };
+  converter_->OnStatus = [this](TObject* Sender, TPortalStatus status, int AMin, int AMax, int ACur) {
     DoOnConvertStatus(Sender, status, AMin, AMax, ACur);
   };
   ConvertItem(0);
@@ -522,7 +522,7 @@ void Tmainform::ConvertItem(int i) {
   EndBatch();
 }
 
-void Tmainform::DoOnConvertStatus(void*, TPortalStatus, int, int AMax, int ACur) {
+void Tmainform::DoOnConvertStatus(TObject*, TPortalStatus, int, int AMax, int ACur) {
   // An input of unknown length gives no percentage: show that work goes on.
   if (AMax == 0) {
     ui->ProgressBar->setRange(0, 0);
@@ -532,7 +532,7 @@ void Tmainform::DoOnConvertStatus(void*, TPortalStatus, int, int AMax, int ACur)
   ui->ProgressBar->setValue(std::clamp(ACur, 0, 100));
 }
 
-void Tmainform::DoOnConvertFinished(void* Sender, TConvertResult AResult) {
+void Tmainform::DoOnConvertFinished(TObject* Sender, TConvertResult AResult) {
   if (AResult == cError) {
     DoOnConvertError(Sender);
     return;
@@ -549,7 +549,7 @@ void Tmainform::DoOnConvertFinished(void* Sender, TConvertResult AResult) {
   EndBatch();
 }
 
-void Tmainform::DoOnConvertError(void*) {
+void Tmainform::DoOnConvertError(TObject*) {
   ui->ProgressBar->setRange(0, 100);
   ui->ProgressBar->setValue(0);
   RemovePartialOutput();

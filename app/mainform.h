@@ -58,9 +58,9 @@ class Tmainform : public QMainWindow {
   // The batch: converts the whole list, one item after another.
   void Convert();
   void ConvertItem(int i);
-  void DoOnConvertStatus(void* Sender, TPortalStatus ThreadStatus, int AMin, int AMax, int ACur);
-  void DoOnConvertFinished(void* Sender, TConvertResult AResult);
-  void DoOnConvertError(void* Sender);
+  void DoOnConvertStatus(TObject* Sender, TPortalStatus ThreadStatus, int AMin, int AMax, int ACur);
+  void DoOnConvertFinished(TObject* Sender, TConvertResult AResult);
+  void DoOnConvertError(TObject* Sender);
   void Cancel();
 
   // Creates the converter of each new window; tests put a fake in.

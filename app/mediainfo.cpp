@@ -8,7 +8,7 @@
 #include <limits>
 #include <mutex>
 
-#include "platform/exceptions.h"
+#include "platform/core/exceptions.h"
 
 // The loader header defines its function pointers as statics: it belongs to
 // this one file. Without UNICODE it binds the UTF-8 entry points.

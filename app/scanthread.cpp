@@ -4,7 +4,7 @@
 #include <QWidget>
 
 #include "app/application.h"
-#include "platform/exceptions.h"
+#include "platform/core/exceptions.h"
 
 namespace mevane {
 

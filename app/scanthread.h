@@ -7,7 +7,7 @@
 #include <exception>
 #include <functional>
 
-#include "platform/thread.h"
+#include "platform/core/thread.h"
 
 namespace mevane {
 

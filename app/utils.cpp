@@ -6,7 +6,7 @@
 #include <QStandardPaths>
 #include <QUrl>
 
-#include "platform/shell.h"
+#include "platform/qt/shell.h"
 
 namespace mevane {
 

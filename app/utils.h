@@ -3,7 +3,7 @@
 
 #include <QString>
 
-#include "platform/exceptions.h"
+#include "platform/core/exceptions.h"
 
 namespace mevane {
 

@@ -20,8 +20,8 @@
 #include "app/mainform.h"
 #include "engine/cmdline.h"
 #include "engine/pipeconvert.h"
-#include "platform/qtsync.h"
-#include "platform/registry.h"
+#include "platform/qt/qtsync.h"
+#include "platform/core/registry.h"
 
 using namespace mevane;
 

@@ -83,7 +83,7 @@ bool RunJob(TPipeConvert& converter, const std::string& encoder, const std::stri
             const std::string& profile) {
   bool ended = false;
   bool ok = false;
-  converter.OnFinished = [&](void*, TConvertResult result) {
+  converter.OnFinished = [&](TObject*, TConvertResult result) {
     ended = true;
     ok = result == cOk;
   };

@@ -2,7 +2,7 @@
 
 #include <limits>
 
-#include "platform/rounding.h"
+#include "platform/core/rounding.h"
 
 namespace mevane {
 

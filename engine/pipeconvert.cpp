@@ -149,10 +149,10 @@ void TPipeConvert::DoConvert(const std::string& InFile, const std::string& OutFi
                              const std::string& Profile) {
   auto thread = std::make_unique<TConvertThread>(InFile, OutFile, FFmpegPath, Profile);
   thread->SetFreeOnTerminate(true);
-  thread->OnProgress = [this](void* Sender, int AMin, int AMax, int ACur) {
+  thread->OnProgress = [this](TObject* Sender, int AMin, int AMax, int ACur) {
     DoThreadProgress(Sender, AMin, AMax, ACur);
   };
-  thread->OnFinished = [this](void* Sender, TConvertResult AResult) { DoThreadFinished(Sender, AResult); };
+  thread->OnFinished = [this](TObject* Sender, TConvertResult AResult) { DoThreadFinished(Sender, AResult); };
   // A thread that cannot start is freed here and the converter stays idle;
   // once started it frees itself. Its end reaches us through the main
   // thread, which is here, so the state below is set before it can arrive.
@@ -165,7 +165,7 @@ void TPipeConvert::Cancel() {
   if (Thread != nullptr) Thread->Cancel();
 }
 
-void TPipeConvert::DoThreadProgress(void*, int AMin, int AMax, int ACur) {
+void TPipeConvert::DoThreadProgress(TObject*, int AMin, int AMax, int ACur) {
   FMin = AMin;
   FMax = AMax;
   FCur = ACur;
@@ -173,7 +173,7 @@ void TPipeConvert::DoThreadProgress(void*, int AMin, int AMax, int ACur) {
   if (OnStatus) OnStatus(this, tpDownProgress, AMin, AMax, ACur);
 }
 
-void TPipeConvert::DoThreadFinished(void* Sender, TConvertResult AResult) {
+void TPipeConvert::DoThreadFinished(TObject* Sender, TConvertResult AResult) {
   const auto* thread = static_cast<const TConvertThread*>(Sender);
   // Updated before the events fire: a handler may start the next job.
   FThreadFinished = true;

@@ -21,8 +21,8 @@
 #include <string>
 
 #include "engine/encoderoutput.h"
-#include "platform/classes.h"
-#include "platform/thread.h"
+#include "platform/core/classes.h"
+#include "platform/core/thread.h"
 
 namespace mevane {
 
@@ -39,13 +39,13 @@ enum TPortalStatus {
   tpDebug
 };
 
-using TConvertOnProgress = std::function<void(void* Sender, int AMin, int AMax, int ACur)>;
-using TConvertOnFinished = std::function<void(void* Sender, TConvertResult AResult)>;
+using TConvertOnProgress = std::function<void(TObject* Sender, int AMin, int AMax, int ACur)>;
+using TConvertOnFinished = std::function<void(TObject* Sender, TConvertResult AResult)>;
 // Progress arrives as tpDownProgress with AMin 0, AMax 100 and ACur the
 // percentage (it may pass 100). When the input's length is unknown, AMax is
 // 0 as well (AMin = AMax = ACur = 0): show the progress as indeterminate.
 using TConvertCallback =
-    std::function<void(void* Sender, TPortalStatus ThreadStatus, int AMin, int AMax, int ACur)>;
+    std::function<void(TObject* Sender, TPortalStatus ThreadStatus, int AMin, int AMax, int ACur)>;
 
 // Created suspended with TThread::CreateFreeOnTerminate: it frees itself once
 // its end has been reported.
@@ -134,8 +134,8 @@ class TPipeConvert : public TObject {
   const std::string& LastErrorText() const { return FErrorText; }
 
  private:
-  void DoThreadProgress(void* Sender, int AMin, int AMax, int ACur);
-  void DoThreadFinished(void* Sender, TConvertResult AResult);
+  void DoThreadProgress(TObject* Sender, int AMin, int AMax, int ACur);
+  void DoThreadFinished(TObject* Sender, TConvertResult AResult);
 
   TPortalStatus FStatus = tpInit;
   int FMin = 0;

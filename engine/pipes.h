@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "platform/exceptions.h"
+#include "platform/core/exceptions.h"
 
 namespace mevane {
 

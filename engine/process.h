@@ -23,9 +23,9 @@
 #include <vector>
 
 #include "engine/pipes.h"
-#include "platform/exceptions.h"
-#include "platform/sets.h"
-#include "platform/types.h"
+#include "platform/core/exceptions.h"
+#include "platform/core/sets.h"
+#include "platform/core/types.h"
 
 namespace mevane {
 

@@ -22,8 +22,8 @@ extern "C" {
 #include <libavutil/time.h>
 }
 
-#include "platform/exceptions.h"
-#include "platform/thread.h"
+#include "platform/core/exceptions.h"
+#include "platform/core/thread.h"
 #include "player/readthread.h"
 
 namespace mevane {

@@ -7,7 +7,7 @@
 
 #include <vector>
 
-#include "platform/thread.h"
+#include "platform/core/thread.h"
 #include "player/avhandles.h"
 
 namespace mevane {

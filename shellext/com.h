@@ -14,9 +14,10 @@
 #include <string>
 #include <utility>
 
+#include "platform/core/comtypes.h"
+
 namespace mevane {
 
-using HRESULT = std::int32_t;
 using ULONG = std::uint32_t;
 using UINT = std::uint32_t;
 using UINT_PTR = std::uintptr_t;
@@ -27,25 +28,12 @@ using WORD = std::uint16_t;
 using WCHAR = char16_t;
 using CLIPFORMAT = WORD;
 
-constexpr HRESULT MakeResult(std::uint32_t code) { return static_cast<HRESULT>(code); }
-
-inline constexpr HRESULT S_OK = 0;
-inline constexpr HRESULT S_FALSE = 1;
-inline constexpr HRESULT E_NOTIMPL = MakeResult(0x80004001);
-inline constexpr HRESULT E_NOINTERFACE = MakeResult(0x80004002);
-inline constexpr HRESULT E_POINTER = MakeResult(0x80004003);
-inline constexpr HRESULT E_FAIL = MakeResult(0x80004005);
-inline constexpr HRESULT E_UNEXPECTED = MakeResult(0x8000FFFF);
-inline constexpr HRESULT E_OUTOFMEMORY = MakeResult(0x8007000E);
-inline constexpr HRESULT E_INVALIDARG = MakeResult(0x80070057);
 inline constexpr HRESULT DV_E_FORMATETC = MakeResult(0x80040064);
 inline constexpr HRESULT DV_E_TYMED = MakeResult(0x80040069);
 inline constexpr HRESULT CLASS_E_NOAGGREGATION = MakeResult(0x80040110);
 inline constexpr HRESULT CLASS_E_CLASSNOTAVAILABLE = MakeResult(0x80040111);
 inline constexpr HRESULT SELFREG_E_CLASS = MakeResult(0x80040201);
 
-constexpr bool SUCCEEDED(HRESULT hr) { return hr >= 0; }
-constexpr bool FAILED(HRESULT hr) { return hr < 0; }
 // A success code that carries a count, as a context menu reports the ids it used.
 constexpr HRESULT MAKE_HRESULT(unsigned severity, unsigned facility, unsigned code) {
   return static_cast<HRESULT>((severity << 31) | (facility << 16) | (code & 0xFFFF));
@@ -53,18 +41,6 @@ constexpr HRESULT MAKE_HRESULT(unsigned severity, unsigned facility, unsigned co
 inline constexpr unsigned SEVERITY_SUCCESS = 0;
 inline constexpr unsigned FACILITY_NULL = 0;
 constexpr unsigned HRESULT_CODE(HRESULT hr) { return static_cast<unsigned>(hr) & 0xFFFF; }
-
-struct GUID {
-  std::uint32_t Data1;
-  std::uint16_t Data2;
-  std::uint16_t Data3;
-  std::uint8_t Data4[8];
-  friend bool operator==(const GUID&, const GUID&) = default;
-};
-using IID = GUID;
-using CLSID = GUID;
-using REFIID = const IID&;
-using REFCLSID = const CLSID&;
 
 // "{E70D2DE4-DC44-4CDE-A4AC-E64901A1E91F}": upper-case hex in braces.
 std::string GUIDToString(const GUID& guid);

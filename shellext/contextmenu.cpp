@@ -7,8 +7,8 @@
 #include <exception>
 #include <filesystem>
 
-#include "platform/registry.h"
-#include "platform/videofile.h"
+#include "platform/core/registry.h"
+#include "platform/core/videofile.h"
 #include "shellext/comserver.h"
 #include "shellext/launcher.h"
 #include "shellext/utf16.h"

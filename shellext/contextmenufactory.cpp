@@ -2,7 +2,7 @@
 
 #include <exception>
 
-#include "platform/registry.h"
+#include "platform/core/registry.h"
 #include "shellext/comserver.h"
 #include "shellext/contextmenu.h"
 #include "shellext/utf16.h"

@@ -12,7 +12,7 @@
 #include "app/filelistview.h"
 #include "app/mainform.h"
 #include "engine/cmdline.h"
-#include "platform/shell.h"
+#include "platform/qt/shell.h"
 #include "testutil.h"
 #include "ui_mainform.h"
 

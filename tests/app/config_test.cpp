@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/utils.h"
-#include "platform/registry.h"
+#include "platform/core/registry.h"
 #include "testutil.h"
 
 using namespace mevane;

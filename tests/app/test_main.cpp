@@ -6,9 +6,9 @@
 #include <QTemporaryDir>
 
 #include "app/application.h"
-#include "platform/qtsync.h"
-#include "platform/registry.h"
-#include "platform/thread.h"
+#include "platform/qt/qtsync.h"
+#include "platform/core/registry.h"
+#include "platform/core/thread.h"
 
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);

@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "app/dialogs.h"
-#include "platform/registry.h"
-#include "platform/thread.h"
+#include "platform/core/registry.h"
+#include "platform/core/thread.h"
 
 namespace mevane::test {
 

@@ -5,7 +5,7 @@
 #include <QTemporaryDir>
 #include <QUrl>
 
-#include "platform/shell.h"
+#include "platform/qt/shell.h"
 #include "testutil.h"
 
 using namespace mevane;

@@ -50,13 +50,13 @@ struct Recorder {
   bool ended() const { return !finished.empty() || errors > 0; }
 
   void Bind(TPipeConvert& converter, bool withError = true) {
-    converter.OnStatus = [this](void*, TPortalStatus status, int min, int max, int cur) {
+    converter.OnStatus = [this](TObject*, TPortalStatus status, int min, int max, int cur) {
       EXPECT_EQ(status, tpDownProgress);
       EXPECT_TRUE(TThread::IsMainThread());
       statuses.push_back({min, max, cur});
     };
-    converter.OnFinished = [this](void*, TConvertResult result) { finished.push_back(result); };
-    if (withError) converter.OnError = [this](void*) { ++errors; };
+    converter.OnFinished = [this](TObject*, TConvertResult result) { finished.push_back(result); };
+    if (withError) converter.OnError = [this](TObject*) { ++errors; };
   }
 };
 
@@ -252,7 +252,7 @@ TEST_F(ConvertJob, ExceptionInProgressHandlerEndsTheJobAndTheEncoder) {
   TPipeConvert converter;
   Recorder events;
   events.Bind(converter);
-  converter.OnStatus = [](void*, TPortalStatus, int, int, int) { throw Exception("handler failed"); };
+  converter.OnStatus = [](TObject*, TPortalStatus, int, int, int) { throw Exception("handler failed"); };
   converter.DoConvert("in.avi", "out", encoder, "out.mp3");
   ASSERT_TRUE(PumpUntil([&] { return events.ended(); }));
   EXPECT_EQ(events.errors, 1);
@@ -266,8 +266,8 @@ TEST_F(ConvertJob, DestroyingTheConverterEndsItsJob) {
   int events = 0;
   {
     TPipeConvert converter;
-    converter.OnFinished = [&](void*, TConvertResult) { ++events; };
-    converter.OnError = [&](void*) { ++events; };
+    converter.OnFinished = [&](TObject*, TConvertResult) { ++events; };
+    converter.OnError = [&](TObject*) { ++events; };
     converter.DoConvert("in.avi", "out", encoder, "out.mp3");
     ASSERT_TRUE(PumpUntil([&] { return ReadFile(pidFile).find('\n') != std::string::npos; }));
   }

@@ -1,4 +1,4 @@
-#include "graphics/geometry.h"
+#include "graphics/geometry/geometry.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <limits>
 #include <numbers>
 
-#include "platform/exceptions.h"
+#include "platform/core/exceptions.h"
 
 using namespace mevane;
 

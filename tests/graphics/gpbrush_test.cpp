@@ -1,4 +1,4 @@
-#include "graphics/gpbrush.h"
+#include "graphics/gdiplus/gpbrush.h"
 
 #include <gtest/gtest.h>
 

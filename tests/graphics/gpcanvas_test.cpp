@@ -2,11 +2,11 @@
 // and modes, the opacity protocol, the radial pre-pass, save states, copying
 // settings, text placement and the registry.
 
-#include "graphics/gpcanvas.h"
+#include "graphics/canvas/gpcanvas.h"
 
 #include <gtest/gtest.h>
 
-#include "graphics/pathdata.h"
+#include "graphics/geometry/pathdata.h"
 #include "tests/graphics/gpcanvastestutil.h"
 
 namespace mevane {

@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "graphics/gpcanvas.h"
-#include "graphics/pathdata.h"
+#include "graphics/canvas/gpcanvas.h"
+#include "graphics/geometry/pathdata.h"
 #include "tests/graphics/gpcanvastestutil.h"
 
 namespace mevane {

@@ -7,7 +7,7 @@
 #include <QRect>
 #include <memory>
 
-#include "graphics/gpcanvas.h"
+#include "graphics/canvas/gpcanvas.h"
 
 namespace mevane::testing {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "platform/gdiplus_startup.h"
+#include "platform/gdiplus/gdiplus_startup.h"
 
 namespace mevane::testing {
 

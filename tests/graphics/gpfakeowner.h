@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "graphics/gpregistry.h"
+#include "graphics/gdiplus/gpregistry.h"
 
 namespace mevane::testing {
 

@@ -7,8 +7,8 @@
 #include <QTemporaryDir>
 #include <cstring>
 
-#include "platform/gdiplus.h"
-#include "platform/gdiplus_startup.h"
+#include "platform/gdiplus/gdiplus.h"
+#include "platform/gdiplus/gdiplus_startup.h"
 #include "tests/graphics/gpfakeowner.h"
 
 namespace {

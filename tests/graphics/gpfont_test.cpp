@@ -1,8 +1,8 @@
-#include "graphics/gpfont.h"
+#include "graphics/gdiplus/gpfont.h"
 
 #include <gtest/gtest.h>
 
-#include "graphics/gpstringformat.h"
+#include "graphics/gdiplus/gpstringformat.h"
 #include "tests/graphics/gpfakeowner.h"
 
 namespace mevane {

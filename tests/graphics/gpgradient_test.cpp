@@ -1,4 +1,4 @@
-#include "graphics/gpgradient.h"
+#include "graphics/gdiplus/gpgradient.h"
 
 #include <gtest/gtest.h>
 

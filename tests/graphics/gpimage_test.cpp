@@ -1,4 +1,4 @@
-#include "graphics/gpimage.h"
+#include "graphics/gdiplus/gpimage.h"
 
 #include <gtest/gtest.h>
 

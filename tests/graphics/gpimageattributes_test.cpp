@@ -1,8 +1,8 @@
-#include "graphics/gpimageattributes.h"
+#include "graphics/gdiplus/gpimageattributes.h"
 
 #include <gtest/gtest.h>
 
-#include "graphics/gpimage.h"
+#include "graphics/gdiplus/gpimage.h"
 #include "tests/graphics/gpfakeowner.h"
 
 namespace mevane {

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "graphics/gpimage.h"
-#include "graphics/gppath.h"
-#include "graphics/gpregistry.h"
+#include "graphics/gdiplus/gpimage.h"
+#include "graphics/gdiplus/gppath.h"
+#include "graphics/gdiplus/gpregistry.h"
 #include "tests/graphics/gpfakeowner.h"
 
 namespace mevane {

@@ -1,8 +1,8 @@
-#include "graphics/gppath.h"
+#include "graphics/gdiplus/gppath.h"
 
 #include <gtest/gtest.h>
 
-#include "graphics/pathdata.h"
+#include "graphics/geometry/pathdata.h"
 #include "tests/graphics/gpfakeowner.h"
 
 namespace mevane {

@@ -1,4 +1,4 @@
-#include "graphics/gppen.h"
+#include "graphics/gdiplus/gppen.h"
 
 #include <gtest/gtest.h>
 

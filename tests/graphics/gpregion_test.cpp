@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "graphics/gpcanvas.h"
+#include "graphics/canvas/gpcanvas.h"
 #include "tests/graphics/gpcanvastestutil.h"
 
 namespace mevane {

@@ -1,4 +1,4 @@
-#include "graphics/gpstringformat.h"
+#include "graphics/gdiplus/gpstringformat.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "graphics/gptypes.h"
+#include "graphics/gdiplus/gptypes.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "graphics/numberformat.h"
+#include "graphics/geometry/numberformat.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "graphics/pathdata.h"
+#include "graphics/geometry/pathdata.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "graphics/pathdata.h"
+#include "graphics/geometry/pathdata.h"
 
 using namespace mevane;
 using K = TAMPathPointKind;

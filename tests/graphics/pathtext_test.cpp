@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "graphics/pathdata.h"
+#include "graphics/geometry/pathdata.h"
 
 using namespace mevane;
 using K = TAMPathPointKind;

@@ -4,7 +4,7 @@
 
 #include <random>
 
-#include "graphics/pathdata.h"
+#include "graphics/geometry/pathdata.h"
 
 using namespace mevane;
 

@@ -1,4 +1,4 @@
-#include "graphics/transform.h"
+#include "graphics/geometry/transform.h"
 
 #include <gtest/gtest.h>
 

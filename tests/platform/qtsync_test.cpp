@@ -1,11 +1,11 @@
-#include "platform/qtsync.h"
+#include "platform/qt/qtsync.h"
 
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
 #include <QTimer>
 
-#include "platform/thread.h"
+#include "platform/core/thread.h"
 
 namespace {
 

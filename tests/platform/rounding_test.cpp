@@ -1,4 +1,4 @@
-#include "platform/rounding.h"
+#include "platform/core/rounding.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "platform/sets.h"
+#include "platform/core/sets.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "platform/version.h"
+#include "platform/core/version.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "platform/videofile.h"
+#include "platform/core/videofile.h"
 
 #include <gtest/gtest.h>
 

@@ -21,8 +21,8 @@
 #include <thread>
 #include <vector>
 
-#include "platform/qtsync.h"
-#include "platform/thread.h"
+#include "platform/qt/qtsync.h"
+#include "platform/core/thread.h"
 #include "player/explayer.h"
 
 namespace mevane {

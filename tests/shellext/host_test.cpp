@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/registry.h"
+#include "platform/core/registry.h"
 #include "recording_program.h"
 #include "shellext/contextmenu.h"
 #include "shellext/dropfiles.h"

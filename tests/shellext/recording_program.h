@@ -12,7 +12,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/registry.h"
+#include "platform/core/registry.h"
 
 namespace mevane::testing {
 

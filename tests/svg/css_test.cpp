@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "svg/aspectratio.h"
-#include "svg/selector.h"
-#include "svg/svgstyle.h"
-#include "svg/xmlnode.h"
+#include "svg/values/aspectratio.h"
+#include "svg/values/selector.h"
+#include "svg/values/svgstyle.h"
+#include "svg/values/xmlnode.h"
 
 namespace mevane {
 namespace {

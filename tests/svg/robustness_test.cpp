@@ -5,11 +5,11 @@
 
 #include <random>
 
-#include "graphics/numberformat.h"
-#include "svg/selector.h"
-#include "svg/svgpaint.h"
-#include "svg/svgstyle.h"
-#include "svg/svgutils.h"
+#include "graphics/geometry/numberformat.h"
+#include "svg/values/selector.h"
+#include "svg/values/svgpaint.h"
+#include "svg/values/svgstyle.h"
+#include "svg/values/svgutils.h"
 
 namespace mevane {
 namespace {

@@ -1,4 +1,4 @@
-#include "svg/structures.h"
+#include "svg/values/structures.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <random>
 #include <string>
 
-#include "svg/assignlist.h"
+#include "svg/values/assignlist.h"
 
 namespace mevane {
 namespace {

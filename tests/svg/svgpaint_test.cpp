@@ -1,4 +1,4 @@
-#include "svg/svgpaint.h"
+#include "svg/values/svgpaint.h"
 
 #include <gtest/gtest.h>
 

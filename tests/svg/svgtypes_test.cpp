@@ -1,8 +1,8 @@
-#include "svg/svgtypes.h"
+#include "svg/values/svgtypes.h"
 
 #include <gtest/gtest.h>
 
-#include "svg/svgutils.h"
+#include "svg/values/svgutils.h"
 
 namespace mevane {
 namespace {

@@ -1,10 +1,10 @@
-#include "svg/svgutils.h"
+#include "svg/values/svgutils.h"
 
 #include <gtest/gtest.h>
 
 #include <numbers>
 
-#include "graphics/numberformat.h"
+#include "graphics/geometry/numberformat.h"
 
 namespace mevane {
 namespace {

@@ -1,4 +1,4 @@
-#include "svg/xmlnode.h"
+#include "svg/values/xmlnode.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <QTemporaryDir>
 #include <QUrl>
 
-#include "svg/svgutils.h"
+#include "svg/values/svgutils.h"
 
 namespace mevane {
 namespace {

@@ -27,7 +27,7 @@
 #include <functional>
 #include <QStandardPaths>
 
-#include "platform/qtsync.h"
+#include "platform/qt/qtsync.h"
 #include "player/explayer.h"
 
 namespace {

@@ -1,0 +1,398 @@
+#include "graphics/canvas/gpregion.h"
+
+#include "graphics/gdiplus/gppath.h"
+
+namespace mevane {
+
+namespace {
+
+GpRect ToGPRect(const TRect& R) { return {R.Left, R.Top, R.Right - R.Left, R.Bottom - R.Top}; }
+
+TRectF FromGPRectF(const GpRectF& R) { return {R.X, R.Y, R.X + R.Width, R.Y + R.Height}; }
+
+GpRegion* AsRegion(HRGN h) { return reinterpret_cast<GpRegion*>(h); }
+
+}  // namespace
+
+void DeleteHRGN(HRGN Region) {
+  if (Region) GdipDeleteRegion(AsRegion(Region));
+}
+
+// ---- TAMGPRegion ------------------------------------------------------------------
+
+IGPObjectOwner* TAMGPRegion::CheckOwner(IGPObjectOwner* AOwner, const char* Name) {
+  if (!AOwner) throw EGDIPException(FormatMessage("%s has no owner", Name));
+  return AOwner;
+}
+
+TAMGPRegion::TAMGPRegion(IGPObjectOwner* AOwner) : TAMGPGraphicsObject(CheckOwner(AOwner, "TAMGPRegion")) {}
+
+TAMGPRegion::TAMGPRegion(IGPObjectOwner* AOwner, HRGN aRegion)
+    : TAMGPGraphicsObject(CheckOwner(AOwner, "TAMGPRegion")) {
+  TAMGPRegion::Assign(aRegion);
+}
+
+TAMGPRegion::TAMGPRegion(IGPObjectOwner* AOwner, GpRegion* aRegion)
+    : TAMGPGraphicsObject(CheckOwner(AOwner, "TAMGPRegion")) {
+  if (aRegion) {
+    TAMGPRegion::Assign(aRegion);
+    return;
+  }
+  // The owner's graphics first: when it cannot be made, no region is left
+  // behind.
+  GpGraphics* graphics = AOwner->Handle();
+  GpRegion* region = nullptr;
+  CheckGPStatus(GdipCreateRegion(&region));
+  const GpStatus status = GdipGetClip(graphics, region);
+  if (status != Ok && status != InvalidParameter) GdipDeleteRegion(region);
+  CheckGPStatus(status);
+  TakeNative(region);
+}
+
+TAMGPRegion::TAMGPRegion(IGPObjectOwner* AOwner, const TRect& aRect)
+    : TAMGPGraphicsObject(CheckOwner(AOwner, "TAMGPRegion")) {
+  const GpRect r = ToGPRect(aRect);
+  GpRegion* region = nullptr;
+  CheckGPStatus(GdipCreateRegionRectI(&r, &region));
+  TakeNative(region);
+}
+
+TAMGPRegion::TAMGPRegion(IGPObjectOwner* AOwner, const TRectF& aRect)
+    : TAMGPGraphicsObject(CheckOwner(AOwner, "TAMGPRegion")) {
+  TAMGPRegion::Combine(aRect, cmReplace);
+}
+
+TAMGPRegion::TAMGPRegion(IGPObjectOwner* AOwner, TAMGPPath& aPath)
+    : TAMGPGraphicsObject(CheckOwner(AOwner, "TAMGPRegion")) {
+  TAMGPRegion::Combine(aPath, cmReplace);
+}
+
+TAMGPRegion::TAMGPRegion(IGPObjectOwner* AOwner, const std::vector<std::uint8_t>& Data)
+    : TAMGPGraphicsObject(CheckOwner(AOwner, "TAMGPRegion")) {
+  GpRegion* region = nullptr;
+  if (!Data.empty()) CheckGPStatus(GdipCreateRegionRgnData(Data.data(), static_cast<int>(Data.size()), &region));
+  TakeNative(region);
+}
+
+TAMGPRegion::~TAMGPRegion() { TAMGPRegion::FreeHandle(); }
+
+void TAMGPRegion::TakeNative(GpRegion* Native) {
+  FreeHandle();
+  FHandle = Native;
+}
+
+void* TAMGPRegion::GetHandle() {
+  if (!FHandle) {
+    GpRegion* region = nullptr;
+    CheckGPStatus(GdipCreateRegion(&region));
+    FHandle = region;
+  }
+  return FHandle;
+}
+
+void TAMGPRegion::FreeHandle() {
+  if (FHandle) {
+    GdipDeleteRegion(static_cast<GpRegion*>(FHandle));
+    FHandle = nullptr;
+  }
+  TAMGPGraphicsObject::FreeHandle();
+}
+
+GpRegion* TAMGPRegion::RegionOf(TAMGPRegion& Other, std::unique_ptr<TAMGPRegion>& Keep) {
+  if (!Other.IsCanvasRegion()) return Other.NativeRegion();
+  Keep = Other.Clone();
+  return Keep->NativeRegion();
+}
+
+void TAMGPRegion::Assign(const TAMGPGraphicsObject& Source) {
+  auto* source = dynamic_cast<const TAMGPRegion*>(&Source);
+  if (!source) {
+    TAMGPGraphicsObject::Assign(Source);
+    return;
+  }
+  std::unique_ptr<TAMGPRegion> keep;
+  GpRegion* native = RegionOf(const_cast<TAMGPRegion&>(*source), keep);
+  GpRegion* copy = nullptr;
+  CheckGPStatus(GdipCloneRegion(native, &copy));
+  TakeNative(copy);
+  Changed();
+}
+
+void TAMGPRegion::Assign(GpRegion* aRegion) {
+  GpRegion* copy = nullptr;
+  if (aRegion) CheckGPStatus(GdipCloneRegion(aRegion, &copy));
+  TakeNative(copy);
+}
+
+void TAMGPRegion::Assign(HRGN aRegion) {
+  // A nil handle stands for the infinite region.
+  GpRegion* region = nullptr;
+  if (aRegion)
+    CheckGPStatus(GdipCreateRegionHrgn(aRegion, &region));
+  else
+    CheckGPStatus(GdipCreateRegion(&region));
+  TakeNative(region);
+}
+
+std::unique_ptr<TAMGPRegion> TAMGPRegion::Clone() {
+  return std::make_unique<TAMGPRegion>(RequireOwner(), NativeRegion());
+}
+
+void TAMGPRegion::Clear() {
+  CheckGPStatus(GdipSetEmpty(NativeRegion()));
+  Changed();
+}
+
+void TAMGPRegion::MakeInfinite() {
+  CheckGPStatus(GdipSetInfinite(NativeRegion()));
+  Changed();
+}
+
+void TAMGPRegion::Combine(const TRect& aRect, TGPRegionCombineMode Mode) {
+  const GpRect r = ToGPRect(aRect);
+  CheckGPStatus(GdipCombineRegionRectI(NativeRegion(), &r, Mode));
+  Changed();
+}
+
+void TAMGPRegion::Combine(const TRectF& aRect, TGPRegionCombineMode Mode) {
+  const GpRectF r = RectFToGPRectF(aRect);
+  CheckGPStatus(GdipCombineRegionRect(NativeRegion(), &r, Mode));
+  Changed();
+}
+
+void TAMGPRegion::Combine(TAMGPPath& aPath, TGPRegionCombineMode Mode) {
+  CheckGPStatus(GdipCombineRegionPath(NativeRegion(), aPath.NativePath(), Mode));
+  Changed();
+}
+
+void TAMGPRegion::Combine(TAMGPRegion& aRegion, TGPRegionCombineMode Mode) {
+  std::unique_ptr<TAMGPRegion> keep;
+  GpRegion* other = RegionOf(aRegion, keep);
+  CheckGPStatus(GdipCombineRegionRegion(NativeRegion(), other, Mode));
+  Changed();
+}
+
+void TAMGPRegion::Translate(int DX, int DY) {
+  CheckGPStatus(GdipTranslateRegionI(NativeRegion(), DX, DY));
+  Changed();
+}
+
+void TAMGPRegion::Translate(float DX, float DY) {
+  CheckGPStatus(GdipTranslateRegion(NativeRegion(), DX, DY));
+  Changed();
+}
+
+void TAMGPRegion::ApplyMatrix(const TMatrix& aMatrix) {
+  TGPMatrixHandle matrix = MatrixToGPMatrix(aMatrix);
+  CheckGPStatus(GdipTransformRegion(NativeRegion(), matrix.get()));
+  Changed();
+}
+
+TRectF TAMGPRegion::GetBounds() {
+  GpRectF r{};
+  CheckGPStatus(GdipGetRegionBounds(NativeRegion(), OwnerGraphics(), &r));
+  return FromGPRectF(r);
+}
+
+bool TAMGPRegion::IsEmpty() {
+  GpBOOL result = 0;
+  CheckGPStatus(GdipIsEmptyRegion(NativeRegion(), OwnerGraphics(), &result));
+  return result != 0;
+}
+
+bool TAMGPRegion::IsInfinite() {
+  GpBOOL result = 0;
+  CheckGPStatus(GdipIsInfiniteRegion(NativeRegion(), OwnerGraphics(), &result));
+  return result != 0;
+}
+
+bool TAMGPRegion::IsVisible(const TPoint& aPoint) {
+  GpBOOL result = 0;
+  CheckGPStatus(GdipIsVisibleRegionPointI(NativeRegion(), aPoint.X, aPoint.Y, OwnerGraphics(), &result));
+  return result != 0;
+}
+
+bool TAMGPRegion::IsVisible(const TPointF& aPoint) {
+  GpBOOL result = 0;
+  CheckGPStatus(GdipIsVisibleRegionPoint(NativeRegion(), aPoint.X, aPoint.Y, OwnerGraphics(), &result));
+  return result != 0;
+}
+
+bool TAMGPRegion::IsVisible(const TRect& aRect) {
+  GpBOOL result = 0;
+  const GpRect r = ToGPRect(aRect);
+  CheckGPStatus(GdipIsVisibleRegionRectI(NativeRegion(), r.X, r.Y, r.Width, r.Height, OwnerGraphics(), &result));
+  return result != 0;
+}
+
+bool TAMGPRegion::IsVisible(const TRectF& aRect) {
+  GpBOOL result = 0;
+  const GpRectF r = RectFToGPRectF(aRect);
+  CheckGPStatus(GdipIsVisibleRegionRect(NativeRegion(), r.X, r.Y, r.Width, r.Height, OwnerGraphics(), &result));
+  return result != 0;
+}
+
+HRGN TAMGPRegion::GetHRGN() {
+  GpHRGN h = nullptr;
+  CheckGPStatus(GdipGetRegionHRgn(NativeRegion(), OwnerGraphics(), &h));
+  return static_cast<HRGN>(h);
+}
+
+std::vector<std::uint8_t> TAMGPRegion::GetData() {
+  unsigned size = 0;
+  CheckGPStatus(GdipGetRegionDataSize(NativeRegion(), &size));
+  std::vector<std::uint8_t> data(size);
+  if (size == 0) return data;
+  unsigned filled = 0;
+  CheckGPStatus(GdipGetRegionData(NativeRegion(), data.data(), size, &filled));
+  data.resize(std::min(filled, size));
+  return data;
+}
+
+TGPRegionScans TAMGPRegion::GetRegionScans() {
+  TGPMatrixHandle matrix = MatrixToGPMatrix(RequireOwner()->Matrix());
+  unsigned count = 0;
+  CheckGPStatus(GdipGetRegionScansCount(NativeRegion(), &count, matrix.get()));
+  std::vector<GpRectF> rects(count);
+  int filled = 0;
+  if (count > 0) CheckGPStatus(GdipGetRegionScans(NativeRegion(), rects.data(), &filled, matrix.get()));
+  rects.resize(static_cast<std::size_t>(std::clamp(filled, 0, static_cast<int>(count))));
+  TGPRegionScans scans;
+  scans.reserve(rects.size());
+  for (const GpRectF& r : rects) scans.push_back({r.X, r.Y, r.Width, r.Height});
+  return scans;
+}
+
+bool TAMGPRegion::Equals(TAMGPGraphicsObject* Obj) {
+  auto* other = dynamic_cast<TAMGPRegion*>(Obj);
+  if (!other) return Obj == this;
+  std::unique_ptr<TAMGPRegion> keep;
+  GpRegion* native = RegionOf(*other, keep);
+  GpBOOL result = 0;
+  CheckGPStatus(GdipIsEqualRegion(NativeRegion(), native, OwnerGraphics(), &result));
+  return result != 0;
+}
+
+// ---- TGPCanvasRegion ------------------------------------------------------------
+
+TGPCanvasRegion::TGPCanvasRegion(IGPObjectOwner* AOwner) : TAMGPRegion(CheckOwner(AOwner, "TGPCanvasRegion")) {}
+
+void TGPCanvasRegion::Assign(const TAMGPGraphicsObject& Source) {
+  auto* source = dynamic_cast<const TAMGPRegion*>(&Source);
+  if (!source) {
+    TAMGPRegion::Assign(Source);
+    return;
+  }
+  if (source == this) return;
+  std::unique_ptr<TAMGPRegion> keep;
+  GpRegion* native = RegionOf(const_cast<TAMGPRegion&>(*source), keep);
+  CheckGPStatus(GdipSetClipRegion(OwnerGraphics(), native, cmReplace));
+}
+
+void TGPCanvasRegion::Assign(GpRegion* aRegion) {
+  CheckGPStatus(GdipSetClipRegion(OwnerGraphics(), aRegion, cmReplace));
+}
+
+void TGPCanvasRegion::Assign(HRGN aRegion) {
+  // A nil handle is the infinite region: no clipping.
+  if (!aRegion)
+    CheckGPStatus(GdipResetClip(OwnerGraphics()));
+  else
+    CheckGPStatus(GdipSetClipHrgn(OwnerGraphics(), aRegion, cmReplace));
+}
+
+std::unique_ptr<TAMGPRegion> TGPCanvasRegion::Clone() { return Snapshot(); }
+
+void TGPCanvasRegion::Clear() { CheckGPStatus(GdipResetClip(OwnerGraphics())); }
+
+void TGPCanvasRegion::MakeInfinite() { throw EInvalidOperation(SInvalidCanvasOperation); }
+
+void TGPCanvasRegion::Combine(const TRect& aRect, TGPRegionCombineMode Mode) {
+  CheckGPStatus(GdipSetClipRectI(OwnerGraphics(), aRect.Left, aRect.Top, aRect.Right - aRect.Left,
+                                 aRect.Bottom - aRect.Top, Mode));
+}
+
+void TGPCanvasRegion::Combine(const TRectF& aRect, TGPRegionCombineMode Mode) {
+  const GpRectF r = RectFToGPRectF(aRect);
+  CheckGPStatus(GdipSetClipRect(OwnerGraphics(), r.X, r.Y, r.Width, r.Height, Mode));
+}
+
+void TGPCanvasRegion::Combine(TAMGPPath& aPath, TGPRegionCombineMode Mode) {
+  CheckGPStatus(GdipSetClipPath(OwnerGraphics(), aPath.NativePath(), Mode));
+}
+
+void TGPCanvasRegion::Combine(TAMGPRegion& aRegion, TGPRegionCombineMode Mode) {
+  if (&aRegion == this) {
+    // The clip with itself: take a snapshot first.
+    std::unique_ptr<TAMGPRegion> snapshot = Snapshot();
+    CheckGPStatus(GdipSetClipRegion(OwnerGraphics(), snapshot->NativeRegion(), Mode));
+    return;
+  }
+  std::unique_ptr<TAMGPRegion> keep;
+  GpRegion* native = RegionOf(aRegion, keep);
+  CheckGPStatus(GdipSetClipRegion(OwnerGraphics(), native, Mode));
+}
+
+void TGPCanvasRegion::Translate(int DX, int DY) { CheckGPStatus(GdipTranslateClipI(OwnerGraphics(), DX, DY)); }
+
+void TGPCanvasRegion::Translate(float DX, float DY) { CheckGPStatus(GdipTranslateClip(OwnerGraphics(), DX, DY)); }
+
+void TGPCanvasRegion::ApplyMatrix(const TMatrix& aMatrix) {
+  // The clip itself is transformed (a canvas region has no region of its
+  // own for the plain operation to work on).
+  std::unique_ptr<TAMGPRegion> snapshot = Snapshot();
+  snapshot->ApplyMatrix(aMatrix);
+  CheckGPStatus(GdipSetClipRegion(OwnerGraphics(), snapshot->NativeRegion(), cmReplace));
+  Changed();
+}
+
+TRectF TGPCanvasRegion::GetBounds() {
+  GpRectF r{};
+  CheckGPStatus(GdipGetClipBounds(OwnerGraphics(), &r));
+  return {r.X, r.Y, r.X + r.Width, r.Y + r.Height};
+}
+
+bool TGPCanvasRegion::IsEmpty() {
+  GpBOOL result = 0;
+  CheckGPStatus(GdipIsClipEmpty(OwnerGraphics(), &result));
+  return result != 0;
+}
+
+bool TGPCanvasRegion::IsVisible(const TPoint& aPoint) {
+  GpBOOL result = 0;
+  CheckGPStatus(GdipIsVisiblePointI(OwnerGraphics(), aPoint.X, aPoint.Y, &result));
+  return result != 0;
+}
+
+bool TGPCanvasRegion::IsVisible(const TPointF& aPoint) {
+  GpBOOL result = 0;
+  CheckGPStatus(GdipIsVisiblePoint(OwnerGraphics(), aPoint.X, aPoint.Y, &result));
+  return result != 0;
+}
+
+bool TGPCanvasRegion::IsVisible(const TRect& aRect) {
+  GpBOOL result = 0;
+  CheckGPStatus(GdipIsVisibleRectI(OwnerGraphics(), aRect.Left, aRect.Top, aRect.Right - aRect.Left,
+                                   aRect.Bottom - aRect.Top, &result));
+  return result != 0;
+}
+
+bool TGPCanvasRegion::IsVisible(const TRectF& aRect) {
+  GpBOOL result = 0;
+  const GpRectF r = RectFToGPRectF(aRect);
+  CheckGPStatus(GdipIsVisibleRect(OwnerGraphics(), r.X, r.Y, r.Width, r.Height, &result));
+  return result != 0;
+}
+
+HRGN TGPCanvasRegion::GetHRGN() { return Snapshot()->GetHRGN(); }
+
+std::vector<std::uint8_t> TGPCanvasRegion::GetData() { return Snapshot()->GetData(); }
+
+TGPRegionScans TGPCanvasRegion::GetRegionScans() { return Snapshot()->GetRegionScans(); }
+
+bool TGPCanvasRegion::Equals(TAMGPGraphicsObject* Obj) {
+  if (Obj == this) return true;
+  return Snapshot()->Equals(Obj);
+}
+
+}  // namespace mevane

@@ -1,0 +1,89 @@
+#pragma once
+// TAMGPBrush: the fill of the vector graphics layer, one native GDI+ brush
+// painting a solid colour, a linear or radial gradient, a texture or a hatch.
+// Gradients are fitted to each shape's bounds by Prepare, which the canvas
+// calls before painting.
+
+#include <memory>
+
+#include "graphics/gdiplus/gpgradient.h"
+#include "graphics/gdiplus/gpimage.h"
+#include "graphics/gdiplus/gpobject.h"
+
+namespace mevane {
+
+// A GDI+ preset blend: parallel colours and positions from 0 to 1.
+struct TGPPresetBlend {
+  TAMGPColors Colors;
+  std::vector<float> Positions;
+};
+
+// The preset blend of a gradient's stops along the line from Start to Stop
+// (fractions of the shape's bounds); Color stands in when there are no stops.
+TGPPresetBlend BuildPresetBlend(const TAMGPGradientPoints& Stops, TAMGPColor Color, const TPointF& Start,
+                                const TPointF& Stop);
+
+class TAMGPBrush : public TAMGPGraphicsObject {
+ public:
+  explicit TAMGPBrush(IGPObjectOwner* aOwner);
+  TAMGPBrush(IGPObjectOwner* aOwner, TGPBrushKind ADefaultKind, TAMGPColor ADefaultColor);
+  ~TAMGPBrush() override;
+  const char* ClassName() const override { return "TAMGPBrush"; }
+
+  void* GetHandle() override;
+  GpBrush* NativeBrush() { return static_cast<GpBrush*>(GetHandle()); }
+  void FreeHandle() override;
+  void Update() override;
+  void DetachOwner(IGPObjectOwner* Canvas) override;
+  void Assign(const TAMGPGraphicsObject& Source) override;
+  // From a class-library brush: its colour and its style's kind and hatch.
+  void Assign(const TBrush& Source);
+  TAMGPGraphicsObject* Prepare(const TRectF& aRect, float Opacity) override;
+
+  TAMGPColor Color() const { return FColor; }
+  void SetColor(TAMGPColor Value);
+  TAMGPColor BackColor() const { return FBackColor; }
+  void SetBackColor(TAMGPColor Value);
+  TGPBrushKind Kind() const { return FKind; }
+  void SetKind(TGPBrushKind Value);
+  TGPHatchStyle HatchStyle() const { return FHatchStyle; }
+  void SetHatchStyle(TGPHatchStyle Value);
+  TGPWrapMode WrapMode() const { return FWrapMode; }
+  void SetWrapMode(TGPWrapMode Value);
+  TAMGPGradient& Gradient() { return *FGradient; }
+  const TAMGPGradient& Gradient() const { return *FGradient; }
+  void SetGradient(const TAMGPGradient& Value) { FGradient->Assign(Value); }
+  const IAMGPImage& Bitmap() const { return FBitmap; }
+  void SetBitmap(const IAMGPImage& Value);
+  TRectF BitmapSrcRect() const { return FBitmapSrcRect; }
+  void SetBitmapSrcRect(const TRectF& Value);
+  const TMatrix& Matrix() const { return FMatrix; }
+  void SetMatrix(const TMatrix& Value);
+
+ protected:
+  std::unique_ptr<TAMGPGraphicsObject> NewInstance(IGPObjectOwner* AOwner) const override {
+    return std::make_unique<TAMGPBrush>(AOwner);
+  }
+  void GradientChanged(TAMGPGradient* Sender);
+
+ private:
+  GpBrush* CreateLinear(const TPointF& Start, const TPointF& Stop, int Wrap);
+  TGPPresetBlend PresetBlend() const;
+
+  IAMGPImage FBitmap;
+  TAMGPColor FColor = 0xFFFFFFFF;
+  TGPBrushKind FKind = bkSolid;
+  TGPHatchStyle FHatchStyle = hsHorizontal;
+  TAMGPColor FBackColor = 0xFF000000;
+  TGPWrapMode FWrapMode = wmTile;
+  std::unique_ptr<TAMGPGradient> FGradient;
+  TMatrix FMatrix;
+  TRectF FBitmapSrcRect;
+  // Set while Prepare scales the colours and stops itself.
+  bool FPreparing = false;
+};
+
+// The alpha byte of C scaled by Opacity (limited to 0..1), truncated.
+TAMGPColor ScaleAlpha(TAMGPColor C, float Opacity);
+
+}  // namespace mevane

@@ -1,0 +1,635 @@
+#include "graphics/gdiplus/gppath.h"
+
+#include <QPainterPath>
+#include <QPolygonF>
+#include <algorithm>
+
+#include "graphics/geometry/pathdata.h"
+
+namespace mevane {
+
+namespace {
+constexpr std::uint8_t kTypeStart = 0;
+constexpr std::uint8_t kTypeLine = 1;
+constexpr std::uint8_t kTypeMask = 0x07;
+constexpr std::uint8_t kTypeClose = 0x80;
+// Distance of a quarter circle's control points from its end points, as a
+// fraction of the radius.
+constexpr float kCircleControl = 0.5522847498f;
+constexpr float kCircleInset = 0.4477152502f;  // 1 - kCircleControl
+
+TPointF Add(const TPointF& a, const TPointF& b) { return {a.X + b.X, a.Y + b.Y}; }
+TPointF Sub(const TPointF& a, const TPointF& b) { return {a.X - b.X, a.Y - b.Y}; }
+}  // namespace
+
+TAMGPPath::TAMGPPath(IGPObjectOwner* AOwner) : TAMGPGraphicsObject(AOwner) {}
+
+TAMGPPath::~TAMGPPath() { TAMGPPath::FreeHandle(); }
+
+void* TAMGPPath::GetHandle() {
+  if (!FHandle) {
+    GpPath* path = nullptr;
+    CheckGPStatus(GdipCreatePath(FFillMode, &path));
+    FHandle = path;
+    FIsModified = true;
+  }
+  return FHandle;
+}
+
+void TAMGPPath::FreeHandle() {
+  if (FHandle) {
+    GdipDeletePath(static_cast<GpPath*>(FHandle));
+    FHandle = nullptr;
+  }
+  TAMGPGraphicsObject::FreeHandle();
+}
+
+void TAMGPPath::ReplaceNative(GpPath* Native) {
+  FreeHandle();
+  FHandle = Native;
+  FIsModified = true;
+}
+
+void TAMGPPath::DoChange() {
+  FIsModified = true;
+  if (FUpdateCount <= 0) TAMGPGraphicsObject::DoChange();
+}
+
+void TAMGPPath::EndUpdate() {
+  if (FUpdateCount <= 0) return;
+  if (--FUpdateCount == 0) DoChange();
+}
+
+void TAMGPPath::RefreshPoints() {
+  if (FIsModified) {
+    FPoints = GetPathData();
+    FIsModified = false;
+  }
+}
+
+TAMGPPath& TAMGPPath::Clear() {
+  GpPath* path = NativePath();
+  CheckGPStatus(GdipResetPath(path));
+  CheckGPStatus(GdipSetPathFillMode(path, FFillMode));  // a reset path fills alternate
+  FLastPoint = {};
+  FNeedLastPoint = false;
+  FLastWasCurve = false;
+  FFigureEmpty = true;
+  Changed();
+  return *this;
+}
+
+void TAMGPPath::SetFillMode(TGPFillMode Value) {
+  FFillMode = Value;
+  CheckGPStatus(GdipSetPathFillMode(NativePath(), FFillMode));
+  Changed();
+}
+
+int TAMGPPath::Count() {
+  int count = 0;
+  CheckGPStatus(GdipGetPointCount(NativePath(), &count));
+  return count;
+}
+
+TPointF TAMGPPath::LastPoint() {
+  if (FNeedLastPoint && Count() > 0) {
+    GpPointF p{FLastPoint.X, FLastPoint.Y};
+    CheckGPStatus(GdipGetPathLastPoint(NativePath(), &p));
+    FLastPoint = {p.X, p.Y};
+    FNeedLastPoint = false;
+  }
+  return FLastPoint;
+}
+
+TAMGPPath& TAMGPPath::MoveTo(const TPointF& P) {
+  StartPath();
+  FLastPoint = P;
+  FNeedLastPoint = false;
+  FFigureEmpty = true;
+  return *this;
+}
+
+TAMGPPath& TAMGPPath::MoveToRel(const TPointF& P) { return MoveTo(Add(LastPoint(), P)); }
+
+TAMGPPath& TAMGPPath::LineTo(const TPointF& P) {
+  const TPointF from = LastPoint();
+  CheckGPStatus(GdipAddPathLine(NativePath(), from.X, from.Y, P.X, P.Y));
+  FLastPoint = P;
+  FNeedLastPoint = false;
+  FLastWasCurve = false;
+  FFigureEmpty = false;
+  Changed();
+  return *this;
+}
+
+TAMGPPath& TAMGPPath::LineToRel(const TPointF& P) { return LineTo(Add(LastPoint(), P)); }
+
+TAMGPPath& TAMGPPath::HLineTo(float X) { return LineTo(X, LastPoint().Y); }
+
+TAMGPPath& TAMGPPath::VLineTo(float Y) { return LineTo(LastPoint().X, Y); }
+
+TAMGPPath& TAMGPPath::HLineToRel(float X) {
+  const TPointF lp = LastPoint();
+  return LineTo(lp.X + X, lp.Y);
+}
+
+TAMGPPath& TAMGPPath::VLineToRel(float Y) {
+  const TPointF lp = LastPoint();
+  return LineTo(lp.X, lp.Y + Y);
+}
+
+TAMGPPath& TAMGPPath::CurveTo(const TPointF& ControlPoint1, const TPointF& ControlPoint2, const TPointF& EndPoint) {
+  return AddBezier(LastPoint(), ControlPoint1, ControlPoint2, EndPoint);
+}
+
+TAMGPPath& TAMGPPath::CurveToRel(const TPointF& ControlPoint1, const TPointF& ControlPoint2, const TPointF& EndPoint) {
+  const TPointF lp = LastPoint();
+  return AddBezier(lp, Add(lp, ControlPoint1), Add(lp, ControlPoint2), Add(lp, EndPoint));
+}
+
+TAMGPPath& TAMGPPath::SmoothCurveTo(const TPointF& ControlPoint2, const TPointF& EndPoint) {
+  // The reflection continues a curve only when the last command drew one
+  // in this figure; otherwise there is no second control point to reflect.
+  const TPointF lp = LastPoint();
+  TPointF first = ControlPoint2;
+  if (FLastWasCurve && Count() >= 3) {
+    const TPointF before = GetPathData().Points[Count() - 2];
+    first = Sub(Add(lp, lp), before);
+  }
+  return CurveTo(first, ControlPoint2, EndPoint);
+}
+
+TAMGPPath& TAMGPPath::SmoothCurveToRel(const TPointF& ControlPoint2, const TPointF& EndPoint) {
+  const TPointF lp = LastPoint();
+  TPointF first = ControlPoint2;
+  if (FLastWasCurve && Count() >= 3) {
+    const TPointF before = GetPathData().Points[Count() - 2];
+    first = Sub(lp, before);
+  }
+  return CurveToRel(first, ControlPoint2, EndPoint);
+}
+
+TAMGPPath& TAMGPPath::StartPath() {
+  CheckGPStatus(GdipStartPathFigure(NativePath()));
+  FLastWasCurve = false;
+  Changed();
+  return *this;
+}
+
+TAMGPPath& TAMGPPath::ClosePath() { return CloseFigure(nullptr); }
+
+TAMGPPath& TAMGPPath::CloseFigure(const TPointF* FigureStart) {
+  CheckGPStatus(GdipClosePathFigure(NativePath()));
+  // The pen goes back to where the figure started: the last start point of
+  // the native path, unless nothing was drawn since the last move.
+  if (!FFigureEmpty) {
+    if (FigureStart) {
+      FLastPoint = *FigureStart;
+    } else {
+      const TAMGPPathData data = GetPathData();
+      for (std::size_t i = data.Kinds.size(); i-- > 0;) {
+        if ((data.Kinds[i].aKind & kTypeMask) == kTypeStart) {
+          FLastPoint = data.Points[i];
+          break;
+        }
+      }
+    }
+    FNeedLastPoint = false;
+  }
+  FLastWasCurve = false;
+  FFigureEmpty = true;
+  Changed();
+  return *this;
+}
+
+TAMGPPath& TAMGPPath::AddLine(float x1, float y1, float x2, float y2) {
+  CheckGPStatus(GdipAddPathLine(NativePath(), x1, y1, x2, y2));
+  FLastPoint = {x2, y2};
+  FNeedLastPoint = false;
+  FLastWasCurve = false;
+  FFigureEmpty = false;
+  Changed();
+  return *this;
+}
+
+TAMGPPath& TAMGPPath::AddBezier(float x1, float y1, float x2, float y2, float x3, float y3, float x4, float y4) {
+  CheckGPStatus(GdipAddPathBezier(NativePath(), x1, y1, x2, y2, x3, y3, x4, y4));
+  FLastPoint = {x4, y4};
+  FNeedLastPoint = false;
+  FLastWasCurve = true;
+  FFigureEmpty = false;
+  Changed();
+  return *this;
+}
+
+TAMGPPath& TAMGPPath::AddArc(float x, float y, float width, float height, float StartAngle, float SweepAngle) {
+  CheckGPStatus(GdipAddPathArc(NativePath(), x, y, width, height, StartAngle, SweepAngle));
+  ReReadLastPoint();
+  EndOfCurveRun();
+  FFigureEmpty = false;
+  Changed();
+  return *this;
+}
+
+TAMGPPath& TAMGPPath::AddPie(float x, float y, float width, float height, float StartAngle, float SweepAngle) {
+  CheckGPStatus(GdipAddPathPie(NativePath(), x, y, width, height, StartAngle, SweepAngle));
+  ReReadLastPoint();
+  EndOfCurveRun();
+  FFigureEmpty = false;
+  Changed();
+  return *this;
+}
+
+TAMGPPath& TAMGPPath::AddEllipse(const TRectF& ARect) {
+  CheckGPStatus(GdipAddPathEllipse(NativePath(), ARect.Left, ARect.Top, ARect.Width(), ARect.Height()));
+  ReReadLastPoint();
+  EndOfCurveRun();
+  FFigureEmpty = false;
+  Changed();
+  return *this;
+}
+
+TAMGPPath& TAMGPPath::AddRectangle(const TRectF& ARect) {
+  CheckGPStatus(GdipAddPathRectangle(NativePath(), ARect.Left, ARect.Top, ARect.Width(), ARect.Height()));
+  ReReadLastPoint();
+  EndOfCurveRun();
+  FFigureEmpty = false;
+  Changed();
+  return *this;
+}
+
+TAMGPPath& TAMGPPath::AddRectangle(const TRectF& ARect, float XRadius, float YRadius, const TAMCorners& ACorners,
+                                   TAMCornerType ACornerType) {
+  const float L = ARect.Left, T = ARect.Top, R = ARect.Right, B = ARect.Bottom;
+  const float W = R - L, H = B - T;
+  const float XR = (W - 2 * XRadius < 0) ? W / 2 : XRadius;
+  const float YR = (H - 2 * YRadius < 0) ? H / 2 : YRadius;
+  const float p = XR * kCircleInset, q = YR * kCircleInset;
+  // An inner round corner is a quarter circle about the rectangle's corner,
+  // so its control points sit the circle constant away from its ends.
+  const float ip = XR * kCircleControl, iq = YR * kCircleControl;
+
+  using enum TAMCorner;
+  using enum TAMCornerType;
+  // The three points of a shaped corner: two controls and the end, or the
+  // corners of its straight-line form.
+  struct Corner {
+    TPointF a, b, c;
+  };
+  auto corner = [&](TAMCorner which, const TPointF& square, const TPointF& end, const Corner& round,
+                    const Corner& inner, const Corner& innerLine) {
+    if (!ACorners.Contains(which)) {
+      LineTo(square);
+      LineTo(end);
+      return;
+    }
+    switch (ACornerType) {
+      case ctBevel:
+        LineTo(end);
+        break;
+      case ctRound:
+        CurveTo(round.a, round.b, round.c);
+        break;
+      case ctInnerRound:
+        CurveTo(inner.a, inner.b, inner.c);
+        break;
+      case ctInnerLine:
+        LineTo(innerLine.a);
+        LineTo(innerLine.b);
+        LineTo(innerLine.c);
+        break;
+    }
+  };
+
+  BeginUpdate();
+  try {
+    MoveTo(L, T + YR);
+    corner(crTopLeft, {L, T}, {L + XR, T}, {{L, T + q}, {L + p, T}, {L + XR, T}},
+           {{L + ip, T + YR}, {L + XR, T + iq}, {L + XR, T}}, {{L + p, T + YR}, {L + XR, T + q}, {L + XR, T}});
+    LineTo(R - XR, T);
+    corner(crTopRight, {R, T}, {R, T + YR}, {{R - p, T}, {R, T + q}, {R, T + YR}},
+           {{R - XR, T + iq}, {R - ip, T + YR}, {R, T + YR}}, {{R - XR, T + q}, {R - p, T + YR}, {R, T + YR}});
+    LineTo(R, B - YR);
+    corner(crBottomRight, {R, B}, {R - XR, B}, {{R, B - q}, {R - p, B}, {R - XR, B}},
+           {{R - ip, B - YR}, {R - XR, B - iq}, {R - XR, B}}, {{R - p, B - YR}, {R - XR, B - q}, {R - XR, B}});
+    LineTo(L + XR, B);
+    corner(crBottomLeft, {L, B}, {L, B - YR}, {{L + p, B}, {L, B - q}, {L, B - YR}},
+           {{L + XR, B - iq}, {L + ip, B - YR}, {L, B - YR}}, {{L + XR, B - q}, {L + p, B - YR}, {L, B - YR}});
+    ClosePath();
+  } catch (...) {
+    EndUpdate();
+    throw;
+  }
+  EndUpdate();
+  return *this;
+}
+
+TAMGPPath& TAMGPPath::AddPolygon(const TGPPoints& Points) {
+  if (Points.empty()) return *this;
+  std::vector<GpPointF> pts;
+  pts.reserve(Points.size());
+  for (const TPointF& p : Points) pts.push_back({p.X, p.Y});
+  CheckGPStatus(GdipAddPathPolygon(NativePath(), pts.data(), static_cast<int>(pts.size())));
+  FLastPoint = Points.back();
+  FNeedLastPoint = false;
+  EndOfCurveRun();
+  FFigureEmpty = false;
+  Changed();
+  return *this;
+}
+
+TAMGPPath& TAMGPPath::Append(TAMGPPath& Path, bool Connect) {
+  CheckGPStatus(GdipAddPathPath(NativePath(), Path.NativePath(), Connect ? 1 : 0));
+  ReReadLastPoint();
+  EndOfCurveRun();
+  FFigureEmpty = false;
+  Changed();
+  return *this;
+}
+
+TAMGPPath& TAMGPPath::AddMarker() {
+  CheckGPStatus(GdipSetPathMarker(NativePath()));
+  FIsModified = true;  // the types changed, though no event is given
+  return *this;
+}
+
+TAMGPPath& TAMGPPath::ClearMarkers() {
+  CheckGPStatus(GdipClearPathMarkers(NativePath()));
+  Changed();
+  return *this;
+}
+
+TAMGPPath& TAMGPPath::ApplyMatrix(const TMatrix& M) {
+  TGPMatrixHandle native = MatrixToGPMatrix(M);
+  CheckGPStatus(GdipTransformPath(NativePath(), native.get()));
+  ReReadLastPoint();
+  EndOfCurveRun();
+  Changed();
+  return *this;
+}
+
+TAMGPPath& TAMGPPath::FitToRect(const TRectF& aRect) {
+  const TRectF b = GetBounds();
+  if (b.Width() == 0 || b.Height() == 0) return *this;
+  TMatrix m = TranslationMatrix(-b.Left, -b.Top);
+  m = MatrixMultiply(m, ScalingMatrix(aRect.Width() / b.Width(), aRect.Height() / b.Height()));
+  m = MatrixMultiply(m, TranslationMatrix(aRect.Left, aRect.Top));
+  return ApplyMatrix(m);
+}
+
+namespace {
+// For each figure of the path data, whether it is closed.
+std::vector<bool> ClosedFigures(const TAMGPPathData& Data) {
+  std::vector<bool> closed;
+  for (std::size_t i = 0; i < Data.Kinds.size(); ++i) {
+    if ((Data.Kinds[i].aKind & kTypeMask) == kTypeStart || closed.empty()) closed.push_back(false);
+    if (Data.Kinds[i].aKind & kTypeClose) closed.back() = true;
+  }
+  return closed;
+}
+}  // namespace
+
+TAMGPPath& TAMGPPath::Flatten(float Flatness) {
+  // The library's flattening drops the close marks of the figures; they
+  // are put back, figure by figure.
+  const std::vector<bool> closed = ClosedFigures(GetPathData());
+  CheckGPStatus(GdipFlattenPath(NativePath(), nullptr, Flatness));
+  TAMGPPathData flat = GetPathData();
+  bool restored = false;
+  int figure = -1;
+  for (std::size_t i = 0; i < flat.Kinds.size(); ++i) {
+    if ((flat.Kinds[i].aKind & kTypeMask) == kTypeStart || figure < 0) ++figure;
+    const bool lastOfFigure = i + 1 == flat.Kinds.size() || (flat.Kinds[i + 1].aKind & kTypeMask) == kTypeStart;
+    if (lastOfFigure && figure < static_cast<int>(closed.size()) && closed[figure] &&
+        !(flat.Kinds[i].aKind & kTypeClose)) {
+      flat.Kinds[i].aKind |= kTypeClose;
+      restored = true;
+    }
+  }
+  if (restored) {
+    std::vector<GpPointF> pts;
+    std::vector<std::uint8_t> types;
+    for (std::size_t i = 0; i < flat.Points.size(); ++i) {
+      pts.push_back({flat.Points[i].X, flat.Points[i].Y});
+      types.push_back(flat.Kinds[i].aKind);
+    }
+    GpPath* path = nullptr;
+    CheckGPStatus(GdipCreatePath2(pts.data(), types.data(), static_cast<int>(pts.size()), FFillMode, &path));
+    if (path) ReplaceNative(path);
+  }
+  ReReadLastPoint();
+  EndOfCurveRun();
+  Changed();
+  return *this;
+}
+
+TAMGPPath& TAMGPPath::Outline(float Flatness) {
+  RequireOwner();
+  // The library's own outline is not implemented (and flattens the path
+  // before saying so), so the union of the filled area is computed here:
+  // flatten a copy, let Qt merge its polygons under the non-zero rule, and
+  // take the merged figures over.
+  std::unique_ptr<TAMGPPath> flat = Clone();
+  flat->Flatten(Flatness);
+  const TAMGPPathData data = flat->GetPathData();
+  QPainterPath merged;
+  merged.setFillRule(Qt::WindingFill);
+  for (std::size_t i = 0; i < data.Points.size(); ++i) {
+    const std::uint8_t kind = data.Kinds[i].aKind;
+    const QPointF p(data.Points[i].X, data.Points[i].Y);
+    if ((kind & kTypeMask) == kTypeStart)
+      merged.moveTo(p);
+    else
+      merged.lineTo(p);
+    if (kind & kTypeClose) merged.closeSubpath();
+  }
+  merged = merged.simplified();
+  TAMGPPathData result;
+  for (const QPolygonF& polygon : merged.toSubpathPolygons()) {
+    // Qt closes each polygon by repeating its first point.
+    qsizetype n = polygon.size();
+    if (n > 1 && polygon.first() == polygon.last()) --n;
+    if (n < 2) continue;
+    for (qsizetype i = 0; i < n; ++i) {
+      result.Points.push_back({static_cast<float>(polygon[i].x()), static_cast<float>(polygon[i].y())});
+      std::uint8_t kind = i == 0 ? kTypeStart : kTypeLine;
+      if (i == n - 1) kind |= kTypeClose;
+      result.Kinds.push_back({kind});
+    }
+  }
+  SetPathData(result);
+  ReReadLastPoint();
+  return *this;
+}
+
+TAMGPPath& TAMGPPath::Reverse() {
+  CheckGPStatus(GdipReversePath(NativePath()));
+  ReReadLastPoint();
+  EndOfCurveRun();
+  Changed();
+  return *this;
+}
+
+TRectF TAMGPPath::GetBounds() {
+  GpRectF r{0, 0, 0, 0};
+  CheckGPStatus(GdipGetPathWorldBounds(NativePath(), &r, nullptr, nullptr));
+  return {r.X, r.Y, r.X + r.Width, r.Y + r.Height};
+}
+
+TAMGPPathData TAMGPPath::GetPathData() {
+  const int n = Count();
+  TAMGPPathData data;
+  if (n <= 0) return data;
+  std::vector<GpPointF> pts(static_cast<std::size_t>(n));
+  std::vector<std::uint8_t> types(static_cast<std::size_t>(n));
+  CheckGPStatus(GdipGetPathPoints(NativePath(), pts.data(), n));
+  CheckGPStatus(GdipGetPathTypes(NativePath(), types.data(), n));
+  data.Points.reserve(pts.size());
+  data.Kinds.reserve(types.size());
+  for (const GpPointF& p : pts) data.Points.push_back({p.X, p.Y});
+  for (std::uint8_t t : types) data.Kinds.push_back({t});
+  return data;
+}
+
+TAMGPPath& TAMGPPath::SetPathData(const TAMGPPathData& Data) {
+  // Only as many entries as both arrays hold.
+  const std::size_t n = std::min(Data.Points.size(), Data.Kinds.size());
+  std::vector<GpPointF> pts;
+  std::vector<std::uint8_t> types;
+  pts.reserve(n);
+  types.reserve(n);
+  for (std::size_t i = 0; i < n; ++i) {
+    pts.push_back({Data.Points[i].X, Data.Points[i].Y});
+    types.push_back(Data.Kinds[i].aKind);
+  }
+  GpPath* path = nullptr;
+  if (n == 0)
+    CheckGPStatus(GdipCreatePath(FFillMode, &path));
+  else
+    CheckGPStatus(GdipCreatePath2(pts.data(), types.data(), static_cast<int>(n), FFillMode, &path));
+  if (path) ReplaceNative(path);
+  FLastPoint = n > 0 ? Data.Points[n - 1] : TPointF{};
+  FNeedLastPoint = false;
+  FLastWasCurve = false;
+  FFigureEmpty = true;
+  Changed();
+  return *this;
+}
+
+TAMGPPathPoint TAMGPPath::GetPoints(int Index) {
+  RefreshPoints();
+  return {FPoints.Kinds.at(static_cast<std::size_t>(Index)), FPoints.Points.at(static_cast<std::size_t>(Index))};
+}
+
+TAMGPPath::TPathPointEnumerator TAMGPPath::GetEnumerator() {
+  RefreshPoints();
+  return TPathPointEnumerator(FPoints);
+}
+
+TAMGPPath::TPointEnumerator TAMGPPath::GetValues() {
+  RefreshPoints();
+  return TPointEnumerator(FPoints.Points);
+}
+
+TAMGPPath::TKindEnumerator TAMGPPath::GetKinds() {
+  RefreshPoints();
+  return TKindEnumerator(FPoints.Kinds);
+}
+
+std::unique_ptr<TAMGPPath> TAMGPPath::Clone() const {
+  auto copy = std::make_unique<TAMGPPath>(Owner());
+  copy->Assign(*this);
+  return copy;
+}
+
+void TAMGPPath::Assign(const TAMGPGraphicsObject& Source) {
+  if (&Source == this) return;
+  const auto* src = dynamic_cast<const TAMGPPath*>(&Source);
+  if (!src) AssignError(Source);
+  // The source's native path is made if it has none (an empty one).
+  auto* source = const_cast<TAMGPPath*>(src);
+  GpPath* clone = nullptr;
+  CheckGPStatus(GdipClonePath(source->NativePath(), &clone));
+  FFillMode = src->FFillMode;
+  if (clone) ReplaceNative(clone);
+  ReReadLastPoint();
+  FLastWasCurve = src->FLastWasCurve;
+  FFigureEmpty = src->FFigureEmpty;
+  Changed();
+}
+
+void TAMGPPath::Assign(const TAMPathData& Source) {
+  FreeHandle();
+  FFillMode = Source.FillMode() == TAMFillMode::fmNonZero ? fmNonZero : fmEvenOdd;
+  FLastPoint = {};
+  FNeedLastPoint = false;
+  FLastWasCurve = false;
+  FFigureEmpty = true;
+  BeginUpdate();
+  try {
+    // Each figure starts where the last move went (or, after a close, where
+    // the closed figure started): known here, so a close need not read the
+    // whole native path back, which made long paths quadratic.
+    TPointF figureStart = FLastPoint;
+    const std::vector<TAMPathPoint>& points = Source.Points();
+    for (std::size_t i = 0; i < points.size(); ++i) {
+      switch (points[i].Kind) {
+        case TAMPathPointKind::ppMoveTo:
+          MoveTo(points[i].Point);
+          figureStart = points[i].Point;
+          break;
+        case TAMPathPointKind::ppLineTo:
+          LineTo(points[i].Point);
+          break;
+        case TAMPathPointKind::ppCurveTo:
+          // A curve is three entries; an incomplete one at the end is dropped.
+          if (i + 2 < points.size()) CurveTo(points[i].Point, points[i + 1].Point, points[i + 2].Point);
+          i += 2;
+          break;
+        case TAMPathPointKind::ppClose:
+          CloseFigure(&figureStart);
+          break;
+      }
+    }
+  } catch (...) {
+    EndUpdate();
+    throw;
+  }
+  EndUpdate();
+}
+
+void TAMGPPath::AssignTo(TAMPathData& Dest) {
+  Dest.BeginUpdate();
+  try {
+    std::unique_ptr<TAMGPPath> flat = Clone();
+    flat->Flatten(0.25f);
+    const TAMGPPathData data = flat->GetPathData();
+    Dest.Clear();
+    Dest.SetFillMode(FFillMode == fmNonZero ? TAMFillMode::fmNonZero : TAMFillMode::fmEvenOdd);
+    for (std::size_t i = 0; i < data.Points.size(); ++i) {
+      const std::uint8_t kind = data.Kinds[i].aKind;
+      if ((kind & kTypeMask) == kTypeStart)
+        Dest.MoveTo(data.Points[i]);
+      else
+        Dest.LineTo(data.Points[i]);
+      if (kind & kTypeClose) Dest.ClosePath();
+    }
+  } catch (...) {
+    Dest.EndUpdate();
+    throw;
+  }
+  Dest.EndUpdate();
+}
+
+bool TAMGPPath::IsVisiblePathPoint(float x, float y) {
+  RequireOwner();
+  return IsVisiblePathPoint(x, y, Owner());
+}
+
+bool TAMGPPath::IsVisiblePathPoint(float x, float y, IGPObjectOwner* aCanvas) {
+  GpBOOL result = 0;
+  CheckGPStatus(GdipIsVisiblePathPoint(NativePath(), x, y, aCanvas ? aCanvas->Handle() : nullptr, &result));
+  return result != 0;
+}
+
+}  // namespace mevane

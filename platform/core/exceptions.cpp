@@ -1,0 +1,31 @@
+#include "platform/core/exceptions.h"
+
+#include <cstdio>
+#include <vector>
+
+namespace mevane {
+
+std::string FormatMessageV(const char* format, va_list args) {
+  va_list copy;
+  va_copy(copy, args);
+  const int size = std::vsnprintf(nullptr, 0, format, copy);
+  va_end(copy);
+  if (size <= 0) return {};
+  std::vector<char> buffer(static_cast<std::size_t>(size) + 1);
+  std::vsnprintf(buffer.data(), buffer.size(), format, args);
+  return std::string(buffer.data(), static_cast<std::size_t>(size));
+}
+
+EListError EListError::IndexOutOfBounds(long long index) {
+  return EListError(FormatMessage("List index out of bounds (%lld)", index));
+}
+
+std::string FormatMessage(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  std::string result = FormatMessageV(format, args);
+  va_end(args);
+  return result;
+}
+
+}  // namespace mevane

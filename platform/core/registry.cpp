@@ -1,0 +1,519 @@
+#include "platform/core/registry.h"
+
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <charconv>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <mutex>
+#include <set>
+#include <sstream>
+
+namespace mevane {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kHeader = "MEVANE-REGISTRY 1";
+// The last line of a complete file: without it the file was cut short, and
+// its last line may hold a shortened value, so that line is dropped.
+constexpr const char* kTrailer = "#end";
+// A store file larger than this is not ours: read as empty, never loaded whole.
+constexpr std::uintmax_t kMaxStoreSize = 16u * 1024 * 1024;
+
+std::mutex& ConfigMutex() {
+  static std::mutex m;
+  return m;
+}
+fs::path& FolderOverride() {
+  static fs::path p;
+  return p;
+}
+std::function<void()>& BeforeRenameHook() {
+  static std::function<void()> hook;
+  return hook;
+}
+
+std::string Fold(const std::string& s) {
+  std::string r = s;
+  for (char& c : r)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return r;
+}
+
+std::string TrimSlashes(const std::string& path) {
+  std::string r;
+  // Collapse separators and drop leading and trailing ones.
+  for (char c : path) {
+    if (c == '\\' && (r.empty() || r.back() == '\\')) continue;
+    r += c;
+  }
+  while (!r.empty() && r.back() == '\\') r.pop_back();
+  return r;
+}
+
+const char* RootName(HKEY root) {
+  switch (root) {
+    case HKEY_CURRENT_USER: return "HKEY_CURRENT_USER";
+    case HKEY_CLASSES_ROOT: return "HKEY_CLASSES_ROOT";
+    case HKEY_LOCAL_MACHINE: return "HKEY_LOCAL_MACHINE";
+  }
+  return "HKEY_CURRENT_USER";
+}
+
+bool NeedsEscape(unsigned char c) { return c < 0x20 || c == 0x7f || c == '%' || c == '=' || c == '[' || c == ']'; }
+
+std::string Encode(const std::string& s) {
+  static const char* hex = "0123456789ABCDEF";
+  std::string r;
+  for (unsigned char c : s) {
+    if (NeedsEscape(c)) {
+      r += '%';
+      r += hex[c >> 4];
+      r += hex[c & 15];
+    } else {
+      r += static_cast<char>(c);
+    }
+  }
+  return r;
+}
+
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return -1;
+}
+
+std::optional<std::string> Decode(const std::string& s) {
+  std::string r;
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    if (s[i] != '%') {
+      r += s[i];
+      continue;
+    }
+    if (i + 2 >= s.size()) return std::nullopt;
+    const int hi = HexDigit(s[i + 1]), lo = HexDigit(s[i + 2]);
+    if (hi < 0 || lo < 0) return std::nullopt;
+    r += static_cast<char>(hi * 16 + lo);
+    i += 2;
+  }
+  return r;
+}
+
+std::string ToHex(const std::string& bytes) {
+  static const char* hex = "0123456789ABCDEF";
+  std::string r;
+  for (unsigned char c : bytes) {
+    r += hex[c >> 4];
+    r += hex[c & 15];
+  }
+  return r;
+}
+
+std::optional<std::string> FromHex(const std::string& s) {
+  if (s.size() % 2 != 0) return std::nullopt;
+  std::string r;
+  for (std::size_t i = 0; i < s.size(); i += 2) {
+    const int hi = HexDigit(s[i]), lo = HexDigit(s[i + 1]);
+    if (hi < 0 || lo < 0) return std::nullopt;
+    r += static_cast<char>(hi * 16 + lo);
+  }
+  return r;
+}
+
+void WarnOnce(const fs::path& file, const std::string& what) {
+  static std::mutex m;
+  static std::set<std::string> warned;
+  std::lock_guard lock(m);
+  if (warned.insert(file.string()).second)
+    std::fprintf(stderr, "mevane: registry store %s: %s\n", file.c_str(), what.c_str());
+}
+
+// Parses a store file. Lines that do not parse are skipped; a file without
+// our header is foreign and reads as empty. damaged tells the caller.
+TRegistry::Store Parse(const std::string& text, bool& damaged, bool& foreign) {
+  TRegistry::Store store;
+  damaged = false;
+  foreign = false;
+  std::istringstream in(text);
+  std::string line;
+  if (!std::getline(in, line) || line != kHeader) {
+    foreign = !text.empty();
+    return store;
+  }
+  std::vector<std::string> lines;
+  while (std::getline(in, line)) lines.push_back(line);
+  if (lines.empty() || lines.back() != kTrailer) {
+    damaged = true;
+    if (!lines.empty()) lines.pop_back();
+  } else {
+    lines.pop_back();
+  }
+  TRegistry::Key* key = nullptr;
+  for (const std::string& line : lines) {
+    if (line.empty()) continue;
+    if (line.front() == '[') {
+      key = nullptr;
+      if (line.back() != ']') {
+        damaged = true;
+        continue;
+      }
+      const auto path = Decode(line.substr(1, line.size() - 2));
+      if (!path) {
+        damaged = true;
+        continue;
+      }
+      const std::string trimmed = TrimSlashes(*path);
+      TRegistry::Key& k = store[Fold(trimmed)];
+      if (k.name.empty()) k.name = trimmed;
+      key = &k;
+      continue;
+    }
+    const auto eq = line.find('=');
+    if (!key || line.size() < 3 || line[1] != ' ' || eq == std::string::npos) {
+      damaged = true;
+      continue;
+    }
+    const auto name = Decode(line.substr(2, eq - 2));
+    const std::string raw = line.substr(eq + 1);
+    TRegistry::Value v;
+    std::optional<std::string> data;
+    switch (line[0]) {
+      case 'S':
+        v.type = TRegDataType::rdString;
+        data = Decode(raw);
+        break;
+      case 'I': {
+        v.type = TRegDataType::rdInteger;
+        std::int32_t n = 0;
+        const auto [ptr, ec] = std::from_chars(raw.data(), raw.data() + raw.size(), n);
+        if (ec == std::errc() && ptr == raw.data() + raw.size() && !raw.empty()) data = std::to_string(n);
+        break;
+      }
+      case 'B':
+        v.type = TRegDataType::rdBinary;
+        data = FromHex(raw);
+        break;
+      default:
+        break;
+    }
+    if (!name || !data) {
+      damaged = true;
+      continue;
+    }
+    v.name = *name;
+    v.data = *data;
+    key->values[Fold(*name)] = v;
+  }
+  return store;
+}
+
+std::string Serialise(const TRegistry::Store& store) {
+  std::string out = kHeader;
+  out += '\n';
+  for (const auto& [folded, key] : store) {
+    out += '[' + Encode(key.name) + "]\n";
+    for (const auto& [vf, v] : key.values) {
+      switch (v.type) {
+        case TRegDataType::rdString: out += "S " + Encode(v.name) + '=' + Encode(v.data) + '\n'; break;
+        case TRegDataType::rdInteger: out += "I " + Encode(v.name) + '=' + v.data + '\n'; break;
+        case TRegDataType::rdBinary: out += "B " + Encode(v.name) + '=' + ToHex(v.data) + '\n'; break;
+        case TRegDataType::rdUnknown: break;
+      }
+    }
+  }
+  out += kTrailer;
+  out += '\n';
+  return out;
+}
+
+std::string ReadFileText(const fs::path& file, bool& tooLarge) {
+  tooLarge = false;
+  std::error_code ec;
+  if (!fs::is_regular_file(file, ec)) return {};
+  const auto size = fs::file_size(file, ec);
+  if (ec) return {};
+  if (size > kMaxStoreSize) {
+    tooLarge = true;
+    return {};
+  }
+  std::ifstream in(file, std::ios::binary);
+  std::ostringstream buf;
+  buf << in.rdbuf();
+  return buf.str();
+}
+
+TRegistry::Store LoadStore(const fs::path& file, bool* foreignOut = nullptr) {
+  bool tooLarge = false;
+  const std::string text = ReadFileText(file, tooLarge);
+  bool damaged = false, foreign = false;
+  TRegistry::Store store = Parse(text, damaged, foreign);
+  foreign = foreign || tooLarge;
+  if (foreign) WarnOnce(file, "not a store file; its values read as missing");
+  else if (damaged) WarnOnce(file, "damaged lines skipped");
+  if (foreignOut) *foreignOut = foreign;
+  return store;
+}
+
+// Holds an exclusive lock on the store's lock file for a read-modify-write.
+class StoreLock {
+ public:
+  explicit StoreLock(const fs::path& file) {
+    const fs::path lockFile = file.string() + ".lock";
+    fd_ = ::open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd_ >= 0) ::flock(fd_, LOCK_EX);
+  }
+  ~StoreLock() {
+    if (fd_ >= 0) ::close(fd_);  // closing releases the lock
+  }
+  StoreLock(const StoreLock&) = delete;
+  StoreLock& operator=(const StoreLock&) = delete;
+
+ private:
+  int fd_ = -1;
+};
+
+bool WriteAll(int fd, const std::string& text) {
+  std::size_t done = 0;
+  while (done < text.size()) {
+    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    done += static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+// The new content reaches the disk before the rename makes it the store, and
+// the rename reaches it with the folder's entry: after a power cut the store
+// holds either the old or the new content, never an empty file.
+void WriteAtomically(const fs::path& file, const std::string& text) {
+  const fs::path temp = file.string() + ".tmp." + std::to_string(::getpid());
+  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  if (fd < 0) throw std::runtime_error("cannot create " + temp.string());
+  bool ok = WriteAll(fd, text) && ::fsync(fd) == 0;
+  ok = ::close(fd) == 0 && ok;
+  try {
+    if (!ok) throw std::runtime_error("cannot write " + temp.string());
+    if (BeforeRenameHook()) BeforeRenameHook()();
+    fs::rename(temp, file);
+  } catch (...) {
+    std::error_code ec;
+    fs::remove(temp, ec);
+    throw;
+  }
+  const int folder = ::open(file.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (folder >= 0) {
+    ::fsync(folder);
+    ::close(folder);
+  }
+}
+
+// The home folder from the password database, for a process without HOME.
+std::optional<fs::path> HomeFromPasswordDatabase() {
+  passwd entry{};
+  passwd* result = nullptr;
+  std::vector<char> buffer(16384);
+  if (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &result) != 0 || !result || !result->pw_dir ||
+      result->pw_dir[0] != '/')
+    return std::nullopt;
+  return fs::path(result->pw_dir);
+}
+
+bool IsUnder(const std::string& folded, const std::string& prefix) {
+  return folded.size() > prefix.size() && folded.compare(0, prefix.size(), prefix) == 0 && folded[prefix.size()] == '\\';
+}
+
+}  // namespace
+
+TRegistry::TRegistry() = default;
+TRegistry::TRegistry(HKEY root) : root_(root) {}
+
+void TRegistry::SetRootKey(HKEY root) {
+  CloseKey();
+  root_ = root;
+}
+
+void TRegistry::SetStoreFolder(const fs::path& folder) {
+  std::lock_guard lock(ConfigMutex());
+  FolderOverride() = folder;
+}
+
+fs::path TRegistry::StoreFolder() {
+  {
+    std::lock_guard lock(ConfigMutex());
+    if (!FolderOverride().empty()) return FolderOverride();
+  }
+  fs::path base;
+  if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && *xdg == '/') base = xdg;
+  else if (const char* home = std::getenv("HOME"); home && *home) base = fs::path(home) / ".config";
+  // Never a shared folder such as /tmp, where another user could plant a store.
+  else if (const auto passwdHome = HomeFromPasswordDatabase()) base = *passwdHome / ".config";
+  else throw ERegistryException("No home folder for the settings store");
+  return base / "mevane" / "registry";
+}
+
+fs::path TRegistry::StoreFile(HKEY root) { return StoreFolder() / (std::string(RootName(root)) + ".reg"); }
+
+void TRegistry::SetBeforeRenameHook(std::function<void()> hook) {
+  std::lock_guard lock(ConfigMutex());
+  BeforeRenameHook() = std::move(hook);
+}
+
+std::string TRegistry::Resolve(const std::string& key) const {
+  if (!key.empty() && key.front() == '\\') return TrimSlashes(key);
+  if (currentPath_.empty()) return TrimSlashes(key);
+  return TrimSlashes(currentPath_ + '\\' + key);
+}
+
+bool TRegistry::OpenKey(const std::string& key, bool CanCreate) {
+  const std::string path = Resolve(key);
+  if (!path.empty() && !KeyExists('\\' + path)) {
+    if (!CanCreate) return false;
+    try {
+      Modify([&](Store& s) {
+        Key& k = s[Fold(path)];
+        if (k.name.empty()) k.name = path;
+      }, {});
+    } catch (const ERegistryException&) {
+      return false;
+    }
+  }
+  currentPath_ = path;
+  keyOpen_ = true;
+  readOnly_ = false;
+  return true;
+}
+
+bool TRegistry::OpenKeyReadOnly(const std::string& key) {
+  const std::string path = Resolve(key);
+  if (!path.empty() && !KeyExists('\\' + path)) return false;
+  currentPath_ = path;
+  keyOpen_ = true;
+  readOnly_ = true;
+  return true;
+}
+
+void TRegistry::CloseKey() {
+  currentPath_.clear();
+  keyOpen_ = false;
+  readOnly_ = false;
+}
+
+bool TRegistry::KeyExists(const std::string& key) {
+  const std::string folded = Fold(Resolve(key));
+  if (folded.empty()) return true;
+  const Store store = LoadStore(StoreFile(root_));
+  if (store.count(folded)) return true;
+  for (const auto& [path, k] : store)
+    if (IsUnder(path, folded)) return true;
+  return false;
+}
+
+bool TRegistry::DeleteKey(const std::string& key) {
+  const std::string folded = Fold(Resolve(key));
+  if (folded.empty() || !KeyExists(key)) return false;
+  Modify([&](Store& s) {
+    std::erase_if(s, [&](const auto& entry) { return entry.first == folded || IsUnder(entry.first, folded); });
+  }, {});
+  return true;
+}
+
+std::optional<TRegistry::Value> TRegistry::Find(const std::string& name) {
+  const Store store = LoadStore(StoreFile(root_));
+  const auto key = store.find(Fold(currentPath_));
+  if (key == store.end()) return std::nullopt;
+  const auto value = key->second.values.find(Fold(name));
+  if (value == key->second.values.end()) return std::nullopt;
+  return value->second;
+}
+
+bool TRegistry::ValueExists(const std::string& name) { return Find(name).has_value(); }
+
+TRegDataType TRegistry::GetDataType(const std::string& name) {
+  const auto v = Find(name);
+  return v ? v->type : TRegDataType::rdUnknown;
+}
+
+bool TRegistry::DeleteValue(const std::string& name) {
+  if (!ValueExists(name)) return false;
+  Modify([&](Store& s) { s[Fold(currentPath_)].values.erase(Fold(name)); }, name);
+  return true;
+}
+
+std::string TRegistry::ReadString(const std::string& name) {
+  const auto v = Find(name);
+  if (!v) return {};
+  if (v->type != TRegDataType::rdString) throw ERegistryException(FormatMessage("Invalid data type for '%s'", name.c_str()));
+  return v->data;
+}
+
+std::int32_t TRegistry::ReadInteger(const std::string& name) {
+  const auto v = Find(name);
+  if (!v || v->type != TRegDataType::rdInteger)
+    throw ERegistryException(FormatMessage("Invalid data type for '%s'", name.c_str()));
+  return static_cast<std::int32_t>(std::strtol(v->data.c_str(), nullptr, 10));
+}
+
+bool TRegistry::ReadBool(const std::string& name) { return ReadInteger(name) != 0; }
+
+std::vector<std::uint8_t> TRegistry::ReadBinaryData(const std::string& name) {
+  const auto v = Find(name);
+  if (!v || v->type != TRegDataType::rdBinary)
+    throw ERegistryException(FormatMessage("Invalid data type for '%s'", name.c_str()));
+  return {v->data.begin(), v->data.end()};
+}
+
+void TRegistry::Modify(const std::function<void(Store&)>& change, const std::string& valueName) {
+  const fs::path file = StoreFile(root_);
+  try {
+    std::error_code ec;
+    fs::create_directories(file.parent_path(), ec);
+    StoreLock lock(file);
+    bool foreign = false;
+    Store store = LoadStore(file, &foreign);
+    if (foreign) {
+      // Keep the foreign file aside instead of overwriting what we cannot read.
+      fs::rename(file, file.string() + ".bad", ec);
+    }
+    change(store);
+    WriteAtomically(file, Serialise(store));
+  } catch (const std::exception&) {
+    throw ERegistryException(FormatMessage("Failed to set data for '%s'", valueName.c_str()));
+  }
+}
+
+void TRegistry::WriteValue(const std::string& name, TRegDataType type, const std::string& data) {
+  if (readOnly_ || !keyOpen_) throw ERegistryException(FormatMessage("Failed to set data for '%s'", name.c_str()));
+  Modify([&](Store& s) {
+    Key& k = s[Fold(currentPath_)];
+    if (k.name.empty()) k.name = currentPath_;
+    Value& v = k.values[Fold(name)];
+    if (v.name.empty()) v.name = name;
+    v.type = type;
+    v.data = data;
+  }, name);
+}
+
+void TRegistry::WriteString(const std::string& name, const std::string& value) {
+  WriteValue(name, TRegDataType::rdString, value);
+}
+
+void TRegistry::WriteInteger(const std::string& name, std::int32_t value) {
+  WriteValue(name, TRegDataType::rdInteger, std::to_string(value));
+}
+
+void TRegistry::WriteBool(const std::string& name, bool value) { WriteInteger(name, value ? 1 : 0); }
+
+void TRegistry::WriteBinaryData(const std::string& name, const std::vector<std::uint8_t>& value) {
+  WriteValue(name, TRegDataType::rdBinary, std::string(value.begin(), value.end()));
+}
+
+}  // namespace mevane

@@ -1,0 +1,104 @@
+#pragma once
+// The per-user registry store: keys as backslash-separated paths, values with
+// case-insensitive names and a type (string, 32-bit integer, binary).
+//
+// Each root is one file under $XDG_CONFIG_HOME/mevane/registry (default
+// ~/.config). Every write re-reads the file, applies the change and replaces
+// the file atomically (temporary file, then rename), so two processes that
+// share the store do not lose each other's values. A damaged or foreign file
+// reads as missing values, with one warning on standard error; damaged lines
+// are skipped and the intact ones kept. Strings are UTF-8.
+//
+// No Qt here: the shell extension links this too.
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/core/exceptions.h"
+
+namespace mevane {
+
+class ERegistryException : public Exception {
+ public:
+  using Exception::Exception;
+};
+
+enum class HKEY { HKEY_CURRENT_USER, HKEY_CLASSES_ROOT, HKEY_LOCAL_MACHINE };
+inline constexpr HKEY HKEY_CURRENT_USER = HKEY::HKEY_CURRENT_USER;
+inline constexpr HKEY HKEY_CLASSES_ROOT = HKEY::HKEY_CLASSES_ROOT;
+inline constexpr HKEY HKEY_LOCAL_MACHINE = HKEY::HKEY_LOCAL_MACHINE;
+
+enum class TRegDataType { rdUnknown, rdString, rdInteger, rdBinary };
+
+class TRegistry {
+ public:
+  TRegistry();
+  explicit TRegistry(HKEY root);
+
+  HKEY RootKey() const { return root_; }
+  void SetRootKey(HKEY root);
+  // The path of the open key, without a leading backslash; empty at the root.
+  const std::string& CurrentPath() const { return currentPath_; }
+
+  // A path with a leading backslash is absolute; otherwise it is relative to
+  // the open key. Returns false when the key does not exist and may not be
+  // created.
+  bool OpenKey(const std::string& key, bool CanCreate);
+  bool OpenKeyReadOnly(const std::string& key);
+  void CloseKey();
+  bool KeyExists(const std::string& key);
+  // Deletes the key with all its subkeys and values.
+  bool DeleteKey(const std::string& key);
+
+  bool ValueExists(const std::string& name);
+  TRegDataType GetDataType(const std::string& name);
+  bool DeleteValue(const std::string& name);
+
+  // A missing value reads as an empty string; a value of another type raises.
+  std::string ReadString(const std::string& name);
+  // A missing value or one of another type raises ERegistryException.
+  std::int32_t ReadInteger(const std::string& name);
+  bool ReadBool(const std::string& name);
+  std::vector<std::uint8_t> ReadBinaryData(const std::string& name);
+
+  void WriteString(const std::string& name, const std::string& value);
+  void WriteInteger(const std::string& name, std::int32_t value);
+  void WriteBool(const std::string& name, bool value);
+  void WriteBinaryData(const std::string& name, const std::vector<std::uint8_t>& value);
+
+  // The folder that holds the store files. An empty path restores the default.
+  static void SetStoreFolder(const std::filesystem::path& folder);
+  static std::filesystem::path StoreFolder();
+  static std::filesystem::path StoreFile(HKEY root);
+  // Tests: called after the temporary file is written, before the rename.
+  static void SetBeforeRenameHook(std::function<void()> hook);
+
+  struct Value {
+    std::string name;  // as first written
+    TRegDataType type = TRegDataType::rdUnknown;
+    std::string data;  // string bytes, decimal integer, or raw binary
+  };
+  struct Key {
+    std::string name;                    // path as first written
+    std::map<std::string, Value> values;  // by folded name
+  };
+  using Store = std::map<std::string, Key>;  // by folded path
+
+ private:
+  std::string Resolve(const std::string& key) const;
+  std::optional<Value> Find(const std::string& name);
+  void Modify(const std::function<void(Store&)>& change, const std::string& valueName);
+  void WriteValue(const std::string& name, TRegDataType type, const std::string& data);
+
+  HKEY root_ = HKEY_CURRENT_USER;
+  std::string currentPath_;
+  bool keyOpen_ = false;
+  bool readOnly_ = false;
+};
+
+}  // namespace mevane
