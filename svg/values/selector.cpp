@@ -1,6 +1,6 @@
 #include "svg/values/selector.h"
 
-#include "svg/values/svgutils.h"
+#include "svg/values/svgtokens.h"
 
 namespace mevane {
 

@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "svg/values/svgutils.h"
+#include "svg/values/svgcolors.h"
+#include "svg/values/svggeometryvalues.h"
+#include "svg/values/svglengths.h"
+#include "svg/values/svgtokens.h"
 
 namespace mevane {
 

@@ -1,6 +1,7 @@
 #include "svg/values/svgstyle.h"
 
-#include "svg/values/svgutils.h"
+#include "svg/values/svgcolors.h"
+#include "svg/values/svgtokens.h"
 
 namespace mevane {
 

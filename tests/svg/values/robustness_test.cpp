@@ -9,7 +9,11 @@
 #include "svg/values/selector.h"
 #include "svg/values/svgpaint.h"
 #include "svg/values/svgstyle.h"
-#include "svg/values/svgutils.h"
+#include "svg/values/svgcolors.h"
+#include "svg/values/svggeometryvalues.h"
+#include "svg/values/svgkeywords.h"
+#include "svg/values/svglengths.h"
+#include "svg/values/svgtokens.h"
 
 namespace mevane {
 namespace {

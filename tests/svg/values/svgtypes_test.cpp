@@ -2,7 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "svg/values/svgutils.h"
+#include "svg/values/svgcolors.h"
+#include "svg/values/svgkeywords.h"
 
 namespace mevane {
 namespace {

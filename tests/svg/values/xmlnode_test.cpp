@@ -7,7 +7,7 @@
 #include <QTemporaryDir>
 #include <QUrl>
 
-#include "svg/values/svgutils.h"
+#include "svg/values/svgxmlreaders.h"
 
 namespace mevane {
 namespace {

@@ -1,4 +1,8 @@
-#include "svg/values/svgutils.h"
+#include "svg/values/svgcolors.h"
+#include "svg/values/svggeometryvalues.h"
+#include "svg/values/svgkeywords.h"
+#include "svg/values/svglengths.h"
+#include "svg/values/svgtokens.h"
 
 #include <gtest/gtest.h>
 

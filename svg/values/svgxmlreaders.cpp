@@ -1,0 +1,59 @@
+#include "svg/values/svgxmlreaders.h"
+
+#include "svg/values/svggeometryvalues.h"
+#include "svg/values/svglengths.h"
+#include "svg/values/svgtokens.h"
+
+namespace mevane {
+
+void ReadAttribute(const TXMLNode& Node, const QString& Name, const QString& Default, QString& Value,
+                   const QString& Prefix) {
+  QString uri;
+  if (!Prefix.isEmpty()) {
+    uri = Node.FindNamespaceURI(Prefix);
+    // An unbound prefix names no namespace, so no attribute can match.
+    if (uri.isEmpty()) {
+      Value = Default;
+      return;
+    }
+  }
+  Value = Node.HasAttribute(Name, uri) ? Node.GetAttribute(Name, uri) : Default;
+}
+
+void ReadChildText(const TXMLNode& Node, const QString& Name, const QString& Default, QString& Value) {
+  for (const TXMLNode& child : Node.ChildNodes()) {
+    if (child.NodeName() == Name) {
+      Value = child.Text();
+      return;
+    }
+  }
+  Value = Default;
+}
+
+float ReadLengthOrPercentAttr(const TXMLNode& Node, const QString& Name, bool& Inherit, const TSVGUnitFactors& Factors,
+                              float Default, float Lower, float Upper) {
+  if (!Node.HasAttribute(Name)) return Default;
+  return ParseLengthOrPercent(Node.GetAttribute(Name), Inherit, Factors, Default, Lower, Upper);
+}
+
+float ReadLengthOrPercentAttr(const TXMLNode& Node, const QString& Name, const TSVGUnitFactors& Factors, float Default,
+                              float Lower, float Upper) {
+  if (!Node.HasAttribute(Name)) return Default;
+  return ParseLengthOrPercent(Node.GetAttribute(Name), Factors, Default, Lower, Upper);
+}
+
+float ReadLengthOrFractionAttr(const TXMLNode& Node, const QString& Name, bool& IsPercent,
+                               const TSVGUnitFactors& Factors, float Default) {
+  if (!Node.HasAttribute(Name)) return Default;
+  return ParseLengthOrFraction(Node.GetAttribute(Name), IsPercent, Factors, Default);
+}
+
+void ReadPointsAttr(const TXMLNode& Node, const QString& Name, TFPoints& Points) {
+  if (!Node.HasAttribute(Name)) {
+    Points.clear();
+    return;
+  }
+  StrToPoints(Node.GetAttribute(Name), Points);
+}
+
+}  // namespace mevane
