@@ -123,7 +123,8 @@ const QImage& TskForm::SmallIcon() {
     if (!icon.isNull()) {
       const QSize size = SmallIconSize();
       FIcon = icon.pixmap(size, 1.0).toImage();
-      if (!FIcon.isNull() && FIcon.size() != size) FIcon = FIcon.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+      if (!FIcon.isNull() && FIcon.size() != size)
+        FIcon = FIcon.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     }
   }
   return FIcon;
@@ -488,8 +489,8 @@ void TskForm::DragTo(QPoint GlobalPos) {
     return;
   }
   // The frame itself is the least a window can shrink to.
-  const QSize least = form->minimumSize().expandedTo(
-      QSize(skFrameLeft + skFrameRight, skCaptionHeight + skFrameBottom));
+  const QSize least =
+      form->minimumSize().expandedTo(QSize(skFrameLeft + skFrameRight, skCaptionHeight + skFrameBottom));
   const QSize most = form->maximumSize();
   QRect target = start;
   if (FDragEdges & Qt::LeftEdge) {

@@ -6,8 +6,14 @@
 #include <algorithm>
 
 // The sprite's resource lives in this static library; referencing its
-// initialiser keeps the linker from dropping it.
-static void InitSkinResource() { Q_INIT_RESOURCE(skin); }
+// initialiser keeps the linker from dropping it. Registered once.
+static void InitSkinResource() {
+  static const bool registered = [] {
+    Q_INIT_RESOURCE(skin);
+    return true;
+  }();
+  (void)registered;
+}
 
 namespace mevane {
 
@@ -23,7 +29,8 @@ void LoadGraphic(const QString& AName, QImage& AGraphic) {
   QFile file(QStringLiteral(":/") + AName);
   if (AName.isEmpty() || !file.open(QIODevice::ReadOnly)) throw EResNotFound(AName);
   QImage image;
-  if (!image.loadFromData(file.readAll(), "PNG")) throw EInvalidGraphic("Invalid graphic in resource " + AName.toStdString());
+  if (!image.loadFromData(file.readAll(), "PNG"))
+    throw EInvalidGraphic("Invalid graphic in resource " + AName.toStdString());
   AGraphic = std::move(image);
 }
 

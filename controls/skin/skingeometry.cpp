@@ -59,9 +59,7 @@ TRect TextArea(const TCaptionMetrics& M) {
   return {IconRect(M).Right + 3, caption.Top, ButtonRect(M, 2).Left - 3, caption.Bottom};
 }
 
-TRect ClientRect(TSize Size) {
-  return {skFrameLeft, skCaptionHeight, Size.cx - skFrameRight, Size.cy - skFrameBottom};
-}
+TRect ClientRect(TSize Size) { return {skFrameLeft, skCaptionHeight, Size.cx - skFrameRight, Size.cy - skFrameBottom}; }
 
 int HitTestCaption(TPoint P, const TCaptionMetrics& M) {
   if (P.Y > skCaptionHeight) return 0;

@@ -1,5 +1,7 @@
 // The caption toolbar on its own (no skin): sizes, painting, the mouse, and
 // how it follows and lets go of its actions.
+#include "controls/skin/captiontoolbar.h"
+
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -8,7 +10,6 @@
 #include <QPixmap>
 #include <memory>
 
-#include "controls/skin/captiontoolbar.h"
 #include "controls/skin/skindata.h"
 
 namespace mevane {
@@ -172,7 +173,7 @@ TEST(CaptionToolbar, FollowsItsActionsChanges) {
   EXPECT_FALSE(toolbar.Items(0).Enabled);
   EXPECT_FALSE(toolbar.Items(0).Visible);
   EXPECT_EQ(toolbar.Border(), (TRect{0, 0, 50, 20}));  // Visible does not change the size
-  a.setVisible(true);  // hiding an action also disabled it
+  a.setVisible(true);                                  // hiding an action also disabled it
   a.setEnabled(true);
   EXPECT_TRUE(toolbar.Items(0).Enabled);
   EXPECT_TRUE(toolbar.Items(0).Visible);

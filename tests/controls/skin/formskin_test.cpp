@@ -2,6 +2,8 @@
 // window (Qt routes them to the frame child as it would real input), pixel
 // probes of the grabbed window, moving, resizing, maximising and the
 // caption toolbar.
+#include "controls/skin/formskin.h"
+
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -15,7 +17,6 @@
 #include <memory>
 #include <vector>
 
-#include "controls/skin/formskin.h"
 #include "controls/skin/skindata.h"
 
 namespace mevane {
@@ -146,17 +147,29 @@ TEST(SkinForm, MouseSequences) {
       // The hidden window's frame gets its Leave.
       {"press and release on close closes", false, {{'m', kClose}, {'p', kClose}, {'r', kClose}}, false, 0, 0},
       {"a refused close keeps the window", true, {{'m', kClose}, {'p', kClose}, {'r', kClose}}, true, 0, htClose},
-      {"press on close, release on maximise", false,
-       {{'m', kClose}, {'p', kClose}, {'m', kMax}, {'r', kMax}}, true, 0, htMaxButton},
-      {"press on close, back on close, release", false,
-       {{'m', kClose}, {'p', kClose}, {'m', kMax}, {'m', kClose}, {'r', kClose}}, true, 0, htClose},
+      {"press on close, release on maximise",
+       false,
+       {{'m', kClose}, {'p', kClose}, {'m', kMax}, {'r', kMax}},
+       true,
+       0,
+       htMaxButton},
+      {"press on close, back on close, release",
+       false,
+       {{'m', kClose}, {'p', kClose}, {'m', kMax}, {'m', kClose}, {'r', kClose}},
+       true,
+       0,
+       htClose},
       {"release outside clears pressed", false, {{'m', kClose}, {'p', kClose}, {'r', kOutside}}, true, 0, 0},
       {"press held on close", false, {{'m', kClose}, {'p', kClose}}, true, htClose, htClose},
       {"Leave clears hot", false, {{'m', kClose}, {'l', {}}}, true, 0, 0},
       {"deactivation clears hot", false, {{'m', kClose}, {'d', {}}}, true, 0, 0},
       {"moving into the client clears hot", false, {{'m', kClose}, {'m', kClientPoint}}, true, 0, 0},
-      {"press in the client does nothing", false, {{'m', kClientPoint}, {'p', kClientPoint}, {'r', kClientPoint}},
-       true, 0, 0},
+      {"press in the client does nothing",
+       false,
+       {{'m', kClientPoint}, {'p', kClientPoint}, {'r', kClientPoint}},
+       true,
+       0,
+       0},
   };
   for (const auto& c : cases) {
     TSkinnedWindow w;

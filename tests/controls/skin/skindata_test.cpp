@@ -1,11 +1,11 @@
 // The sprite resource, its loader and the skin's drawing routines.
+#include "controls/skin/skindata.h"
+
 #include <gtest/gtest.h>
 
 #include <QColor>
 #include <QImage>
 #include <QPainter>
-
-#include "controls/skin/skindata.h"
 
 namespace mevane {
 namespace {
@@ -66,12 +66,9 @@ TEST(SkinData, ButtonBackgroundsByState) {
     TSkinIndicator state;
     QColor colour;
   } cases[] = {
-      {siInactive, QColor(Qt::black)},
-      {siPressed, QColor(163, 189, 227)},
-      {siSelected, QColor(163, 189, 227)},
-      {siHover, QColor(194, 213, 242)},
-      {siHoverSelected, QColor(194, 213, 242)},
-      {static_cast<TSkinIndicator>(7), QColor(24, 123, 191)},
+      {siInactive, QColor(Qt::black)},          {siPressed, QColor(163, 189, 227)},
+      {siSelected, QColor(163, 189, 227)},      {siHover, QColor(194, 213, 242)},
+      {siHoverSelected, QColor(194, 213, 242)}, {static_cast<TSkinIndicator>(7), QColor(24, 123, 191)},
   };
   for (const auto& c : cases) {
     QImage image = Canvas(30, 20, Qt::black);

@@ -1,9 +1,10 @@
 // The frame geometry as pure functions: caption hit codes, resize edges,
 // window region, caption text and the toolbar's item positions.
+#include "controls/skin/skingeometry.h"
+
 #include <gtest/gtest.h>
 
 #include "controls/skin/captiontoolbar.h"
-#include "controls/skin/skingeometry.h"
 
 namespace mevane {
 namespace {
