@@ -1,12 +1,14 @@
 #include <QScreen>
 
 #include "app/application.h"
+#include "app/checkpad.h"
 #include "app/mainform.h"
 #include "platform/gdiplus/gdiplus_startup.h"
 #include "platform/qt/qtsync.h"
 #include "platform/core/version.h"
 
 int main(int argc, char* argv[]) {
+  mevane::InitDownloads();
   mevane::TApplication app(argc, argv);
   // GDI+ for every vector-drawn control, started before the first window.
   const mevane::TGdiplusSession gdiplus;
