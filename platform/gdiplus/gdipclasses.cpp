@@ -345,13 +345,9 @@ std::vector<TGPFontFamily> TGPFontCollection::GetFamilies() const {
   std::vector<GpFontFamily*> listed(static_cast<std::size_t>(count), nullptr);
   int found = 0;
   if (SetStatus(GdipGetFontCollectionFamilyList(FCollection, count, listed.data(), &found)) != Ok) return result;
-  // The listed families belong to the collection: each caller's object is a
-  // clone of its own.
-  for (int i = 0; i < found && i < count; ++i) {
-    GpFontFamily* clone = nullptr;
-    if (listed[static_cast<std::size_t>(i)] && GdipCloneFontFamily(listed[static_cast<std::size_t>(i)], &clone) == Ok)
-      result.push_back(TGPFontFamily::Adopt(clone));
-  }
+  // Each listed family is a new object that the caller owns.
+  for (int i = 0; i < found && i < count; ++i)
+    if (GpFontFamily* family = listed[static_cast<std::size_t>(i)]) result.push_back(TGPFontFamily::Adopt(family));
   return result;
 }
 
