@@ -33,8 +33,7 @@ TGPAcceleratorFilter::TGPAcceleratorFilter(QWidget* Window) : QObject(Window), F
 
 TGPAcceleratorFilter* TGPAcceleratorFilter::ForWindow(QWidget* Window) {
   if (!Window) return nullptr;
-  if (auto* existing = Window->findChild<TGPAcceleratorFilter*>(QString(), Qt::FindDirectChildrenOnly))
-    return existing;
+  if (auto* existing = Window->findChild<TGPAcceleratorFilter*>(QString(), Qt::FindDirectChildrenOnly)) return existing;
   return new TGPAcceleratorFilter(Window);  // owned by Window
 }
 

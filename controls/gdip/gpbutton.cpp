@@ -185,11 +185,19 @@ TGPButtonLayout TGPButton::ButtonLayout(int Dpi) const {
   const int size = list && FLayout == blGlyphTop ? FFontRatio * (h - lh) / 100 : h * FFontRatio / 100;
   l.FontSize = Dpi > 0 ? MulDiv(size, 96, Dpi) : size;
   switch (FLayout) {
-    case blGlyphLeft: l.ImagePos = {f(tH + 1), f((h - lh) / 2 + down)}; break;
-    case blGlyphTop: l.ImagePos = {f((w - lw) / 2), f(bw + FVerticalSpacing + down)}; break;
+    case blGlyphLeft:
+      l.ImagePos = {f(tH + 1), f((h - lh) / 2 + down)};
+      break;
+    case blGlyphTop:
+      l.ImagePos = {f((w - lw) / 2), f(bw + FVerticalSpacing + down)};
+      break;
     // The mirror images of the two above.
-    case blGlyphRight: l.ImagePos = {f(w - tH - 1 - lw), f((h - lh) / 2 + down)}; break;
-    case blGlyphBottom: l.ImagePos = {f((w - lw) / 2), f(h - bw - FVerticalSpacing - lh + down)}; break;
+    case blGlyphRight:
+      l.ImagePos = {f(w - tH - 1 - lw), f((h - lh) / 2 + down)};
+      break;
+    case blGlyphBottom:
+      l.ImagePos = {f((w - lw) / 2), f(h - bw - FVerticalSpacing - lh + down)};
+      break;
   }
   return l;
 }
@@ -236,8 +244,7 @@ void TGPButton::PaintGP(TGPGraphics& Graphics) {
   Graphics.SetSmoothingMode(gdip::SmoothingModeAntiAlias);
   Graphics.Clear(0);
   if (!FValidCache || FCacheSize != size()) RebuildCache();
-  Graphics.SetTextRenderingHint(tFontAliased ? gdip::TextRenderingHintAntiAlias
-                                             : gdip::TextRenderingHintSystemDefault);
+  Graphics.SetTextRenderingHint(tFontAliased ? gdip::TextRenderingHintAntiAlias : gdip::TextRenderingHintSystemDefault);
   const TGPButtonLayout& l = FCachedLayout;
   Graphics.FillPath(*linGrBrush, *path);
   if (Images()) {

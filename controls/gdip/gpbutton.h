@@ -36,8 +36,8 @@ struct TGPButtonLayout {
   int CornerSize = 0;  // of the rounded corners
   GpRectF TextRect{};  // the caption's layout rectangle
   GpPointF ImagePos{};
-  int FontSize = 0;    // caption size in points; 0: no caption is drawn
-  int Alignment = 0;   // the caption's horizontal string alignment
+  int FontSize = 0;   // caption size in points; 0: no caption is drawn
+  int Alignment = 0;  // the caption's horizontal string alignment
 };
 
 // Frees Bitmap, then, when List is set and 0 <= Index < its count, makes it

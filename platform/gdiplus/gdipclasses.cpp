@@ -137,8 +137,8 @@ TGPHatchBrush::TGPHatchBrush(int HatchStyle, GpARGB ForeColor, GpARGB BackColor)
 TGPLinearGradientBrush::TGPLinearGradientBrush(const GpRectF& Rect, GpARGB Color1, GpARGB Color2, float Angle,
                                                bool IsAngleScalable) {
   GpLineGradient* brush = nullptr;
-  SetStatus(GdipCreateLineBrushFromRectWithAngle(&Rect, Color1, Color2, Angle, IsAngleScalable ? 1 : 0,
-                                                 WrapModeTile, &brush));
+  SetStatus(GdipCreateLineBrushFromRectWithAngle(&Rect, Color1, Color2, Angle, IsAngleScalable ? 1 : 0, WrapModeTile,
+                                                 &brush));
   FBrush = FLastStatus == Ok ? brush : nullptr;
 }
 
@@ -477,9 +477,8 @@ GpStatus TGPGraphics::DrawEllipse(const TGPPen& Pen, float X, float Y, float Wid
 }
 
 GpStatus TGPGraphics::FillPath(const TGPBrush& Brush, const TGPGraphicsPath& Path) {
-  return SetStatus(FGraphics && Brush.Native() && Path.Native()
-                       ? GdipFillPath(FGraphics, Brush.Native(), Path.Native())
-                       : InvalidParameter);
+  return SetStatus(FGraphics && Brush.Native() && Path.Native() ? GdipFillPath(FGraphics, Brush.Native(), Path.Native())
+                                                                : InvalidParameter);
 }
 
 GpStatus TGPGraphics::DrawPath(const TGPPen& Pen, const TGPGraphicsPath& Path) {
@@ -502,8 +501,8 @@ GpStatus TGPGraphics::DrawImage(const TGPImage& Image, float X, float Y, float W
 GpStatus TGPGraphics::DrawImage(const TGPImage& Image, const GpRectF& Dest, float SrcX, float SrcY, float SrcWidth,
                                 float SrcHeight, GpUnit SrcUnit) {
   return SetStatus(FGraphics && Image.Native()
-                       ? GdipDrawImageRectRect(FGraphics, Image.Native(), Dest.X, Dest.Y, Dest.Width, Dest.Height,
-                                               SrcX, SrcY, SrcWidth, SrcHeight, SrcUnit, nullptr, nullptr, nullptr)
+                       ? GdipDrawImageRectRect(FGraphics, Image.Native(), Dest.X, Dest.Y, Dest.Width, Dest.Height, SrcX,
+                                               SrcY, SrcWidth, SrcHeight, SrcUnit, nullptr, nullptr, nullptr)
                        : InvalidParameter);
 }
 

@@ -98,7 +98,7 @@ TEST(GPButton, CaptionSizeFollowsHeightRatioAndResolution) {
     EXPECT_EQ(button.ButtonLayout(c.Dpi).FontSize, c.Size) << c.Height << " at " << c.Dpi;
   }
   EXPECT_EQ(MulDiv(10, 96, 120), 8);
-  EXPECT_EQ(MulDiv(5, 3, 2), 8);   // 7.5: halves away from zero
+  EXPECT_EQ(MulDiv(5, 3, 2), 8);  // 7.5: halves away from zero
   EXPECT_EQ(MulDiv(-5, 3, 2), -8);
   EXPECT_EQ(MulDiv(1, 1, 0), -1);
 }
