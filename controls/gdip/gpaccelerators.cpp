@@ -40,6 +40,7 @@ TGPAcceleratorFilter* TGPAcceleratorFilter::ForWindow(QWidget* Window) {
 void TGPAcceleratorFilter::Refresh() {
   QSet<char16_t> keys;
   for (const QPointer<TGPButton>& button : ButtonsInTabOrder(FWindow)) {
+    if (!button->isVisibleTo(FWindow)) continue;
     const QChar key = CaptionHotkey(button->Caption());
     if (!key.isNull()) keys.insert(key.toUpper().unicode());
   }

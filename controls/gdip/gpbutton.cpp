@@ -83,7 +83,19 @@ TGPButton::TGPButton(QWidget* Parent) : TGDIPWinControl(Parent) {
   FTransparent = true;
 }
 
-TGPButton::~TGPButton() = default;
+TGPButton::~TGPButton() { RefreshAccelerators(true); }
+
+void TGPButton::RefreshAccelerators(bool Later) {
+  if (!Later) {
+    auto* filter = TGPAcceleratorFilter::ForWindow(window());
+    FAccelerators = filter;
+    if (filter) filter->Refresh();
+  } else if (auto* filter = qobject_cast<TGPAcceleratorFilter*>(FAccelerators.data())) {
+    // Dropped when the window (and with it the filter) goes first.
+    QMetaObject::invokeMethod(
+        filter, [filter] { filter->Refresh(); }, Qt::QueuedConnection);
+  }
+}
 
 void TGPButton::SetCorners(TAnchors Value) {
   if (Value == FCorners) return;
@@ -95,8 +107,7 @@ void TGPButton::SetCaption(const QString& Value) {
   if (Value == FCaption) return;
   FCaption = Value;
   InvalidateCache();
-  if (isVisible())
-    if (auto* filter = TGPAcceleratorFilter::ForWindow(window())) filter->Refresh();
+  if (isVisible()) RefreshAccelerators(false);
 }
 
 void TGPButton::SetFont(const TFont& Value) {
@@ -365,7 +376,12 @@ void TGPButton::changeEvent(QEvent* Event) {
 
 void TGPButton::showEvent(QShowEvent* Event) {
   TGDIPWinControl::showEvent(Event);
-  if (auto* filter = TGPAcceleratorFilter::ForWindow(window())) filter->Refresh();
+  RefreshAccelerators(false);
+}
+
+void TGPButton::hideEvent(QHideEvent* Event) {
+  TGDIPWinControl::hideEvent(Event);
+  RefreshAccelerators(true);
 }
 
 }  // namespace mevane

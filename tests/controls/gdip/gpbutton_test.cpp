@@ -349,3 +349,25 @@ TEST(GPButtonImages, DeletedListCountsAsNone) {
 
 }  // namespace
 }  // namespace mevane
+
+namespace mevane {
+namespace {
+
+TEST(GPButtonAccelerators, GoneOrHiddenButtonsLeaveAltKeysToTheFocusedControl) {
+  TAcceleratorWindow w;
+  w.Edit->setFocus();
+  w.Play->SetCaption("&Go");
+  w.Pause->hide();
+  delete w.Play;
+  QCoreApplication::processEvents();
+  QTest::keyClick(w.Edit, Qt::Key_G, Qt::AltModifier);
+  QTest::keyClick(w.Edit, Qt::Key_P, Qt::AltModifier);
+  EXPECT_EQ(w.Edit->text(), "gp");
+  EXPECT_EQ(w.PauseClicks.Clicks, 0);
+  w.Pause->show();
+  QTest::keyClick(w.Edit, Qt::Key_P, Qt::AltModifier);
+  EXPECT_EQ(w.PauseClicks.Clicks, 1);
+}
+
+}  // namespace
+}  // namespace mevane
