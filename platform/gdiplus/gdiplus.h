@@ -427,8 +427,19 @@ GpStatus GdipGetFontUnit(GpFont* font, GpUnit* unit);
 GpStatus GdipGetFontHeight(const GpFont* font, const GpGraphics* graphics, float* height);
 GpStatus GdipGetLogFontA(GpFont* font, GpGraphics* graphics, GpLOGFONTA* logFont);
 GpStatus GdipGetLogFontW(GpFont* font, GpGraphics* graphics, GpLOGFONTW* logFont);
+GpStatus GdipIsStyleAvailable(const GpFontFamily* family, int style, GpBOOL* isStyleAvailable);
+
+// Font collections (a private collection holds the families of added files)
+GpStatus GdipNewPrivateFontCollection(GpFontCollection** collection);
+GpStatus GdipDeletePrivateFontCollection(GpFontCollection** collection);
+GpStatus GdipPrivateAddFontFile(GpFontCollection* collection, const GpWCHAR* filename);
+GpStatus GdipGetFontCollectionFamilyCount(GpFontCollection* collection, int* count);
+// Each family listed is a new object: delete it (GdipDeleteFontFamily).
+GpStatus GdipGetFontCollectionFamilyList(GpFontCollection* collection, int count, GpFontFamily** families,
+                                         int* found);
 
 // String formats
+GpStatus GdipCreateStringFormat(int formatAttributes, GpLANGID language, GpStringFormat** format);
 GpStatus GdipStringFormatGetGenericDefault(GpStringFormat** format);
 GpStatus GdipCloneStringFormat(const GpStringFormat* format, GpStringFormat** clone);
 GpStatus GdipDeleteStringFormat(GpStringFormat* format);
