@@ -9,6 +9,8 @@
 #include <limits>
 
 #include "app/mediainfo.h"
+#include "controls/skin/formskin.h"
+#include "controls/skin/skingeometry.h"
 #include "ui_fileproperties.h"
 
 namespace mevane {
@@ -49,7 +51,8 @@ TFileInfo::TFileInfo(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui:
   ui->setupUi(this);
   // A single fixed border with only the close box.
   setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
-  setFixedSize(422, 442);
+  // The client area is 422 x 442; the skin's painted frame comes around it.
+  setFixedSize(422 + skFrameLeft + skFrameRight, 442 + skCaptionHeight + skFrameBottom);
   setModal(false);
   ui->LV->setItemDelegate(new TGridDelegate(ui->LV));
   ui->LV->setColumnWidth(0, 200);
@@ -61,10 +64,11 @@ TFileInfo::TFileInfo(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui:
 TFileInfo::~TFileInfo() { FormDestroy(); }
 
 void TFileInfo::FormCreate() {
-  // The caption skin is attached here once the vector controls land.
+  FTest = std::make_unique<TskForm>(this);
+  FTest->Toolbar()->SetVisible(false);
 }
 
-void TFileInfo::FormDestroy() {}
+void TFileInfo::FormDestroy() { FTest.reset(); }
 
 void TFileInfo::Button1Click() { close(); }
 

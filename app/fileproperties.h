@@ -19,6 +19,8 @@ class FileInfo;
 
 namespace mevane {
 
+class TskForm;
+
 // "128 kbps" from bits per second: rounded, then whole kilobits; a value
 // that is not finite or not representable shows 0.
 QString BitrateText(double BitsPerSecond);
@@ -49,6 +51,8 @@ class TFileInfo : public QDialog {
   QIcon Image(int index) const { return images_ ? images_(index) : QIcon(); }
 
   std::unique_ptr<Ui::FileInfo> ui;
+  // The window's caption skin.
+  std::unique_ptr<TskForm> FTest;
   std::function<QIcon(int)> images_;
 };
 

@@ -4,6 +4,8 @@
 #include <QMouseEvent>
 
 #include "app/checkpad.h"
+#include "controls/skin/formskin.h"
+#include "controls/skin/skingeometry.h"
 #include "platform/qt/shell.h"
 #include "ui_settingsform.h"
 
@@ -22,7 +24,8 @@ Tsettingsform::Tsettingsform(QWidget* parent, config& Config, QList<QWidget*> Ou
   ui->setupUi(this);
   setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowContextHelpButtonHint |
                  Qt::MSWindowsFixedSizeDialogHint);
-  setFixedSize(482, 307);
+  // The client area is 482 x 307; the skin's painted frame comes around it.
+  setFixedSize(482 + skFrameLeft + skFrameRight, 307 + skCaptionHeight + skFrameBottom);
   setModal(false);
   QFont treeFont(QStringLiteral("Tahoma"));
   treeFont.setPixelSize(13);
@@ -59,7 +62,8 @@ void Tsettingsform::BindControls() {
 }
 
 void Tsettingsform::FormCreate() {
-  // The caption skin is attached here once the vector controls land.
+  FTest = std::make_unique<TskForm>(this);
+  FTest->Toolbar()->SetVisible(false);
   // Setting a box runs its click handler, as a user's click would.
   ui->openfolder->setChecked(FConfig.openfolder);
   FConfig.openfolder = ui->openfolder->isChecked();
@@ -77,7 +81,7 @@ void Tsettingsform::FormCreate() {
   SelectPage(0);
 }
 
-void Tsettingsform::FormDestroy() {}
+void Tsettingsform::FormDestroy() { FTest.reset(); }
 
 void Tsettingsform::samefolderClick() {
   const bool same = ui->samefolder->isChecked();

@@ -22,6 +22,8 @@ class settingsform;
 
 namespace mevane {
 
+class TskForm;
+
 class Tsettingsform : public QDialog {
  public:
   // Config is the record edited; OutputControls are the main window's
@@ -56,6 +58,8 @@ class Tsettingsform : public QDialog {
   void BindControls();
 
   std::unique_ptr<Ui::settingsform> ui;
+  // The window's caption skin.
+  std::unique_ptr<TskForm> FTest;
   config& FConfig;
   QList<QPointer<QWidget>> FOutputControls;
 };
