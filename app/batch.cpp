@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "app/utils.h"
+#include "platform/core/exceptions.h"
 #include "engine/cmdline.h"
 
 namespace mevane {
@@ -67,6 +68,151 @@ bool SameFile(const QString& a, const QString& b) {
   const QFileInfo fa(a), fb(b);
   if (fa.exists() && fb.exists()) return fa.canonicalFilePath() == fb.canonicalFilePath();
   return QDir::cleanPath(fa.absoluteFilePath()) == QDir::cleanPath(fb.absoluteFilePath());
+}
+
+// ---- TBatch ---------------------------------------------------------------
+
+TBatch::TBatch(const config& Settings, TConverter& Converter, TBatchHost& Host)
+    : settings_(Settings), converter_(Converter), host_(Host) {}
+
+TBatch::~TBatch() {
+  // The converter outlives the batch: it must not call back into it.
+  converter_.OnError = nullptr;
+  converter_.OnFinished = nullptr;
+  converter_.OnStatus = nullptr;
+}
+
+void TBatch::Start() {
+  running_ = true;
+  stopRequested_ = false;
+  outputs_.clear();
+  converter_.OnError = [this](TObject* Sender) { DoOnConvertError(Sender); };
+  converter_.OnFinished = [this](TObject* Sender, TConvertResult AResult) { DoOnConvertFinished(Sender, AResult); };
+  converter_.OnStatus = [this](TObject* Sender, TPortalStatus status, int AMin, int AMax, int ACur) {
+    DoOnConvertStatus(Sender, status, AMin, AMax, ACur);
+  };
+  ConvertItem(0);
+}
+
+void TBatch::Stop() {
+  converter_.Cancel();
+  stopRequested_ = true;
+}
+
+void TBatch::SetStatus(int i, const QString& status, const QString& detail) {
+  if (OnItemStatus) OnItemStatus(i, status, detail);
+}
+
+void TBatch::Progress(int value, int maximum) {
+  if (OnProgress) OnProgress(value, maximum);
+}
+
+bool TBatch::IsListedSource(const QString& path) const {
+  for (int i = 0; i < host_.ItemCount(); ++i)
+    if (SameFile(host_.ItemPath(i), path)) return true;
+  return false;
+}
+
+QString TBatch::ChooseOutput(int i) {
+  const QString source = host_.ItemPath(i);
+  const TOutputTarget target = OutputPathFor(settings_, source);
+  const int codec = FormatIndex(settings_);
+  const auto saveAs = [&]() -> QString {
+    const QString chosen = host_.AskSaveAs(target.folder, SaveFilters[codec], OutputExtensions[codec]);
+    // A source file is never overwritten, whatever name was picked.
+    return chosen.isEmpty() || IsListedSource(chosen) ? QString() : chosen;
+  };
+  // The output would replace a file of the list (an audio source converted
+  // in its own folder): only another name will do.
+  if (IsListedSource(target.path)) return saveAs();
+  if (!QFileInfo::exists(target.path)) return target.path;
+  // An earlier item of this batch wrote the file: ask even when the
+  // settings say not to, or one output would silently replace the other.
+  bool writtenByBatch = false;
+  for (const QString& written : outputs_) writtenByBatch = writtenByBatch || SameFile(written, target.path);
+  if (!settings_.askoverwrite && !writtenByBatch) return target.path;
+  if (host_.ConfirmOverwrite()) return target.path;
+  return saveAs();
+}
+
+void TBatch::ConvertItem(int i) {
+  for (; i < host_.ItemCount() && !stopRequested_; ++i) {
+    converter_.item = i;
+    const QString output = ChooseOutput(i);
+    // A skipped item keeps its status and no file is touched.
+    if (output.isEmpty()) continue;
+    SetStatus(i, "Processing...");
+    // Absolute names: a relative "-name" or "proto:name" would reach the
+    // encoder as an option or an address instead of a file.
+    const QFileInfo before(output);
+    const QString source = QFileInfo(host_.ItemPath(i)).absoluteFilePath();
+    job_ = TJobOutput{before.absoluteFilePath(), before.exists(), before.lastModified(), before.size()};
+    try {
+      converter_.DoConvert(source.toStdString(), "out", EncoderPath().toStdString(),
+                           EncoderProfile(settings_, job_.path));
+    } catch (...) {
+      // No job started, so none will report its end: end the batch here, or
+      // the window would stay busy and never close.
+      SetStatus(i, "Failed");
+      End();
+      throw;
+    }
+    return;
+  }
+  End();
+}
+
+void TBatch::DoOnConvertStatus(TObject*, TPortalStatus, int, int AMax, int ACur) {
+  // An input of unknown length gives no percentage: show that work goes on.
+  if (AMax == 0) {
+    Progress(0, 0);
+    return;
+  }
+  Progress(std::clamp(ACur, 0, 100), 100);
+}
+
+void TBatch::DoOnConvertFinished(TObject* Sender, TConvertResult AResult) {
+  if (AResult == cError) {
+    DoOnConvertError(Sender);
+    return;
+  }
+  Progress(0, 100);
+  const int i = converter_.item;
+  SetStatus(i, "Done!");
+  outputs_ << job_.path;
+  if (!stopRequested_ && i + 1 < host_.ItemCount()) {
+    ConvertItem(i + 1);
+    return;
+  }
+  End();
+}
+
+void TBatch::DoOnConvertError(TObject*) {
+  Progress(0, 100);
+  RemovePartialOutput();
+  const int i = converter_.item;
+  if (converter_.LastJobCancelled()) {
+    // Stopped by the user: nothing was converted, the item can go again.
+    SetStatus(i, "Ready");
+  } else {
+    SetStatus(i, "Failed", QString::fromStdString(converter_.LastErrorText()).trimmed());
+  }
+  End();
+}
+
+void TBatch::RemovePartialOutput() {
+  const QFileInfo after(job_.path);
+  if (job_.path.isEmpty() || !after.exists()) return;
+  // A file the job never touched (the encoder did not start, or failed
+  // before writing) is the user's own and stays.
+  const bool touched = !job_.existed || after.lastModified() != job_.modified || after.size() != job_.size;
+  if (touched) QFile::remove(job_.path);
+}
+
+void TBatch::End() {
+  running_ = false;
+  job_ = TJobOutput{};
+  if (OnEnded) OnEnded();
 }
 
 }  // namespace mevane

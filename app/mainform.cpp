@@ -13,7 +13,6 @@
 #include <QTimer>
 
 #include "app/application.h"
-#include "app/batch.h"
 #include "app/dialogs.h"
 #include "app/filelistview.h"
 #include "app/intake.h"
@@ -119,6 +118,7 @@ void Tmainform::FormCreate(const QStringList& args) {
   PlayTimer->setInterval(50);
   BindCommands();
   converter_ = ConverterFactory() ? ConverterFactory()() : std::make_unique<TEngineConverter>();
+  BindBatch();
   // The preview player is created right after the converter once it lands,
   // so both exist before the command line is taken.
 
@@ -452,136 +452,53 @@ void Tmainform::Convert() {
     MessageDlg(this, BusyText, BusyTitle, QMessageBox::Warning);
     return;
   }
-  // The preview player is stopped here once it lands.
+  StopPreviewPlayer();
   FBatchRunning = true;
-  StopRequested = false;
-  batchOutputs_.clear();
-  converter_->OnError = [this](TObject* Sender) { DoOnConvertError(Sender); };
-  converter_->OnFinished = [this](TObject* Sender, TConvertResult AResult) { DoOnConvertFinished(Sender, AResult); };
-  converter_->OnStatus = [this](TObject* Sender, TPortalStatus status, int AMin, int AMax, int ACur) {
-    DoOnConvertStatus(Sender, status, AMin, AMax, ACur);
-  };
-  ConvertItem(0);
+  batch_->Start();
 }
 
-bool Tmainform::IsListedSource(const QString& path) const {
-  for (int i = 0; i < ItemCount(); ++i)
-    if (SameFile(ItemPath(i), path)) return true;
-  return false;
+void Tmainform::StopPreviewPlayer() {
+  // The preview player is stopped here once it lands.
 }
 
-QString Tmainform::ChooseOutput(int i) {
-  const QString source = ItemPath(i);
-  const TOutputTarget target = OutputPathFor(AppConfig, source);
-  const int codec = FormatIndex(AppConfig);
-  const auto saveAs = [&]() -> QString {
-    const QString chosen = SaveFileDlg(this, target.folder, SaveFilters[codec], OutputExtensions[codec]);
-    // A source file is never overwritten, whatever name was picked.
-    return chosen.isEmpty() || IsListedSource(chosen) ? QString() : chosen;
-  };
-  // The output would replace a file of the list (an audio source converted
-  // in its own folder): only another name will do.
-  if (IsListedSource(target.path)) return saveAs();
-  if (!QFileInfo::exists(target.path)) return target.path;
-  // An earlier item of this batch wrote the file: ask even when the
-  // settings say not to, or one output would silently replace the other.
-  bool writtenByBatch = false;
-  for (const QString& written : batchOutputs_) writtenByBatch = writtenByBatch || SameFile(written, target.path);
-  if (!AppConfig.askoverwrite && !writtenByBatch) return target.path;
-  const QMessageBox::StandardButton answer = MessageDlg(this, "This file already exists. Overwrite?", "Confirmation",
-                                                        QMessageBox::Question, QMessageBox::Yes | QMessageBox::No);
-  if (answer == QMessageBox::Yes) return target.path;
-  return saveAs();
-}
-
-void Tmainform::ConvertItem(int i) {
-  for (; i < ItemCount() && !StopRequested; ++i) {
-    converter_->item = i;
-    const QString output = ChooseOutput(i);
-    // A skipped item keeps its status and no file is touched.
-    if (output.isEmpty()) continue;
-    SetItemStatus(i, "Processing...");
-    ui->files->topLevelItem(i)->setToolTip(colStatus, QString());
-    // Absolute names: a relative "-name" or "proto:name" would reach the
-    // encoder as an option or an address instead of a file.
-    const QFileInfo before(output);
-    const QString source = QFileInfo(ItemPath(i)).absoluteFilePath();
-    job_ = TJobOutput{before.absoluteFilePath(), before.exists(), before.lastModified(), before.size()};
-    try {
-      converter_->DoConvert(source.toStdString(), "out", EncoderPath().toStdString(),
-                            EncoderProfile(AppConfig, job_.path));
-    } catch (...) {
-      // No job started, so none will report its end: end the batch here, or
-      // the window would stay busy and never close.
-      SetItemStatus(i, "Failed");
-      EndBatch();
-      throw;
+void Tmainform::BindBatch() {
+  batch_ = std::make_unique<TBatch>(AppConfig, *converter_, *this);
+  batch_->OnItemStatus = [this](int i, const QString& status, const QString& detail) {
+    if (QTreeWidgetItem* item = ui->files->topLevelItem(i)) {
+      item->setText(colStatus, status);
+      item->setToolTip(colStatus, detail);
     }
-    return;
-  }
-  EndBatch();
+  };
+  batch_->OnProgress = [this](int value, int maximum) {
+    ui->ProgressBar->setRange(0, maximum);
+    if (maximum > 0) ui->ProgressBar->setValue(value);
+  };
+  batch_->OnEnded = [this] { FBatchRunning = false; };
 }
 
-void Tmainform::DoOnConvertStatus(TObject*, TPortalStatus, int, int AMax, int ACur) {
-  // An input of unknown length gives no percentage: show that work goes on.
-  if (AMax == 0) {
-    ui->ProgressBar->setRange(0, 0);
-    return;
-  }
-  ui->ProgressBar->setRange(0, 100);
-  ui->ProgressBar->setValue(std::clamp(ACur, 0, 100));
+bool Tmainform::ConfirmOverwrite() {
+  return MessageDlg(this, "This file already exists. Overwrite?", "Confirmation", QMessageBox::Question,
+                    QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+}
+
+QString Tmainform::AskSaveAs(const QString& folder, const QString& filter, const QString& defaultExt) {
+  return SaveFileDlg(this, folder, filter, defaultExt);
+}
+
+void Tmainform::ConvertItem(int i) { batch_->ConvertItem(i); }
+
+void Tmainform::DoOnConvertStatus(TObject* Sender, TPortalStatus ThreadStatus, int AMin, int AMax, int ACur) {
+  batch_->DoOnConvertStatus(Sender, ThreadStatus, AMin, AMax, ACur);
 }
 
 void Tmainform::DoOnConvertFinished(TObject* Sender, TConvertResult AResult) {
-  if (AResult == cError) {
-    DoOnConvertError(Sender);
-    return;
-  }
-  ui->ProgressBar->setRange(0, 100);
-  ui->ProgressBar->setValue(0);
-  const int i = converter_->item;
-  SetItemStatus(i, "Done!");
-  batchOutputs_ << job_.path;
-  if (!StopRequested && i + 1 < ItemCount()) {
-    ConvertItem(i + 1);
-    return;
-  }
-  EndBatch();
+  batch_->DoOnConvertFinished(Sender, AResult);
 }
 
-void Tmainform::DoOnConvertError(TObject*) {
-  ui->ProgressBar->setRange(0, 100);
-  ui->ProgressBar->setValue(0);
-  RemovePartialOutput();
-  const int i = converter_->item;
-  if (converter_->LastJobCancelled()) {
-    // Stopped by the user: nothing was converted, the item can go again.
-    SetItemStatus(i, "Ready");
-  } else {
-    SetItemStatus(i, "Failed");
-    if (QTreeWidgetItem* item = ui->files->topLevelItem(i))
-      item->setToolTip(colStatus, QString::fromStdString(converter_->LastErrorText()).trimmed());
-  }
-  EndBatch();
-}
-
-void Tmainform::RemovePartialOutput() {
-  const QFileInfo after(job_.path);
-  if (job_.path.isEmpty() || !after.exists()) return;
-  // A file the job never touched (the encoder did not start, or failed
-  // before writing) is the user's own and stays.
-  const bool touched = !job_.existed || after.lastModified() != job_.modified || after.size() != job_.size;
-  if (touched) QFile::remove(job_.path);
-}
-
-void Tmainform::EndBatch() {
-  FBatchRunning = false;
-  job_ = TJobOutput{};
-}
+void Tmainform::DoOnConvertError(TObject* Sender) { batch_->DoOnConvertError(Sender); }
 
 void Tmainform::Cancel() {
-  converter_->Cancel();
-  StopRequested = true;
+  batch_->Stop();
   breakthread = true;
 }
 
