@@ -336,6 +336,14 @@ bool IsUnder(const std::string& folded, const std::string& prefix) {
 TRegistry::TRegistry() = default;
 TRegistry::TRegistry(HKEY root) : root_(root) {}
 
+TRegistry::~TRegistry() {
+  try {
+    CloseKey();
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "mevane: registry store: %s\n", e.what());
+  }
+}
+
 void TRegistry::SetRootKey(HKEY root) {
   CloseKey();
   root_ = root;
@@ -373,19 +381,43 @@ std::string TRegistry::Resolve(const std::string& key) const {
   return TrimSlashes(currentPath_ + '\\' + key);
 }
 
+const TRegistry::Store& TRegistry::View() {
+  if (!keyOpen_ || !snapshot_) snapshot_ = LoadStore(StoreFile(root_));
+  return *snapshot_;
+}
+
+void TRegistry::Apply(Store& store, const Change& change) {
+  if (change.erase) {
+    const auto key = store.find(Fold(change.keyPath));
+    if (key != store.end()) key->second.values.erase(Fold(change.value.name));
+    return;
+  }
+  Key& k = store[Fold(change.keyPath)];
+  if (k.name.empty()) k.name = change.keyPath;
+  Value& v = k.values[Fold(change.value.name)];
+  if (v.name.empty()) v.name = change.value.name;
+  v.type = change.value.type;
+  v.data = change.value.data;
+}
+
 bool TRegistry::OpenKey(const std::string& key, bool CanCreate) {
   const std::string path = Resolve(key);
+  CloseKey();
   if (!path.empty() && !KeyExists('\\' + path)) {
     if (!CanCreate) return false;
+    // A new key is made at once: the caller learns here whether the store
+    // can be written at all.
     try {
       Modify([&](Store& s) {
         Key& k = s[Fold(path)];
         if (k.name.empty()) k.name = path;
       }, {});
     } catch (const ERegistryException&) {
+      snapshot_.reset();
       return false;
     }
   }
+  if (!snapshot_) snapshot_ = LoadStore(StoreFile(root_));
   currentPath_ = path;
   keyOpen_ = true;
   readOnly_ = false;
@@ -394,23 +426,41 @@ bool TRegistry::OpenKey(const std::string& key, bool CanCreate) {
 
 bool TRegistry::OpenKeyReadOnly(const std::string& key) {
   const std::string path = Resolve(key);
+  CloseKey();
   if (!path.empty() && !KeyExists('\\' + path)) return false;
+  if (!snapshot_) snapshot_ = LoadStore(StoreFile(root_));
   currentPath_ = path;
   keyOpen_ = true;
   readOnly_ = true;
   return true;
 }
 
+void TRegistry::Flush() {
+  if (pending_.empty()) return;
+  Modify([this](Store& s) {
+    for (const Change& change : pending_) Apply(s, change);
+  }, pending_.front().value.name);
+  pending_.clear();
+}
+
 void TRegistry::CloseKey() {
-  currentPath_.clear();
-  keyOpen_ = false;
-  readOnly_ = false;
+  struct Closer {
+    TRegistry& reg;
+    ~Closer() {
+      reg.pending_.clear();
+      reg.currentPath_.clear();
+      reg.keyOpen_ = false;
+      reg.readOnly_ = false;
+      reg.snapshot_.reset();
+    }
+  } closer{*this};
+  Flush();
 }
 
 bool TRegistry::KeyExists(const std::string& key) {
   const std::string folded = Fold(Resolve(key));
   if (folded.empty()) return true;
-  const Store store = LoadStore(StoreFile(root_));
+  const Store& store = View();
   if (store.count(folded)) return true;
   for (const auto& [path, k] : store)
     if (IsUnder(path, folded)) return true;
@@ -419,6 +469,7 @@ bool TRegistry::KeyExists(const std::string& key) {
 
 bool TRegistry::DeleteKey(const std::string& key) {
   const std::string folded = Fold(Resolve(key));
+  Flush();
   if (folded.empty() || !KeyExists(key)) return false;
   Modify([&](Store& s) {
     std::erase_if(s, [&](const auto& entry) { return entry.first == folded || IsUnder(entry.first, folded); });
@@ -427,7 +478,7 @@ bool TRegistry::DeleteKey(const std::string& key) {
 }
 
 std::optional<TRegistry::Value> TRegistry::Find(const std::string& name) {
-  const Store store = LoadStore(StoreFile(root_));
+  const Store& store = View();
   const auto key = store.find(Fold(currentPath_));
   if (key == store.end()) return std::nullopt;
   const auto value = key->second.values.find(Fold(name));
@@ -444,7 +495,8 @@ TRegDataType TRegistry::GetDataType(const std::string& name) {
 
 bool TRegistry::DeleteValue(const std::string& name) {
   if (!ValueExists(name)) return false;
-  Modify([&](Store& s) { s[Fold(currentPath_)].values.erase(Fold(name)); }, name);
+  if (readOnly_ || !keyOpen_) throw ERegistryException(FormatMessage("Failed to delete value '%s'", name.c_str()));
+  Keep(Change{currentPath_, Value{name, TRegDataType::rdUnknown, {}}, true});
   return true;
 }
 
@@ -485,21 +537,20 @@ void TRegistry::Modify(const std::function<void(Store&)>& change, const std::str
     }
     change(store);
     WriteAtomically(file, Serialise(store));
+    snapshot_ = std::move(store);
   } catch (const std::exception&) {
     throw ERegistryException(FormatMessage("Failed to set data for '%s'", valueName.c_str()));
   }
 }
 
+void TRegistry::Keep(Change change) {
+  Apply(*snapshot_, change);
+  pending_.push_back(std::move(change));
+}
+
 void TRegistry::WriteValue(const std::string& name, TRegDataType type, const std::string& data) {
   if (readOnly_ || !keyOpen_) throw ERegistryException(FormatMessage("Failed to set data for '%s'", name.c_str()));
-  Modify([&](Store& s) {
-    Key& k = s[Fold(currentPath_)];
-    if (k.name.empty()) k.name = currentPath_;
-    Value& v = k.values[Fold(name)];
-    if (v.name.empty()) v.name = name;
-    v.type = type;
-    v.data = data;
-  }, name);
+  Keep(Change{currentPath_, Value{name, type, data}, false});
 }
 
 void TRegistry::WriteString(const std::string& name, const std::string& value) {

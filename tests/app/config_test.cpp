@@ -161,3 +161,16 @@ TEST(SaveConfig, WritesNothingWhenTheKeyIsMissing) {
   TRegistry reg;
   EXPECT_FALSE(reg.KeyExists(SettingsKey));
 }
+
+TEST(SaveConfig, IsOneReplacementOfTheStoreFile) {
+  test::CleanSettings clean;
+  const config c = Loaded();
+  int replacements = 0;
+  TRegistry::SetBeforeRenameHook([&] { ++replacements; });
+  SaveConfig(c);
+  TRegistry::SetBeforeRenameHook({});
+  EXPECT_EQ(replacements, 1);
+  TRegistry reg;
+  ASSERT_TRUE(reg.OpenKeyReadOnly(SettingsKey));
+  EXPECT_EQ(reg.ReadInteger("checkupdates"), 1);
+}

@@ -2,7 +2,13 @@
 
 #include <gtest/gtest.h>
 #include <pwd.h>
+#include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <chrono>
+#include <functional>
+#include <thread>
 
 #include <cstdlib>
 #include <filesystem>
@@ -30,8 +36,36 @@ class RegistryTest : public ::testing::Test {
     fs::create_directories(folder_);
     std::ofstream(TRegistry::StoreFile(HKEY_CURRENT_USER), std::ios::binary) << text;
   }
+  // What another reader sees in the file now.
+  static std::string StoredString(const std::string& name) {
+    TRegistry reader;
+    return reader.OpenKeyReadOnly(kSettingsKey) ? reader.ReadString(name) : "<no key>";
+  }
+  static constexpr const char* kSettingsKey = "Software\\Pellmoor\\mevane\\Settings";
   fs::path folder_;
 };
+
+// Runs body in a child process; the child ends with 0 when body returns,
+// 1 when it raised.
+pid_t Child(const std::function<void()>& body) {
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    int code = 0;
+    try {
+      body();
+    } catch (...) {
+      code = 1;
+    }
+    ::_exit(code);
+  }
+  return pid;
+}
+
+int ExitCodeOf(pid_t pid) {
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
 
 const char* kSettings = "Software\\Pellmoor\\mevane\\Settings";
 
@@ -59,6 +93,7 @@ TEST_F(RegistryTest, NamesAndKeysIgnoreCase) {
   reg.WriteString("Path", "a");
   reg.WriteString("PATH", "b");
   EXPECT_EQ(reg.ReadString("path"), "b");
+  reg.CloseKey();
   TRegistry other;
   EXPECT_TRUE(other.OpenKey("SOFTWARE\\pellmoor\\MEVANE\\settings", false));
   EXPECT_TRUE(other.ValueExists("pAtH"));
@@ -147,12 +182,110 @@ TEST_F(RegistryTest, WriteInterruptedBeforeRenameKeepsOldContent) {
   TRegistry reg;
   ASSERT_TRUE(reg.OpenKey(kSettings, true));
   reg.WriteString("output", "old");
+  reg.Flush();
   TRegistry::SetBeforeRenameHook([] { throw std::runtime_error("power cut"); });
-  EXPECT_THROW(reg.WriteString("output", "new"), ERegistryException);
+  reg.WriteString("output", "new");
+  EXPECT_THROW(reg.Flush(), ERegistryException);
   TRegistry::SetBeforeRenameHook({});
-  EXPECT_EQ(reg.ReadString("output"), "old");
+  EXPECT_EQ(StoredString("output"), "old");
   for (const auto& entry : fs::directory_iterator(folder_))
     EXPECT_EQ(entry.path().string().find(".tmp."), std::string::npos) << entry.path();
+  // The change stays kept for another try.
+  reg.Flush();
+  EXPECT_EQ(StoredString("output"), "new");
+}
+
+TEST_F(RegistryTest, WritesReachTheFileInOneReplacementWhenTheKeyCloses) {
+  int replacements = 0;
+  TRegistry::SetBeforeRenameHook([&] { ++replacements; });
+  TRegistry reg;
+  ASSERT_TRUE(reg.OpenKey(kSettings, true));  // a new key is made at once
+  EXPECT_EQ(replacements, 1);
+  for (int i = 0; i < 24; ++i) reg.WriteInteger("v" + std::to_string(i), i);
+  reg.DeleteValue("v3");
+  EXPECT_EQ(reg.ReadInteger("v23"), 23);  // the writer reads its own writes
+  EXPECT_FALSE(reg.ValueExists("v3"));
+  EXPECT_EQ(StoredString("v0"), "");  // another reader sees none before the close
+  EXPECT_EQ(replacements, 1);
+  reg.CloseKey();
+  EXPECT_EQ(replacements, 2);
+  TRegistry reader;
+  ASSERT_TRUE(reader.OpenKeyReadOnly(kSettings));
+  EXPECT_EQ(reader.ReadInteger("v23"), 23);
+  EXPECT_FALSE(reader.ValueExists("v3"));
+  // The end of the object writes what an open key still keeps.
+  {
+    TRegistry last;
+    ASSERT_TRUE(last.OpenKey(kSettings, false));
+    last.WriteInteger("late", 1);
+  }
+  EXPECT_EQ(replacements, 3);
+  reader.CloseKey();
+  ASSERT_TRUE(reader.OpenKeyReadOnly(kSettings));
+  EXPECT_EQ(reader.ReadInteger("late"), 1);
+}
+
+// A save killed at any moment leaves the previous record or the new one:
+// every value of the record comes from the same save.
+TEST_F(RegistryTest, AKilledSaveLeavesTheOldOrTheNewRecordNeverAMix) {
+  constexpr int kValues = 24;
+  const auto save = [](int generation) {
+    TRegistry reg;
+    if (!reg.OpenKey(kSettings, true)) throw std::runtime_error("cannot open");
+    for (int i = 0; i < kValues; ++i) reg.WriteInteger("v" + std::to_string(i), generation);
+    reg.CloseKey();
+  };
+  save(0);
+  for (int round = 0; round < 12; ++round) {
+    const pid_t pid = Child([&] {
+      for (int generation = 1;; ++generation) save(generation);
+    });
+    ASSERT_GT(pid, 0);
+    std::this_thread::sleep_for(std::chrono::microseconds(500 + 2300 * round));
+    ::kill(pid, SIGKILL);
+    ExitCodeOf(pid);
+    TRegistry reg;
+    ASSERT_TRUE(reg.OpenKeyReadOnly(kSettings));
+    const std::int32_t first = reg.ReadInteger("v0");
+    for (int i = 1; i < kValues; ++i) ASSERT_EQ(reg.ReadInteger("v" + std::to_string(i)), first) << "round " << round;
+  }
+}
+
+TEST_F(RegistryTest, TwoProcessesWritingDifferentValuesBothKeepTheirs) {
+  {
+    TRegistry reg;
+    ASSERT_TRUE(reg.OpenKey(kSettings, true));
+  }
+  // A key opened before another process wrote does not undo that write.
+  TRegistry early;
+  ASSERT_TRUE(early.OpenKey(kSettings, false));
+  const pid_t writer = Child([] {
+    TRegistry reg;
+    if (!reg.OpenKey(kSettings, false)) throw std::runtime_error("no key");
+    reg.WriteString("other", "theirs");
+  });
+  ASSERT_EQ(ExitCodeOf(writer), 0);
+  early.WriteString("mine", "ours");
+  early.CloseKey();
+  EXPECT_EQ(StoredString("other"), "theirs");
+  EXPECT_EQ(StoredString("mine"), "ours");
+
+  // Two processes saving at the same time, many times over.
+  const auto writeMany = [](const std::string& name) {
+    return [name] {
+      for (int i = 1; i <= 40; ++i) {
+        TRegistry reg;
+        if (!reg.OpenKey(kSettings, false)) throw std::runtime_error("no key");
+        reg.WriteString(name, std::to_string(i));
+        reg.WriteString(name + "-again", std::to_string(i));
+      }
+    };
+  };
+  const pid_t a = Child(writeMany("a")), b = Child(writeMany("b"));
+  EXPECT_EQ(ExitCodeOf(a), 0);
+  EXPECT_EQ(ExitCodeOf(b), 0);
+  for (const char* name : {"a", "a-again", "b", "b-again"}) EXPECT_EQ(StoredString(name), "40") << name;
+  EXPECT_EQ(StoredString("other"), "theirs");
 }
 
 TEST_F(RegistryTest, AFailedRenameLeavesNoTemporaryFile) {
