@@ -136,8 +136,9 @@ void WarnOnce(const fs::path& file, const std::string& what) {
     std::fprintf(stderr, "mevane: registry store %s: %s\n", file.c_str(), what.c_str());
 }
 
-// Parses a store file. Lines that do not parse are skipped; a file without
-// our header is foreign and reads as empty. damaged tells the caller.
+// Parses a store file. Lines that do not parse are kept aside with the key
+// they stand in; a file without our header is foreign and reads as empty.
+// damaged tells the caller.
 TRegistry::Store Parse(const std::string& text, bool& damaged, bool& foreign) {
   TRegistry::Store store;
   damaged = false;
@@ -151,34 +152,36 @@ TRegistry::Store Parse(const std::string& text, bool& damaged, bool& foreign) {
   std::vector<std::string> lines;
   while (std::getline(in, line)) lines.push_back(line);
   if (lines.empty() || lines.back() != kTrailer) {
+    // Cut short: the last line may be a shortened value, never kept.
     damaged = true;
     if (!lines.empty()) lines.pop_back();
   } else {
     lines.pop_back();
   }
   TRegistry::Key* key = nullptr;
+  const auto keep = [&](const std::string& raw) {
+    damaged = true;
+    (key ? key->unreadable : store.unreadable).push_back(raw);
+  };
   for (const std::string& line : lines) {
     if (line.empty()) continue;
     if (line.front() == '[') {
-      key = nullptr;
-      if (line.back() != ']') {
-        damaged = true;
-        continue;
-      }
-      const auto path = Decode(line.substr(1, line.size() - 2));
+      const auto path = line.back() == ']' ? Decode(line.substr(1, line.size() - 2)) : std::nullopt;
       if (!path) {
-        damaged = true;
+        // The lines below an unreadable key name belong to no key we know.
+        key = nullptr;
+        keep(line);
         continue;
       }
       const std::string trimmed = TrimSlashes(*path);
-      TRegistry::Key& k = store[Fold(trimmed)];
+      TRegistry::Key& k = store.keys[Fold(trimmed)];
       if (k.name.empty()) k.name = trimmed;
       key = &k;
       continue;
     }
     const auto eq = line.find('=');
     if (!key || line.size() < 3 || line[1] != ' ' || eq == std::string::npos) {
-      damaged = true;
+      keep(line);
       continue;
     }
     const auto name = Decode(line.substr(2, eq - 2));
@@ -205,7 +208,7 @@ TRegistry::Store Parse(const std::string& text, bool& damaged, bool& foreign) {
         break;
     }
     if (!name || !data) {
-      damaged = true;
+      keep(line);
       continue;
     }
     v.name = *name;
@@ -218,7 +221,9 @@ TRegistry::Store Parse(const std::string& text, bool& damaged, bool& foreign) {
 std::string Serialise(const TRegistry::Store& store) {
   std::string out = kHeader;
   out += '\n';
-  for (const auto& [folded, key] : store) {
+  // Unreadable lines of no key come first, where no key header precedes them.
+  for (const std::string& line : store.unreadable) out += line + '\n';
+  for (const auto& [folded, key] : store.keys) {
     out += '[' + Encode(key.name) + "]\n";
     for (const auto& [vf, v] : key.values) {
       switch (v.type) {
@@ -228,6 +233,7 @@ std::string Serialise(const TRegistry::Store& store) {
         case TRegDataType::rdUnknown: break;
       }
     }
+    for (const std::string& line : key.unreadable) out += line + '\n';
   }
   out += kTrailer;
   out += '\n';
@@ -257,7 +263,7 @@ TRegistry::Store LoadStore(const fs::path& file, bool* foreignOut = nullptr) {
   TRegistry::Store store = Parse(text, damaged, foreign);
   foreign = foreign || tooLarge;
   if (foreign) WarnOnce(file, "not a store file; its values read as missing");
-  else if (damaged) WarnOnce(file, "damaged lines skipped");
+  else if (damaged) WarnOnce(file, "unreadable lines skipped (kept in the file)");
   if (foreignOut) *foreignOut = foreign;
   return store;
 }
@@ -388,11 +394,11 @@ const TRegistry::Store& TRegistry::View() {
 
 void TRegistry::Apply(Store& store, const Change& change) {
   if (change.erase) {
-    const auto key = store.find(Fold(change.keyPath));
-    if (key != store.end()) key->second.values.erase(Fold(change.value.name));
+    const auto key = store.keys.find(Fold(change.keyPath));
+    if (key != store.keys.end()) key->second.values.erase(Fold(change.value.name));
     return;
   }
-  Key& k = store[Fold(change.keyPath)];
+  Key& k = store.keys[Fold(change.keyPath)];
   if (k.name.empty()) k.name = change.keyPath;
   Value& v = k.values[Fold(change.value.name)];
   if (v.name.empty()) v.name = change.value.name;
@@ -409,7 +415,7 @@ bool TRegistry::OpenKey(const std::string& key, bool CanCreate) {
     // can be written at all.
     try {
       Modify([&](Store& s) {
-        Key& k = s[Fold(path)];
+        Key& k = s.keys[Fold(path)];
         if (k.name.empty()) k.name = path;
       }, {});
     } catch (const ERegistryException&) {
@@ -461,8 +467,8 @@ bool TRegistry::KeyExists(const std::string& key) {
   const std::string folded = Fold(Resolve(key));
   if (folded.empty()) return true;
   const Store& store = View();
-  if (store.count(folded)) return true;
-  for (const auto& [path, k] : store)
+  if (store.keys.count(folded)) return true;
+  for (const auto& [path, k] : store.keys)
     if (IsUnder(path, folded)) return true;
   return false;
 }
@@ -472,15 +478,15 @@ bool TRegistry::DeleteKey(const std::string& key) {
   Flush();
   if (folded.empty() || !KeyExists(key)) return false;
   Modify([&](Store& s) {
-    std::erase_if(s, [&](const auto& entry) { return entry.first == folded || IsUnder(entry.first, folded); });
+    std::erase_if(s.keys, [&](const auto& entry) { return entry.first == folded || IsUnder(entry.first, folded); });
   }, {});
   return true;
 }
 
 std::optional<TRegistry::Value> TRegistry::Find(const std::string& name) {
   const Store& store = View();
-  const auto key = store.find(Fold(currentPath_));
-  if (key == store.end()) return std::nullopt;
+  const auto key = store.keys.find(Fold(currentPath_));
+  if (key == store.keys.end()) return std::nullopt;
   const auto value = key->second.values.find(Fold(name));
   if (value == key->second.values.end()) return std::nullopt;
   return value->second;

@@ -11,8 +11,10 @@
 // the file atomically (temporary file, then rename). A save is therefore one
 // replacement, seen by other processes as a whole or not at all, and values
 // that another process wrote meanwhile are kept. A damaged or foreign file
-// reads as missing values, with one warning on standard error; damaged lines
-// are skipped and the intact ones kept. Strings are UTF-8.
+// reads as missing values, with one warning on standard error (and is kept
+// aside when the store is written); lines that cannot be read are skipped
+// and written back as they stand, so nothing another version wrote is lost.
+// Strings are UTF-8.
 //
 // No Qt here: the shell extension links this too.
 
@@ -102,8 +104,15 @@ class TRegistry {
   struct Key {
     std::string name;                    // path as first written
     std::map<std::string, Value> values;  // by folded name
+    // Lines of this key that could not be read (another version's type, an
+    // integer out of range): written back as they stand.
+    std::vector<std::string> unreadable;
   };
-  using Store = std::map<std::string, Key>;  // by folded path
+  struct Store {
+    std::map<std::string, Key> keys;  // by folded path
+    // Unreadable lines outside any readable key, written back as they stand.
+    std::vector<std::string> unreadable;
+  };
 
  private:
   // A change kept for the next flush: a value set, or erased when erase.

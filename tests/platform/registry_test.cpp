@@ -10,6 +10,7 @@
 #include <functional>
 #include <thread>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -176,6 +177,42 @@ TEST_F(RegistryTest, DamagedLinesAreSkipped) {
   EXPECT_FALSE(reg.ValueExists("height"));
   EXPECT_FALSE(reg.ValueExists("name"));
   EXPECT_EQ(reg.ReadString("output"), "/music");
+}
+
+TEST_F(RegistryTest, UnreadableLinesAreKeptWhenTheStoreIsWritten) {
+  const std::vector<std::string> unreadable = {"I big=99999999999", "Z future=1", "S name=%ZZ", "Q what"};
+  std::string text = "MEVANE-REGISTRY 1\nstray line\n[Software\\Pellmoor\\mevane\\Settings]\nI width=12\n";
+  for (const std::string& line : unreadable) text += line + "\n";
+  text += "[Other\n[Other2]\nI n=5\n#end\n";
+  WriteStoreFile(text);
+  {
+    TRegistry reg;
+    ASSERT_TRUE(reg.OpenKey(kSettings, false));
+    EXPECT_FALSE(reg.ValueExists("big"));
+    reg.WriteInteger("width", 13);
+    reg.WriteInteger("big", 1);  // a readable value beside the unreadable line
+  }
+  std::ifstream in(TRegistry::StoreFile(HKEY_CURRENT_USER));
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  const auto has = [&](const std::string& line) { return std::find(lines.begin(), lines.end(), line) != lines.end(); };
+  for (const std::string& line : unreadable) EXPECT_TRUE(has(line)) << line;
+  EXPECT_TRUE(has("stray line"));
+  EXPECT_TRUE(has("[Other"));
+  EXPECT_TRUE(has("I width=13"));
+  // Written back, the file reads the same way again, and stays stable.
+  TRegistry reg;
+  ASSERT_TRUE(reg.OpenKey(kSettings, false));
+  EXPECT_EQ(reg.ReadInteger("big"), 1);
+  EXPECT_EQ(reg.ReadInteger("width"), 13);
+  reg.WriteInteger("width", 14);
+  reg.CloseKey();
+  std::ifstream again(TRegistry::StoreFile(HKEY_CURRENT_USER));
+  std::vector<std::string> second;
+  for (std::string line; std::getline(again, line);) second.push_back(line);
+  EXPECT_EQ(second.size(), lines.size());
+  ASSERT_TRUE(reg.OpenKeyReadOnly("\\Other2"));
+  EXPECT_EQ(reg.ReadInteger("n"), 5);
 }
 
 TEST_F(RegistryTest, WriteInterruptedBeforeRenameKeepsOldContent) {
