@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <pwd.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -273,7 +274,8 @@ class StoreLock {
  public:
   explicit StoreLock(const fs::path& file) {
     const fs::path lockFile = file.string() + ".lock";
-    fd_ = ::open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    // Never through a link: a planted one would have us create its target.
+    fd_ = ::open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd_ >= 0) ::flock(fd_, LOCK_EX);
   }
   ~StoreLock() {
@@ -299,23 +301,35 @@ bool WriteAll(int fd, const std::string& text) {
 
 // The new content reaches the disk before the rename makes it the store, and
 // the rename reaches it with the folder's entry: after a power cut the store
-// holds either the old or the new content, never an empty file.
+// holds either the old or the new content, never an empty file. The
+// temporary file gets a random name and is created exclusively, so nothing
+// planted in the folder is written through. A store that is a symbolic link
+// is updated where the link points and stays a link.
 void WriteAtomically(const fs::path& file, const std::string& text) {
-  const fs::path temp = file.string() + ".tmp." + std::to_string(::getpid());
-  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-  if (fd < 0) throw std::runtime_error("cannot create " + temp.string());
+  std::error_code ec;
+  fs::path target = file;
+  if (fs::is_symlink(file, ec)) {
+    target = fs::weakly_canonical(file, ec);
+    if (ec) throw std::runtime_error("cannot follow " + file.string());
+  }
+  std::string name = (target.parent_path() / ("." + target.filename().string() + ".tmp.XXXXXX")).string();
+  const int fd = ::mkostemp(name.data(), O_CLOEXEC);
+  if (fd < 0) throw std::runtime_error("cannot create a temporary file beside " + target.string());
+  const fs::path temp = name;
+  // A linked store keeps the mode its owner gave it.
+  struct stat st {};
+  if (target != file && ::stat(target.c_str(), &st) == 0) ::fchmod(fd, st.st_mode & 07777);
   bool ok = WriteAll(fd, text) && ::fsync(fd) == 0;
   ok = ::close(fd) == 0 && ok;
   try {
     if (!ok) throw std::runtime_error("cannot write " + temp.string());
     if (BeforeRenameHook()) BeforeRenameHook()();
-    fs::rename(temp, file);
+    fs::rename(temp, target);
   } catch (...) {
-    std::error_code ec;
     fs::remove(temp, ec);
     throw;
   }
-  const int folder = ::open(file.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  const int folder = ::open(target.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (folder >= 0) {
     ::fsync(folder);
     ::close(folder);

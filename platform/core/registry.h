@@ -10,7 +10,9 @@
 // this object's changes are applied to it in order, and the result replaces
 // the file atomically (temporary file, then rename). A save is therefore one
 // replacement, seen by other processes as a whole or not at all, and values
-// that another process wrote meanwhile are kept. A damaged or foreign file
+// that another process wrote meanwhile are kept. The temporary file has a
+// random name and is created exclusively; a store file that is a symbolic
+// link is written where the link points, so the link stays. A damaged or foreign file
 // reads as missing values, with one warning on standard error (and is kept
 // aside when the store is written); lines that cannot be read are skipped
 // and written back as they stand, so nothing another version wrote is lost.

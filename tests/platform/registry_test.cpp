@@ -325,6 +325,50 @@ TEST_F(RegistryTest, TwoProcessesWritingDifferentValuesBothKeepTheirs) {
   EXPECT_EQ(StoredString("other"), "theirs");
 }
 
+TEST_F(RegistryTest, PlantedLinksAreNotWrittenThrough) {
+  fs::create_directories(folder_);
+  const fs::path victim = folder_ / "victim";
+  std::ofstream(victim) << "precious";
+  const std::string store = TRegistry::StoreFile(HKEY_CURRENT_USER).string();
+  // The names a writer could be expected to use next to the store.
+  for (const std::string& name : {store + ".tmp." + std::to_string(::getpid()), store + ".tmp", store + ".lock"})
+    fs::create_symlink(victim, name);
+  TRegistry reg;
+  reg.OpenKey(kSettings, true);  // the lock file is never opened through the link
+  reg.CloseKey();
+  fs::remove(store + ".lock");
+  ASSERT_TRUE(reg.OpenKey(kSettings, true));
+  reg.WriteString("output", "/music");
+  reg.CloseKey();
+  std::ifstream in(victim);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "precious");
+  EXPECT_EQ(StoredString("output"), "/music");
+}
+
+// A store that is a link (settings kept elsewhere) is updated where it
+// points; the link stays.
+TEST_F(RegistryTest, ALinkedStoreIsWrittenWhereItPoints) {
+  const fs::path elsewhere = folder_ / "elsewhere";
+  fs::create_directories(elsewhere);
+  const fs::path real = elsewhere / "settings.reg";
+  WriteStoreFile("MEVANE-REGISTRY 1\n[Software\\Pellmoor\\mevane\\Settings]\nS output=/old\n#end\n");
+  const fs::path store = TRegistry::StoreFile(HKEY_CURRENT_USER);
+  fs::rename(store, real);
+  fs::permissions(real, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  fs::create_symlink(real, store);
+  {
+    TRegistry reg;
+    ASSERT_TRUE(reg.OpenKey(kSettings, false));
+    EXPECT_EQ(reg.ReadString("output"), "/old");
+    reg.WriteString("output", "/new");
+  }
+  EXPECT_TRUE(fs::is_symlink(store));
+  EXPECT_EQ(StoredString("output"), "/new");
+  EXPECT_EQ(fs::status(real).permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  for (const auto& entry : fs::directory_iterator(elsewhere)) EXPECT_EQ(entry.path(), real);
+}
+
 TEST_F(RegistryTest, AFailedRenameLeavesNoTemporaryFile) {
   fs::create_directories(TRegistry::StoreFile(HKEY_CURRENT_USER));  // nothing can replace a folder
   TRegistry reg;
