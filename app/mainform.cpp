@@ -8,6 +8,8 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QMenu>
 #include <QMimeData>
 #include <QTimer>
@@ -132,8 +134,16 @@ void Tmainform::FormCreate(const QStringList& args) {
 void Tmainform::ApplyConfig() {
   if (AppConfig.width != -1 || AppConfig.height != -1) {
     const QSize designed = size();
-    resize(AppConfig.width != -1 ? AppConfig.width : designed.width(),
-           AppConfig.height != -1 ? AppConfig.height : designed.height());
+    // A stored size never passes the screen's free area (nor goes below the
+    // window's minimum): a damaged or planted value must not make a window
+    // of gigabytes.
+    const QScreen* shownOn = screen() ? screen() : QGuiApplication::primaryScreen();
+    const QSize room = shownOn ? shownOn->availableGeometry().size() : designed;
+    const auto fit = [](int stored, int minimum, int available) {
+      return std::clamp(stored, minimum, std::max(minimum, available));
+    };
+    resize(fit(AppConfig.width != -1 ? AppConfig.width : designed.width(), minimumWidth(), room.width()),
+           fit(AppConfig.height != -1 ? AppConfig.height : designed.height(), minimumHeight(), room.height()));
   }
   for (int i = 0; i < ColumnCount; ++i) {
     ui->files->setColumnWidth(i, AppConfig.col[i]);

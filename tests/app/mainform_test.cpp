@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 
 #include <QComboBox>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
@@ -250,7 +252,7 @@ TEST_F(MainFormTest, ClosingStoresTheSizeAndColumnWidths) {
   {
     TRegistry reg;
     ASSERT_TRUE(reg.OpenKey(SettingsKey, true));
-    reg.WriteInteger("width", 900);
+    reg.WriteInteger("width", 760);
     reg.WriteInteger("height", 650);
     reg.WriteInteger("col0", 200);
     reg.WriteInteger("col2", 0);
@@ -258,7 +260,7 @@ TEST_F(MainFormTest, ClosingStoresTheSizeAndColumnWidths) {
     reg.WriteString("output", "/some/out");
   }
   TestForm form(QStringList{});
-  EXPECT_EQ(form.size(), QSize(900, 650));
+  EXPECT_EQ(form.size(), QSize(760, 650));
   EXPECT_EQ(form.Files()->columnWidth(0), 200);
   EXPECT_TRUE(form.Files()->isColumnHidden(2));
   EXPECT_EQ(form.Form()->formatbox->currentIndex(), 1);
@@ -294,6 +296,40 @@ TEST_F(MainFormTest, DesignedSizeStaysWithMinusOne) {
   }
   TestForm form(QStringList{});
   EXPECT_EQ(form.size(), QSize(size.width(), 640));
+}
+
+TEST_F(MainFormTest, StoredSizeIsClampedToTheScreenAndTheMinimum) {
+  const QSize room = QGuiApplication::primaryScreen()->availableGeometry().size();
+  const struct {
+    int width, height;
+    QSize expected;
+  } cases[] = {
+      {2147483647, 2147483647, room},
+      {100000, 640, QSize(room.width(), 640)},
+      {0, 0, QSize(600, 530)},
+  };
+  for (const auto& c : cases) {
+    {
+      TRegistry reg;
+      ASSERT_TRUE(reg.OpenKey(SettingsKey, true));
+      reg.WriteInteger("width", c.width);
+      reg.WriteInteger("height", c.height);
+    }
+    TestForm form(QStringList{});
+    EXPECT_EQ(form.size(), c.expected) << c.width << " x " << c.height;
+  }
+}
+
+TEST_F(MainFormTest, AFailedSaveAtCloseShowsNoMessage) {
+  TestForm form(QStringList{});
+  form.show();
+  TRegistry::SetBeforeRenameHook([] { throw std::runtime_error("read-only folder"); });
+  testing::internal::CaptureStderr();
+  EXPECT_TRUE(form.close());
+  const std::string log = testing::internal::GetCapturedStderr();
+  TRegistry::SetBeforeRenameHook({});
+  EXPECT_TRUE(dialogs_.messages.empty());
+  EXPECT_NE(log.find("the settings were not saved"), std::string::npos) << log;
 }
 
 TEST_F(MainFormTest, CommandLineFillsTheListAndTheFolderQueue) {
