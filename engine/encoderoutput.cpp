@@ -66,12 +66,16 @@ int ProgressPercent(int seconds, double duration) {
 }
 
 int TEncoderOutputParser::Parse(std::string_view block) {
+  // FBuf holds no line end before the new bytes: only those are searched,
+  // so text without line ends costs its length once, not once per block.
+  std::size_t from = FBuf.size();
   FBuf.append(block);
   int progress = 0;
   std::size_t start = 0;
   for (;;) {
-    const std::size_t end = FBuf.find_first_of("\r\n", start);
+    const std::size_t end = FBuf.find_first_of("\r\n", from);
     if (end == std::string::npos) break;
+    from = end + 1;
     if (const int seconds = ParseLine(std::string_view(FBuf).substr(start, end - start)); seconds >= 0)
       progress = seconds;
     start = end + 1;

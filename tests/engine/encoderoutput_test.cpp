@@ -67,6 +67,27 @@ TEST(EncoderOutput, ParsesDurationAndProgressFromBlocks) {
   }
 }
 
+// However the text is cut into blocks, the same lines are found: a line end
+// in any block, at its first or last byte, ends the line once.
+TEST(EncoderOutput, AnyCutIntoBlocksFindsTheSameLines) {
+  const std::string text =
+      "Input #0, avi, from 'a.avi':\n  Duration: 00:00:40.00, start: 0\r\nStream mapping:\n"
+      "size= 1kB time=00:00:10.00 bitrate= 1k\rsize= 2kB time=00:00:20.00 bitrate= 1k\r\n\n"
+      "size= 3kB time=00:00:30.00 bitrate= 1k\rlast words\n";
+  for (const std::size_t blockSize : {std::size_t{1}, std::size_t{2}, std::size_t{7}, text.size()}) {
+    TEncoderOutputParser parser;
+    std::vector<int> seen;
+    for (std::size_t at = 0; at < text.size(); at += blockSize)
+      if (const int seconds = parser.Parse(std::string_view(text).substr(at, blockSize))) seen.push_back(seconds);
+    EXPECT_EQ(parser.Duration(), 40) << blockSize;
+    EXPECT_EQ(seen.back(), 30) << blockSize;
+    if (blockSize == 1) {
+      EXPECT_EQ(seen, (std::vector<int>{10, 20, 30}));
+    }
+    EXPECT_NE(parser.Tail().find("last words"), std::string::npos) << blockSize;
+  }
+}
+
 TEST(EncoderOutput, FinishParsesTheLastLineWithoutItsEnd) {
   TEncoderOutputParser parser;
   EXPECT_EQ(parser.Parse("size= 1kB time=00:00:09.00 bitrate= 1k"), 0);
