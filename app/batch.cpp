@@ -1,9 +1,15 @@
 #include "app/batch.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 
 #include "app/utils.h"
 #include "platform/core/exceptions.h"
@@ -68,6 +74,35 @@ bool SameFile(const QString& a, const QString& b) {
   const QFileInfo fa(a), fb(b);
   if (fa.exists() && fb.exists()) return fa.canonicalFilePath() == fb.canonicalFilePath();
   return QDir::cleanPath(fa.absoluteFilePath()) == QDir::cleanPath(fb.absoluteFilePath());
+}
+
+QString CreateJobFile(const QString& target) {
+  const QFileInfo info(target);
+  const QString suffix = info.suffix().isEmpty() ? QString() : "." + info.suffix();
+  // Nothing of the target's own name: the encoder prints this name, and it
+  // must hold no line break or other text of the user's.
+  QByteArray name = QFile::encodeName(info.absolutePath() + "/.mevane-XXXXXX" + suffix);
+  const int fd = ::mkostemps(name.data(), static_cast<int>(QFile::encodeName(suffix).size()), O_CLOEXEC);
+  if (fd < 0)
+    throw Exception(FormatMessage("Cannot create a file in %s: %s", QFile::encodeName(info.absolutePath()).constData(),
+                                  std::strerror(errno)));
+  struct stat st {};
+  mode_t mode = 0;
+  if (::stat(QFile::encodeName(target).constData(), &st) == 0) {
+    mode = st.st_mode & 07777;
+  } else {
+    mode = ::umask(0);
+    ::umask(mode);
+    mode = 0666 & ~mode;
+  }
+  ::fchmod(fd, mode);
+  ::close(fd);
+  return QFile::decodeName(name);
+}
+
+void ReplaceWithJobFile(const QString& temp, const QString& target) {
+  if (::rename(QFile::encodeName(temp).constData(), QFile::encodeName(target).constData()) != 0)
+    throw Exception(FormatMessage("Cannot replace %s: %s", QFile::encodeName(target).constData(), std::strerror(errno)));
 }
 
 // ---- TBatch ---------------------------------------------------------------
@@ -144,15 +179,21 @@ void TBatch::ConvertItem(int i) {
     SetStatus(i, "Processing...");
     // Absolute names: a relative "-name" or "proto:name" would reach the
     // encoder as an option or an address instead of a file.
-    const QFileInfo before(output);
     const QString source = QFileInfo(host_.ItemPath(i)).absoluteFilePath();
-    job_ = TJobOutput{before.absoluteFilePath(), before.exists(), before.lastModified(), before.size()};
+    job_ = TJobOutput{QFileInfo(output).absoluteFilePath(), {}};
+    try {
+      job_.temp = CreateJobFile(job_.target);
+    } catch (const Exception& e) {
+      Fail(i, QString::fromStdString(e.Message()));
+      return;
+    }
     try {
       converter_.DoConvert(source.toStdString(), "out", EncoderPath().toStdString(),
-                           EncoderProfile(settings_, job_.path));
+                           EncoderProfile(settings_, job_.temp));
     } catch (...) {
       // No job started, so none will report its end: end the batch here, or
       // the window would stay busy and never close.
+      RemovePartialOutput();
       SetStatus(i, "Failed");
       End();
       throw;
@@ -178,8 +219,15 @@ void TBatch::DoOnConvertFinished(TObject* Sender, TConvertResult AResult) {
   }
   Progress(0, 100);
   const int i = converter_.item;
+  try {
+    ReplaceWithJobFile(job_.temp, job_.target);
+  } catch (const Exception& e) {
+    Fail(i, QString::fromStdString(e.Message()));
+    return;
+  }
+  job_.temp.clear();
   SetStatus(i, "Done!");
-  outputs_ << job_.path;
+  outputs_ << job_.target;
   if (!stopRequested_ && i + 1 < host_.ItemCount()) {
     ConvertItem(i + 1);
     return;
@@ -200,13 +248,16 @@ void TBatch::DoOnConvertError(TObject*) {
   End();
 }
 
+void TBatch::Fail(int i, const QString& why) {
+  RemovePartialOutput();
+  SetStatus(i, "Failed", why);
+  End();
+}
+
 void TBatch::RemovePartialOutput() {
-  const QFileInfo after(job_.path);
-  if (job_.path.isEmpty() || !after.exists()) return;
-  // A file the job never touched (the encoder did not start, or failed
-  // before writing) is the user's own and stays.
-  const bool touched = !job_.existed || after.lastModified() != job_.modified || after.size() != job_.size;
-  if (touched) QFile::remove(job_.path);
+  // Only the job's own file goes: the target was never written.
+  if (!job_.temp.isEmpty()) QFile::remove(job_.temp);
+  job_.temp.clear();
 }
 
 void TBatch::End() {

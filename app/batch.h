@@ -1,14 +1,15 @@
 #pragma once
 // The batch: converts a list of sources one after another in list order
-// through a converter, chooses each item's audio file (asking before an
-// existing file is replaced), and removes what a job that did not finish
-// left behind. No window here: the list, the questions and the display
+// through a converter and chooses each item's audio file (asking before an
+// existing file is replaced). The encoder writes to a hidden temporary file
+// beside that file, which replaces it only when the job succeeded; a failed
+// or stopped job removes its temporary file, so an existing file is never
+// lost. No window here: the list, the questions and the display
 // belong to the caller, reached through TBatchHost and the events.
 //
 // Also the pure parts: where an item's audio file goes, which arguments the
 // encoder gets for it, and which encoder runs.
 
-#include <QDateTime>
 #include <QString>
 #include <QStringList>
 #include <array>
@@ -52,6 +53,13 @@ QString EncoderPath();
 // too).
 bool SameFile(const QString& a, const QString& b);
 
+// Creates, exclusively, a hidden file with a unique plain name and target's
+// extension in target's folder, with the permissions target has (or a new
+// file would get); returns its path. Raises Exception with the reason.
+QString CreateJobFile(const QString& target);
+// Moves temp over target in one step. Raises Exception with the reason.
+void ReplaceWithJobFile(const QString& temp, const QString& target);
+
 // What the batch needs of the one who shows the list: its items, and the
 // two questions it asks the user.
 class TBatchHost {
@@ -83,6 +91,10 @@ class TBatch {
   void Stop();
   bool Running() const { return running_; }
   bool StopRequested() const { return stopRequested_; }
+  // The file the running job will replace; empty between jobs.
+  const QString& JobTarget() const { return job_.target; }
+  // The temporary file the running job's encoder writes.
+  const QString& JobFile() const { return job_.temp; }
 
   // The converter's events, bound by Start.
   void DoOnConvertStatus(TObject* Sender, TPortalStatus ThreadStatus, int AMin, int AMax, int ACur);
@@ -107,6 +119,8 @@ class TBatch {
   void SetStatus(int i, const QString& status, const QString& detail = {});
   void Progress(int value, int maximum);
   void End();
+  // Ends item i's job as failed: its status, its temporary file, the batch.
+  void Fail(int i, const QString& why);
   // Removes what the ended job wrote when it did not finish.
   void RemovePartialOutput();
 
@@ -116,10 +130,8 @@ class TBatch {
   bool running_ = false;
   bool stopRequested_ = false;
   struct TJobOutput {
-    QString path;
-    bool existed = false;  // the file was there before the job
-    QDateTime modified;
-    qint64 size = 0;
+    QString target;  // the audio file the job is for
+    QString temp;    // what the encoder writes; becomes target on success
   } job_;
   QStringList outputs_;  // files this batch has written
 };

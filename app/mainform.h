@@ -70,6 +70,7 @@ class Tmainform : public QMainWindow, public TBatchHost {
   using TConverterFactory = std::function<std::unique_ptr<TConverter>()>;
   static TConverterFactory SetConverterFactory(TConverterFactory factory);
   TConverter* Converter() const { return converter_.get(); }
+  const TBatch& Batch() const { return *batch_; }
 
   // Intake.
   bool ismyfile(const QString& fname) const;

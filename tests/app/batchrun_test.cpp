@@ -1,6 +1,7 @@
 // The batch on its own: a list of sources, a fake converter that the test
 // finishes, and a host that answers the questions.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -90,15 +91,24 @@ TEST_F(BatchTest, ConvertsEveryItemInListOrder) {
   EXPECT_TRUE(batch_.Running());
   for (int i = 0; i < 3; ++i) {
     ASSERT_EQ(fake_.jobs.size(), static_cast<size_t>(i + 1));
-    const FakeConverter::Job& job = fake_.jobs.back();
+    const FakeConverter::Job job = fake_.jobs.back();  // a copy: the next job grows the list
     EXPECT_EQ(QString::fromStdString(job.in), host_.ItemPath(i));
     EXPECT_EQ(job.out, "out");
     EXPECT_EQ(QString::fromStdString(job.ffmpeg), EncoderPath());
-    EXPECT_EQ(job.profile, "-acodec libmp3lame -ab 128k -ac 2 -ar 44100 " +
-                               QuoteArgument((out_ + QString("/clip%1.mp3").arg(i)).toStdString()));
+    // The encoder writes a hidden file of its own beside the target.
+    const QString target = out_ + QString("/clip%1.mp3").arg(i);
+    EXPECT_EQ(batch_.JobTarget(), target);
+    EXPECT_EQ(job.profile, "-acodec libmp3lame -ab 128k -ac 2 -ar 44100 " + QuoteArgument(job.Output().toStdString()));
+    const QFileInfo temp(job.Output());
+    EXPECT_EQ(temp.absolutePath(), out_);
+    EXPECT_TRUE(temp.fileName().startsWith('.'));
+    EXPECT_EQ(temp.suffix(), "mp3");
+    EXPECT_TRUE(temp.exists());
     EXPECT_EQ(host_.statuses[i], "Processing...");
     fake_.Finish(cOk);
     EXPECT_EQ(host_.statuses[i], "Done!");
+    EXPECT_TRUE(QFile::exists(target));
+    EXPECT_FALSE(QFile::exists(job.Output()));
   }
   EXPECT_FALSE(batch_.Running());
   EXPECT_EQ(host_.questions, 0);
@@ -194,16 +204,17 @@ TEST_F(BatchTest, OverwriteQuestionWithItsThreeAnswers) {
   settings_.askoverwrite = true;
   for (int i = 0; i < 3; ++i) test::Touch(out_ + QString("/clip%1.mp3").arg(i));
   const QString other = dir_.path() + "/elsewhere/picked.mp3";
+  QDir().mkpath(dir_.path() + "/elsewhere");
   host_.answers = {true, false, false};
   batch_.Start();
   // Yes: the existing file is converted over.
   ASSERT_EQ(fake_.jobs.size(), 1u);
-  EXPECT_EQ(fake_.jobs[0].Output(), out_ + "/clip0.mp3");
+  EXPECT_EQ(batch_.JobTarget(), out_ + "/clip0.mp3");
   // No, then a name in the save dialog: that name is used.
   host_.saveFile = other;
   fake_.Finish(cOk);
   ASSERT_EQ(fake_.jobs.size(), 2u);
-  EXPECT_EQ(fake_.jobs[1].Output(), other);
+  EXPECT_EQ(batch_.JobTarget(), other);
   EXPECT_EQ(host_.saveFolder, out_);
   EXPECT_EQ(host_.saveFilter, "MP3 files (*.mp3)|*.mp3");
   EXPECT_EQ(host_.saveExt, "mp3");
@@ -253,7 +264,7 @@ TEST_F(BatchTest, AnAudioSourceIsNeverItsOwnOutput) {
   EXPECT_EQ(host_.saveCalls, 1);
   ASSERT_EQ(fake_.jobs.size(), 1u);
   EXPECT_EQ(QString::fromStdString(fake_.jobs[0].in), dir_.path() + "/music/film.avi");
-  EXPECT_EQ(fake_.jobs[0].Output(), dir_.path() + "/music/film.mp3");
+  EXPECT_EQ(batch_.JobTarget(), dir_.path() + "/music/film.mp3");
   EXPECT_EQ(host_.statuses[0], "Ready");
 }
 
@@ -263,7 +274,7 @@ TEST_F(BatchTest, SameFolderModeWritesBesideTheSource) {
   settings_.output = dir_.path() + "/no such folder";
   batch_.Start();
   ASSERT_EQ(fake_.jobs.size(), 1u);
-  EXPECT_EQ(fake_.jobs[0].Output(), dir_.path() + "/src/clip0.mp3");
+  EXPECT_EQ(batch_.JobTarget(), dir_.path() + "/src/clip0.mp3");
 }
 
 TEST_F(BatchTest, ProgressFollowsThePercentageWithinItsRange) {
@@ -299,7 +310,54 @@ TEST_F(BatchTest, RelativeNamesReachTheEncoderAsAbsoluteFiles) {
   for (const char* name : {"-y", "http:clip"}) {
     ASSERT_FALSE(fake_.jobs.empty());
     EXPECT_EQ(QString::fromStdString(fake_.jobs.back().in), dir_.path() + "/" + name + ".avi");
-    EXPECT_EQ(fake_.jobs.back().Output(), dir_.path() + "/" + name + ".mp3");
+    EXPECT_EQ(batch_.JobTarget(), dir_.path() + "/" + name + ".mp3");
     fake_.Finish(cOk);
   }
+}
+
+// A job that fails part-way (a full disk) or is stopped leaves an existing
+// file as it was, even when it was allowed to replace it.
+TEST_F(BatchTest, AFailedOrStoppedJobLeavesTheFileItWouldReplace) {
+  List(1);
+  settings_.askoverwrite = false;
+  const QString existing = out_ + "/clip0.mp3";
+  const auto write = [](const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+  };
+  write(existing, "the old song");
+  for (const bool stopped : {false, true}) {
+    batch_.Start();
+    write(fake_.jobs.back().Output(), "half a new so");  // what the encoder wrote
+    if (stopped) batch_.Stop();
+    fake_.Finish(cError, stopped, "No space left on device");
+    EXPECT_EQ(host_.statuses[0], stopped ? "Ready" : "Failed");
+    QFile f(existing);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), "the old song");
+    EXPECT_EQ(QDir(out_).entryList(QDir::Files | QDir::Hidden), QStringList{"clip0.mp3"});
+  }
+  // Success replaces it, with the permissions it had.
+  QFile::setPermissions(existing, QFile::ReadOwner | QFile::WriteOwner);
+  batch_.Start();
+  write(fake_.jobs.back().Output(), "the new song");
+  fake_.Finish(cOk);
+  QFile f(existing);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  EXPECT_EQ(f.readAll(), "the new song");
+  struct stat st {};
+  ASSERT_EQ(::stat(QFile::encodeName(existing).constData(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  EXPECT_EQ(QDir(out_).entryList(QDir::Files | QDir::Hidden), QStringList{"clip0.mp3"});
+}
+
+TEST_F(BatchTest, AnOutputFolderThatTakesNoFileFailsTheItem) {
+  List(2);
+  settings_.output = dir_.path() + "/src/clip0.avi";  // a file, not a folder
+  batch_.Start();
+  EXPECT_TRUE(fake_.jobs.empty());
+  EXPECT_EQ(host_.statuses, (QStringList{"Failed", "Ready"}));
+  EXPECT_TRUE(host_.details[0].startsWith("Cannot create a file in")) << host_.details[0].toStdString();
+  EXPECT_FALSE(batch_.Running());
 }

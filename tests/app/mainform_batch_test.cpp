@@ -73,6 +73,7 @@ TEST_F(BatchWindowTest, ConvertRunsTheListThroughTheWindow) {
   test::Touch(out_ + "/clip1.mp3");
   dialogs_.answers = {QMessageBox::No};
   dialogs_.saveFile = dir_.path() + "/elsewhere/picked.mp3";
+  QDir().mkpath(dir_.path() + "/elsewhere");
   form->Convert();
   EXPECT_TRUE(form->BatchRunning());
   EXPECT_FALSE(form->close());
@@ -95,7 +96,7 @@ TEST_F(BatchWindowTest, ConvertRunsTheListThroughTheWindow) {
   EXPECT_EQ(dialogs_.saveFilter, "MP3 files (*.mp3)|*.mp3");
   EXPECT_EQ(dialogs_.saveExt, "mp3");
   ASSERT_EQ(fake_->jobs.size(), 2u);
-  EXPECT_EQ(fake_->jobs[1].Output(), dir_.path() + "/elsewhere/picked.mp3");
+  EXPECT_EQ(form->Batch().JobTarget(), dir_.path() + "/elsewhere/picked.mp3");
 
   fake_->Finish(cError, false, "Invalid data found when processing input\n");
   EXPECT_EQ(Statuses(*form), (QStringList{"Done!", "Failed", "Ready"}));
@@ -147,7 +148,7 @@ TEST_F(BatchWindowTest, SameFolderModeNeedsNoOutputFolder) {
   AppConfig.output = dir_.path() + "/no such folder";
   form->Convert();
   ASSERT_EQ(fake_->jobs.size(), 1u);
-  EXPECT_EQ(fake_->jobs[0].Output(), dir_.path() + "/src/clip0.mp3");
+  EXPECT_EQ(form->Batch().JobTarget(), dir_.path() + "/src/clip0.mp3");
 }
 
 TEST_F(BatchWindowTest, AScanAloneIsNoRunningConversion) {
