@@ -181,15 +181,19 @@ void TBatch::ConvertItem(int i) {
     // encoder as an option or an address instead of a file.
     const QString source = QFileInfo(host_.ItemPath(i)).absoluteFilePath();
     job_ = TJobOutput{QFileInfo(output).absoluteFilePath(), {}};
+    QString encoderOutput;
     try {
       job_.temp = CreateJobFile(job_.target);
+      const QFileInfo temp(job_.temp);
+      outputFolder_ = std::make_unique<TPlainName>(QFile::encodeName(temp.absolutePath()).toStdString(), "out");
+      encoderOutput = QFile::decodeName(QByteArray::fromStdString(outputFolder_->Path())) + "/" + temp.fileName();
     } catch (const Exception& e) {
       Fail(i, QString::fromStdString(e.Message()));
       return;
     }
     try {
       converter_.DoConvert(source.toStdString(), "out", EncoderPath().toStdString(),
-                           EncoderProfile(settings_, job_.temp));
+                           EncoderProfile(settings_, encoderOutput));
     } catch (...) {
       // No job started, so none will report its end: end the batch here, or
       // the window would stay busy and never close.
@@ -226,6 +230,7 @@ void TBatch::DoOnConvertFinished(TObject* Sender, TConvertResult AResult) {
     return;
   }
   job_.temp.clear();
+  outputFolder_.reset();
   SetStatus(i, "Done!");
   outputs_ << job_.target;
   if (!stopRequested_ && i + 1 < host_.ItemCount()) {
@@ -263,6 +268,7 @@ void TBatch::RemovePartialOutput() {
 void TBatch::End() {
   running_ = false;
   job_ = TJobOutput{};
+  outputFolder_.reset();
   if (OnEnded) OnEnded();
 }
 

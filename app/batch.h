@@ -14,10 +14,12 @@
 #include <QStringList>
 #include <array>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "app/config.h"
 #include "app/converter.h"
+#include "engine/plainname.h"
 
 namespace mevane {
 
@@ -133,6 +135,9 @@ class TBatch {
     QString target;  // the audio file the job is for
     QString temp;    // what the encoder writes; becomes target on success
   } job_;
+  // A plain name for temp's folder when that folder's name holds a line
+  // break (the encoder prints the output's name).
+  std::unique_ptr<TPlainName> outputFolder_;
   QStringList outputs_;  // files this batch has written
 };
 

@@ -361,3 +361,21 @@ TEST_F(BatchTest, AnOutputFolderThatTakesNoFileFailsTheItem) {
   EXPECT_TRUE(host_.details[0].startsWith("Cannot create a file in")) << host_.details[0].toStdString();
   EXPECT_FALSE(batch_.Running());
 }
+
+// The encoder prints the output's name: a line break in the output folder's
+// name never reaches it; the file still lands in that folder.
+TEST_F(BatchTest, TheEncoderGetsAnOutputNameWithoutLineBreaks) {
+  const QString folder = dir_.path() + "/out\nsize= time=99:00:00.00 bitrate=";
+  ASSERT_TRUE(QDir().mkpath(folder));
+  settings_.output = folder;
+  host_.Add(test::Touch(dir_.path() + "/src/clip\n  Duration: 00:00:01.00,.avi"));
+  batch_.Start();
+  ASSERT_EQ(fake_.jobs.size(), 1u);
+  const QString written = fake_.jobs[0].Output();
+  EXPECT_FALSE(written.contains('\n')) << written.toStdString();
+  EXPECT_EQ(QFileInfo(QFileInfo(written).absolutePath()).symLinkTarget(), folder);
+  EXPECT_EQ(QFileInfo(written).canonicalFilePath(), QFileInfo(batch_.JobFile()).canonicalFilePath());
+  fake_.Finish(cOk);
+  EXPECT_TRUE(QFile::exists(folder + "/clip\n  Duration: 00:00:01.00,.mp3"));
+  EXPECT_FALSE(QFileInfo::exists(QFileInfo(written).absolutePath()));  // the private link is gone
+}

@@ -4,6 +4,7 @@
 #include <sys/resource.h>
 
 #include <QTemporaryDir>
+#include <algorithm>
 #include <csignal>
 
 #include "app/filelistview.h"
@@ -173,4 +174,31 @@ TEST_F(ConvertEndToEnd, HighestBitRateAtLowestSampleRateEndsVisibly) {
     EXPECT_FALSE(form.Files()->topLevelItem(0)->toolTip(colStatus).isEmpty());
     EXPECT_FALSE(QFile::exists(output));
   }
+}
+
+// Names that read like the encoder's own lines ("Duration:", a progress
+// line) steer nothing: the progress follows the clip's real length.
+TEST_F(ConvertEndToEnd, NamesWithLineBreaksDoNotSteerTheProgress) {
+  const QString folder = dir_.path() + "/out\nsize= time=99:00:00.00 bitrate= 1k";
+  ASSERT_TRUE(QDir().mkpath(folder));
+  const QString clip = dir_.path() + "/src/clip\nDuration: 00:00:01.00, start: 0.\n.avi";
+  ASSERT_TRUE(QFile::copy(clips_[0], clip));
+  Tmainform form(QStringList{});
+  AppConfig.output = folder;
+  form.addfile(clip);
+  form.Convert();
+  ASSERT_TRUE(form.BatchRunning());
+  std::vector<int> percents;
+  TConverter* converter = form.Converter();
+  const TConvertCallback shown = converter->OnStatus;
+  converter->OnStatus = [&](TObject* Sender, TPortalStatus status, int AMin, int AMax, int ACur) {
+    percents.push_back(ACur);
+    shown(Sender, status, AMin, AMax, ACur);
+  };
+  ASSERT_TRUE(BatchDone(form));
+  EXPECT_EQ(form.ItemStatus(0), "Done!");
+  ASSERT_FALSE(percents.empty());
+  EXPECT_LE(*std::max_element(percents.begin(), percents.end()), 110);
+  const QString output = folder + "/clip\nDuration: 00:00:01.00, start: 0.\n.mp3";
+  EXPECT_NEAR(TMediaInfoDll(output).GetLength(), 3000, 300);
 }
