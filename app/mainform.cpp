@@ -1,10 +1,13 @@
 #include "app/mainform.h"
 
+#include <dirent.h>
 #include <sys/stat.h>
+
+#include <climits>
+#include <memory>
 
 #include <QCloseEvent>
 #include <QCoreApplication>
-#include <QDirIterator>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileInfo>
@@ -24,6 +27,7 @@
 #include "platform/qt/shell.h"
 #include "platform/core/thread.h"
 #include "platform/core/version.h"
+#include "platform/core/videofile.h"
 #include "ui_mainform.h"
 
 namespace mevane {
@@ -337,22 +341,44 @@ void Tmainform::ScanFolder(const QString& StartFolder, bool ScanSubFolders,
                            std::vector<std::pair<quint64, quint64>>& chain) {
   if (breakthread) return;
   const QString folder = WithTrailingSlash(StartFolder);
+  const QByteArray rawFolder = QFile::encodeName(folder);
   // A folder that is already being scanned further up is a symbolic-link
   // loop: descending again would never end.
   struct stat st {};
-  if (::stat(QFile::encodeName(folder).constData(), &st) != 0) return;
+  if (::stat(rawFolder.constData(), &st) != 0) return;
   const std::pair<quint64, quint64> id{st.st_dev, st.st_ino};
   if (std::find(chain.begin(), chain.end(), id) != chain.end()) return;
   chain.push_back(id);
 
-  QDirIterator entries(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-  while (entries.hasNext() && !breakthread) {
-    entries.next();
-    const QFileInfo info = entries.fileInfo();
-    const QString name = info.fileName();
-    if (info.isDir()) {
+  // The entries as bytes, in the order the file system gives them: a name
+  // the program cannot carry is reported, not dropped unseen.
+  const std::unique_ptr<DIR, int (*)(DIR*)> entries(::opendir(rawFolder.constData()), ::closedir);
+  while (entries && !breakthread) {
+    const dirent* entry = ::readdir(entries.get());
+    if (!entry) break;
+    const QByteArray rawName(entry->d_name);
+    if (rawName == "." || rawName == "..") continue;
+    const QByteArray rawPath = rawFolder + rawName;
+    // Only what the scan would have taken is worth a word: video names,
+    // and folders when it descends.
+    const auto wanted = [&] {
+      const bool folderLike = entry->d_type == DT_DIR || entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN;
+      return IsVideoFileName(rawName.toStdString()) || (ScanSubFolders && folderLike);
+    };
+    if (!IsValidUtf8Name(rawName)) {
+      if (wanted()) ReportSkippedName(rawPath, "the name is not valid UTF-8");
+      continue;
+    }
+    if (rawPath.size() >= PATH_MAX) {
+      if (wanted()) ReportSkippedName(rawPath, "the path is longer than the system allows");
+      continue;
+    }
+    const QString name = QFile::decodeName(rawName);
+    struct stat entryStat {};
+    if (::stat(rawPath.constData(), &entryStat) != 0) continue;  // a dangling link
+    if (S_ISDIR(entryStat.st_mode)) {
       if (ScanSubFolders) ScanFolder(folder + name, ScanSubFolders, chain);
-    } else if (ismyfile(name) && IsRegularFile(folder + name)) {
+    } else if (ismyfile(name) && S_ISREG(entryStat.st_mode)) {
       try {
         addfile(folder + name);
       } catch (const std::exception&) {

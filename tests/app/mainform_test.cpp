@@ -1,7 +1,9 @@
 #include "app/mainform.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <QComboBox>
 #include <QGuiApplication>
@@ -9,6 +11,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QTreeWidget>
@@ -108,6 +111,49 @@ TEST_F(MainFormTest, FolderScanHonoursRecursionAndSurvivesASymlinkLoop) {
     const QStringList expected = recurse ? QStringList{"a", "b", "c"} : QStringList{"a"};
     EXPECT_EQ(names, expected) << "recurse " << recurse;
   }
+}
+
+// Names the program cannot carry (bytes that are not UTF-8, a path longer
+// than the system allows) are left out of the list, and the scan says so.
+TEST_F(MainFormTest, FolderScanReportsTheNamesItCannotTake) {
+  const QByteArray tree = QFile::encodeName(dir_.path() + "/odd");
+  test::Touch(dir_.path() + "/odd/good.avi");
+  const auto make = [](const QByteArray& path) {
+    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT, 0600);
+    ASSERT_GE(fd, 0) << path.constData();
+    ::close(fd);
+  };
+  make(tree + "/bad\xff.avi");
+  make(tree + "/bad\xfe.txt");  // no video: not worth a word
+  // A chain of folders deeper than PATH_MAX, made from inside.
+  const std::string segment(200, 'd');
+  int at = ::open(tree.constData(), O_RDONLY | O_DIRECTORY);
+  ASSERT_GE(at, 0);
+  for (int depth = 0; depth < 22; ++depth) {
+    ASSERT_EQ(::mkdirat(at, segment.c_str(), 0700), 0);
+    const int next = ::openat(at, segment.c_str(), O_RDONLY | O_DIRECTORY);
+    ::close(at);
+    ASSERT_GE(next, 0);
+    at = next;
+  }
+  const int deep = ::openat(at, "deep.avi", O_WRONLY | O_CREAT, 0600);
+  ASSERT_GE(deep, 0);
+  ::close(deep);
+  ::close(at);
+
+  TestForm form(QStringList{});
+  AppConfig.recurse = true;
+  testing::internal::CaptureStderr();
+  form.WMDropFiles({dir_.path() + "/odd"});
+  const bool done = ScanDone(form);
+  const std::string log = testing::internal::GetCapturedStderr();
+  // The deep tree goes with the test; QDir cannot reach its bottom.
+  QProcess::execute("rm", {"-rf", QString::fromUtf8(tree + "/" + QByteArray::fromStdString(segment))});
+  ASSERT_TRUE(done);
+  EXPECT_EQ(Captions(form), QStringList{"good"});
+  EXPECT_NE(log.find("odd/bad\\xFF.avi: the name is not valid UTF-8"), std::string::npos) << log;
+  EXPECT_EQ(log.find("bad\\xFE.txt"), std::string::npos) << log;
+  EXPECT_NE(log.find("the path is longer than the system allows"), std::string::npos) << log;
 }
 
 TEST_F(MainFormTest, DropDuringAScanJoinsTheRunningScan) {
