@@ -212,6 +212,11 @@ void TCustomEXPlayerControl::CreateSDLWindow() {
       SetLastErrorString(SdlError("SDL_SetRenderDrawColor: %s"));
     } else {
       failed = false;
+      SDL_RendererInfo info{};
+      if (SDL_GetRendererInfo(FRenderer, &info) == 0) {
+        FMaxTextureWidth = info.max_texture_width;
+        FMaxTextureHeight = info.max_texture_height;
+      }
       // Beside the program, not in the current folder, which is whatever the
       // file manager started us in.
       const QByteArray background =
@@ -361,7 +366,11 @@ bool TCustomEXPlayerControl::OpenVideo() {
   fCurrentSrcWidth = FVideoWidth;
   fCurrentSrcHeight = FVideoHeight;
   fCurrentPxFmt = FVideoCtx->pix_fmt;
-  CreateVideoTexture();
+  // A picture beyond the renderer's textures gets its texture at the first
+  // frame, at the displayed size.
+  if ((FMaxTextureWidth <= 0 || FVideoWidth <= FMaxTextureWidth) &&
+      (FMaxTextureHeight <= 0 || FVideoHeight <= FMaxTextureHeight))
+    CreateVideoTexture();
   ClearRenderer();
   SDL_RenderPresent(FRenderer);
   return true;
@@ -453,6 +462,8 @@ bool TCustomEXPlayerControl::Play(int AudioStreamIndex) {
   FVideoSynchPts = -1;
   FVideoSynchTime = -1;
   FEofSignalled = false;
+  FDroppedFrames = 0;
+  FShownFrames = 0;
   ++FPlaybackSerial;
   FPlaying = true;
   FPausing = false;

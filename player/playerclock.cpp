@@ -87,6 +87,7 @@ TVideoSelection SelectVideoFrame(TEXPlayerQueue& queue, double videoTimeBase, do
         sel.Waiting = true;
         return sel;
       case TFrameDue::Show:
+        if (sel.Chosen) ++sel.Skipped;
         sel.Chosen = queue.Del();  // a frame chosen before is freed here
         sel.ChosenTs = ts;
         continue;

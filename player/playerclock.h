@@ -64,6 +64,7 @@ struct TVideoSelection {
   int64_t ChosenTs = -1;  // its best-effort time stamp
   bool QueueEmpty = false;
   bool Waiting = false;   // stopped at a frame that is not due yet
+  int Skipped = 0;        // due frames passed over for a later one (shown too late)
 };
 
 // Takes every due frame from the queue, keeping only the latest; drops

@@ -130,7 +130,9 @@ class PlaybackEnvironment : public ::testing::Environment {
                                   "#EXT-X-ENDLIST\n") &&
          MakeLyingCodecTags() &&
          Generate("red.mp4", {"-f", "lavfi", "-i", "color=c=red:size=320x180:rate=25:duration=1", "-c:v", "libx264",
-                              "-pix_fmt", "yuv420p"});
+                              "-pix_fmt", "yuv420p"}) &&
+         Generate("red444.mp4", {"-f", "lavfi", "-i", "color=c=red:size=320x180:rate=25:duration=1", "-c:v",
+                                 "libx264", "-pix_fmt", "yuv444p"});
     static int argc = 1;
     static char name[] = "player_playback_tests";
     static char* argv[] = {name, nullptr};
@@ -442,11 +444,16 @@ TEST_F(QueuedEndTest, StaleEndOfFileDoesNotEndTheRunAfterASeek) {
 }
 
 // A red 16:9 picture in a square control: bars of the draw colour above and
-// below, the picture between.
-TEST_F(PlaybackTest, LetterboxAndPictureReadBackFromTheRenderer) {
+// below, the picture between; uploaded as decoded (4:2:0) or converted first
+// (4:4:4), the renderer scales it into the same place.
+class LetterboxTest : public PlaybackTest, public ::testing::WithParamInterface<const char*> {};
+
+INSTANTIATE_TEST_SUITE_P(Formats, LetterboxTest, ::testing::Values("red.mp4", "red444.mp4"));
+
+TEST_P(LetterboxTest, PictureAndBarsReadBackFromTheRenderer) {
   player->resize(200, 200);
   Pump(50);
-  player->SetUrl(Media("red.mp4"));
+  player->SetUrl(Media(GetParam()));
   ASSERT_TRUE(player->Play(-1));
   ASSERT_TRUE(WaitUntil([&] { return player->Position() >= 0; }, 3000));
   player->Pause();
