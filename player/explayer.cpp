@@ -464,6 +464,7 @@ bool TCustomEXPlayerControl::Play(int AudioStreamIndex) {
   FEofSignalled = false;
   FDroppedFrames = 0;
   FShownFrames = 0;
+  FWorstFrameLateness = 0;
   ++FPlaybackSerial;
   FPlaying = true;
   FPausing = false;

@@ -86,6 +86,8 @@ class TCustomEXPlayerControl : public QWidget {
   // How late, in seconds, the last frame was shown against the playback
   // clock (for measuring the synchronisation; 0 before the first frame).
   double LastFrameLateness() const { return FLastFrameLateness; }
+  // The largest such lateness, either way, since Play.
+  double WorstFrameLateness() const { return FWorstFrameLateness; }
   // Frames of this playback that were due but passed over for a later one.
   int DroppedFrames() const { return FDroppedFrames; }
   int ShownFrames() const { return FShownFrames; }
@@ -248,6 +250,7 @@ class TCustomEXPlayerControl : public QWidget {
   std::shared_ptr<int> FAlive = std::make_shared<int>(0);
   bool FWatchingNativeWindow = false;
   double FLastFrameLateness = 0;
+  double FWorstFrameLateness = 0;
   int FDroppedFrames = 0;
   int FShownFrames = 0;
   // The renderer's largest texture (0: no limit known).

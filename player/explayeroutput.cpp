@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QWindow>
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 extern "C" {
@@ -214,6 +215,7 @@ void TCustomEXPlayerControl::DoPaint(bool Minimized) {
     }
     FVideoPts = sel.ChosenTs;
     FLastFrameLateness = clockAtChoice - static_cast<double>(sel.ChosenTs) * FVideoTimeBase;
+    FWorstFrameLateness = std::max(FWorstFrameLateness, std::abs(FLastFrameLateness));
     sel.Chosen.reset();
   } else {
     PaintOverlays(FRenderer, present);
@@ -250,8 +252,8 @@ bool TCustomEXPlayerControl::ShowFrame(AVFrame& frame) {
   if (!FTexture) return false;
   // A picture already in the texture's format and size goes up as it is.
   const AVFrame* planes = &frame;
-  if (FVideoSwsCtx) {
-    if (!FVideoDecodeFrame) return false;
+  if (frame.format != FAVPixelFormat || w != frame.width || h != frame.height) {
+    if (!FVideoSwsCtx || !FVideoDecodeFrame) return false;
     AVFrame& out = *FVideoDecodeFrame;
     sws_scale(FVideoSwsCtx.get(), frame.data, frame.linesize, 0, frame.height, out.data, out.linesize);
     planes = &out;

@@ -262,30 +262,27 @@ int main(int argc, char** argv) {
     QTimer::singleShot(0, [] { QApplication::quit(); });
   };
 
-  double worstLateness = 0;
-  int shown = 0, dropped = 0;
+  // Checks now and then whether the span asked for has been played.
   QTimer sampler;
   QObject::connect(&sampler, &QTimer::timeout, [&] {
-    worstLateness = std::max(worstLateness, std::abs(player.LastFrameLateness()));
     reached = std::max(reached, player.Position());
-    shown = std::max(shown, player.ShownFrames());
-    dropped = std::max(dropped, player.DroppedFrames());
     if (seconds > 0 && reached >= seconds * 1000) QApplication::quit();
   });
   if (!player.Play(parser.value(audioOption).toInt())) {
     std::fprintf(stderr, "Play failed: %s\n", qPrintable(player.LastErrorString()));
     return 1;
   }
-  // Often enough to see every frame's offset (frames come every 16 ms or
-  // more), seldom enough to cost next to nothing.
-  sampler.start(10);
+  sampler.start(20);
   // Ends after S seconds of the clip, as ffplay's -t does; the wall clock only
   // bounds a playback that stalls.
   if (seconds > 0) QTimer::singleShot(static_cast<int>((seconds + 10) * 1000), [] { QApplication::quit(); });
   QApplication::exec();
+  reached = std::max(reached, player.Position());
+  const int shown = player.ShownFrames(), dropped = player.DroppedFrames();
+  const double worst = player.WorstFrameLateness();
   player.Stop();
   if (parser.isSet(statsOption))
-    std::printf("stats: shown=%d dropped=%d worst_offset_ms=%.1f reached_ms=%lld\n", shown, dropped,
-                worstLateness * 1000, static_cast<long long>(reached));
+    std::printf("stats: shown=%d dropped=%d worst_offset_ms=%.1f reached_ms=%lld\n", shown, dropped, worst * 1000,
+                static_cast<long long>(reached));
   return 0;
 }
