@@ -40,6 +40,18 @@ std::string Unescape(const std::string& s) {
   return out;
 }
 
+// A key path or value name as the store compares it: ASCII letters folded,
+// separators collapsed, none at either end.
+std::string Fold(const std::string& s) {
+  std::string r;
+  for (char c : s) {
+    if (c == '\\' && (r.empty() || r.back() == '\\')) continue;
+    r += (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+  }
+  while (!r.empty() && r.back() == '\\') r.pop_back();
+  return r;
+}
+
 const fs::path& Folder() {
   static const fs::path folder = [] {
     fs::path f = fs::temp_directory_path() / ("mevane-fuzz-registry-" + std::to_string(getpid()));
@@ -121,7 +133,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const auto written = after.find({"Software\\Pellmoor\\mevane\\Settings", "fuzz"});
   if (written == after.end() || written->second.second != "written") std::abort();
   for (const auto& [where, value] : before) {
-    if (where == written->first) continue;
+    // Key paths and value names are case-insensitive: any spelling of the
+    // written value is the written value.
+    if (Fold(where.first) == Fold(written->first.first) && Fold(where.second) == "fuzz") continue;
     const auto it = after.find(where);
     if (it == after.end() || it->second != value) std::abort();  // a write lost or changed a value
   }
