@@ -7,14 +7,15 @@
 // --stats prints, at the end, the frames shown and dropped, the worst offset
 // of a shown frame against the playback clock and the position reached.
 //
-// --bench compares whole processes: this program playing a 1080p clip
-// (generated with ffmpeg when no FILE is given) for S seconds (default 10) in
-// a 960 x 540 window, start-up and shutdown included, against ffplay showing
-// the same clip for the same time in a window of the same size. The two run
-// one after the other, in alternating order, N times (default 5); each pair
-// gives CPU, wall-time and peak-memory ratios, printed as min/median/max,
-// beside both sides' dropped frames and A/V offset. A pair counts only when
-// both sides exited normally and reached the end of the S seconds. Run it
+// --bench compares whole processes: this program playing a clip to its end
+// in a 960 x 540 window, start-up and shutdown included, against ffplay
+// playing the same clip to its end in a window of the same size. The clip is
+// FILE, or a 1080p clip of S seconds (default 10) generated with ffmpeg. The
+// two run one after the other, in alternating order, N times (default 5);
+// each pair gives CPU, wall-time and peak-memory ratios, printed as
+// min/median/max, beside both sides' dropped frames and A/V offset. A pair
+// counts only when both sides exited normally and reached the same point
+// (both decode the whole clip, nothing beyond it). Run it
 // under a real or virtual X display; SDL_AUDIODRIVER applies to both players.
 
 #include <fcntl.h>
@@ -157,7 +158,7 @@ int Bench(QString file, double seconds, int runs) {
   if (file.isEmpty()) {
     file = QDir(tmp.path()).filePath("bench1080p.mp4");
     std::fprintf(stderr, "generating %s\n", qPrintable(file));
-    const QString duration = QString::number(seconds + 2);
+    const QString duration = QString::number(seconds);
     if (!RunFfmpeg({"-f", "lavfi", "-i", "testsrc2=size=1920x1080:rate=30:duration=" + duration, "-f", "lavfi", "-i",
                     "sine=frequency=440:sample_rate=48000:duration=" + duration, "-c:v", "libx264", "-preset",
                     "veryfast", "-pix_fmt", "yuv420p", "-c:a", "aac", "-ac", "2", file})) {
@@ -166,13 +167,12 @@ int Bench(QString file, double seconds, int runs) {
     }
   }
   const QString self = QFileInfo("/proc/self/exe").canonicalFilePath();
-  const QString secs = QString::number(seconds);
   const QString size = QString("%1x%2").arg(kBenchWidth).arg(kBenchHeight);
-  const QStringList ours{file, "--seconds", secs, "--size", size, "--stats"};
-  const QStringList reference{"-hide_banner", "-loglevel", "error", "-stats", "-autoexit", "-t", secs, "-x",
+  const QStringList ours{file, "--size", size, "--stats"};
+  const QStringList reference{"-hide_banner", "-loglevel", "error", "-stats", "-autoexit", "-x",
                               QString::number(kBenchWidth), "-y", QString::number(kBenchHeight), file};
 
-  std::printf("%s, %.1f s in %s, %d pairs, alternating order\n", qPrintable(QFileInfo(file).fileName()), seconds,
+  std::printf("%s to its end in %s, %d pairs, alternating order\n", qPrintable(QFileInfo(file).fileName()),
               qPrintable(size), runs);
   std::printf("pair  first    ours: cpu s  wall s  MB  drop  off ms | ffplay: cpu s  wall s  MB  drop  off ms | cpu ratio\n");
   std::vector<double> cpuRatios, wallRatios, rssRatios;
@@ -188,8 +188,8 @@ int Bench(QString file, double seconds, int runs) {
       a = Spawn(self, ours, tmp.path());
     }
     const TPlayStats sa = OurStats(a), sb = ReferenceStats(b);
-    // The same work: both exited normally and played (nearly) all S seconds.
-    const bool same = a.ok && b.ok && sa.valid && sb.valid && sa.reached >= seconds - 0.5 && sb.reached >= seconds - 0.5;
+    // The same work: both exited normally and played to the same point.
+    const bool same = a.ok && b.ok && sa.valid && sb.valid && sa.reached > 0 && std::fabs(sa.reached - sb.reached) <= 0.5;
     std::printf("%4d  %-7s  %10.2f  %6.2f  %3ld  %4d  %6.1f | %12.2f  %6.2f  %3ld  %4d  %6.1f | ", i + 1,
                 oursFirst ? "ours" : "ffplay", a.cpu, a.wall, a.maxRssKb / 1024, sa.dropped, sa.worstOffsetMs, b.cpu,
                 b.wall, b.maxRssKb / 1024, sb.dropped, sb.worstOffsetMs);
