@@ -1,8 +1,16 @@
-// Draws a fixed scene of paths, gradients and text many times on the canvas
-// (GDI+ over a device context) and the same scene with QPainter on a QImage
-// of the same size, in the same run, and prints the time per frame of each
-// and their ratio. Run by hand: build/.../tools/mevane_canvas_bench [frames].
+// Draws a fixed scene of paths, gradients and text on the canvas (GDI+ over
+// a device context) and the same scene with QPainter on a QImage of the same
+// size. The sides take turns, sample after sample, canvas first and QPainter
+// first alternately; each pair of samples gives a ratio of wall time and one
+// of CPU time, printed as min/median/max. Before timing, the two pictures are
+// compared pixel by pixel (the text rows aside, which two text engines draw
+// differently), so that both sides are known to draw the same scene.
+//
+//   mevane_canvas_bench [frames per sample] [samples] [folder to save both pictures in]
 
+#include <time.h>
+
+#include <QDir>
 #include <QGuiApplication>
 #include <QImage>
 #include <QLinearGradient>
@@ -12,6 +20,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 #include "graphics/canvas/gpcanvas.h"
 #include "graphics/geometry/pathdata.h"
@@ -80,7 +89,9 @@ void PainterScene(QImage& image, const QPainterPath& star) {
   image.fill(Qt::white);
   QPainter p(&image);
   p.setRenderHint(QPainter::Antialiasing);
-  QLinearGradient linear(0, 0, 0, 64);
+  // Black to white across the band, as the canvas draws its default linear
+  // gradient into a rectangle.
+  QLinearGradient linear(0, 0, kSize, 0);
   linear.setColorAt(0, Qt::black);
   linear.setColorAt(1, Qt::white);
   p.fillRect(QRectF(0, 0, kSize, 64), linear);
@@ -99,19 +110,61 @@ void PainterScene(QImage& image, const QPainterPath& star) {
   p.drawText(QRectF(8, 220, 240, 30), QStringLiteral("Lumaro 1.0 - 12:34"));
 }
 
+constexpr int kTextTop = 216;  // rows from here on hold the text
+
+struct TSample {
+  double wallMs = 0;  // per frame
+  double cpuMs = 0;   // per frame, this process
+};
+
+double CpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
 template <typename F>
-double MillisecondsPerFrame(int frames, F draw) {
+TSample Sample(int frames, F draw) {
+  const double cpu0 = CpuMs();
   const auto start = std::chrono::steady_clock::now();
   for (int i = 0; i < frames; ++i) draw();
   const std::chrono::duration<double, std::milli> spent = std::chrono::steady_clock::now() - start;
-  return spent.count() / frames;
+  return {spent.count() / frames, (CpuMs() - cpu0) / frames};
+}
+
+// Share of the pixels above the text whose colours differ by more than a
+// quarter of the range in some channel, and the mean difference per channel.
+void Compare(const QImage& a, const QImage& b, double& farShare, double& meanDiff) {
+  long far = 0, count = 0;
+  double sum = 0;
+  for (int y = 0; y < kTextTop; ++y) {
+    for (int x = 0; x < kSize; ++x) {
+      const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+      const int d[3] = {std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)), std::abs(qBlue(p) - qBlue(q))};
+      far += std::max({d[0], d[1], d[2]}) > 64;
+      sum += d[0] + d[1] + d[2];
+      ++count;
+    }
+  }
+  farShare = static_cast<double>(far) / count;
+  meanDiff = sum / (3.0 * count);
+}
+
+struct TSpread {
+  double min = 0, median = 0, max = 0;
+};
+
+TSpread Spread(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return {values.front(), values[values.size() / 2], values.back()};
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   QGuiApplication app(argc, argv);
-  const int frames = argc > 1 ? std::max(1, std::atoi(argv[1])) : 1000;
+  const int frames = argc > 1 ? std::max(1, std::atoi(argv[1])) : 200;
+  const int samples = argc > 2 ? std::max(1, std::atoi(argv[2])) : 10;
   TGdiplusSession gdiplus;
   TAMPathData star;
   StarPath(star);
@@ -124,11 +177,44 @@ int main(int argc, char** argv) {
   canvas.Font().SetFontUnit(uPixel);
   QImage image(kSize, kSize, QImage::Format_ARGB32_Premultiplied);
 
-  CanvasScene(canvas, star);  // warm up both
+  // The same picture on both sides, or the times say nothing.
+  CanvasScene(canvas, star);
   PainterScene(image, qtStar);
-  const double canvasMs = MillisecondsPerFrame(frames, [&] { CanvasScene(canvas, star); });
-  const double painterMs = MillisecondsPerFrame(frames, [&] { PainterScene(image, qtStar); });
-  std::printf("frames: %d\ncanvas:   %.3f ms/frame\nQPainter: %.3f ms/frame\nratio canvas/QPainter: %.2f\n", frames,
-              canvasMs, painterMs, painterMs > 0 ? canvasMs / painterMs : 0.0);
-  return 0;
+  const QImage canvasPicture = dc.Snapshot().convertToFormat(QImage::Format_ARGB32);
+  const QImage painterPicture = image.convertToFormat(QImage::Format_ARGB32);
+  if (argc > 3) {
+    canvasPicture.save(QDir(argv[3]).filePath("canvas.png"));
+    painterPicture.save(QDir(argv[3]).filePath("qpainter.png"));
+  }
+  double farShare = 0, meanDiff = 0;
+  Compare(canvasPicture, painterPicture, farShare, meanDiff);
+  const bool same = farShare < 0.03 && meanDiff < 8;
+  std::printf("pictures: %.2f %% of the pixels above the text differ by more than 64, mean difference %.2f: %s\n",
+              farShare * 100, meanDiff, same ? "the same scene" : "NOT the same scene");
+
+  std::vector<double> wallRatios, cpuRatios;
+  double canvasWall = 0, painterWall = 0, canvasCpu = 0, painterCpu = 0;
+  for (int i = 0; i < samples; ++i) {
+    TSample c, p;
+    if (i % 2 == 0) {
+      c = Sample(frames, [&] { CanvasScene(canvas, star); });
+      p = Sample(frames, [&] { PainterScene(image, qtStar); });
+    } else {
+      p = Sample(frames, [&] { PainterScene(image, qtStar); });
+      c = Sample(frames, [&] { CanvasScene(canvas, star); });
+    }
+    wallRatios.push_back(c.wallMs / p.wallMs);
+    cpuRatios.push_back(c.cpuMs / p.cpuMs);
+    canvasWall += c.wallMs / samples;
+    painterWall += p.wallMs / samples;
+    canvasCpu += c.cpuMs / samples;
+    painterCpu += p.cpuMs / samples;
+  }
+  const TSpread wall = Spread(wallRatios), cpu = Spread(cpuRatios);
+  std::printf("%d samples of %d frames, alternating order\n", samples, frames);
+  std::printf("canvas:   %.3f ms/frame wall, %.3f ms/frame CPU (mean)\n", canvasWall, canvasCpu);
+  std::printf("QPainter: %.3f ms/frame wall, %.3f ms/frame CPU (mean)\n", painterWall, painterCpu);
+  std::printf("wall ratio canvas/QPainter  min %.3f  median %.3f  max %.3f\n", wall.min, wall.median, wall.max);
+  std::printf("CPU ratio canvas/QPainter   min %.3f  median %.3f  max %.3f\n", cpu.min, cpu.median, cpu.max);
+  return same ? 0 : 1;
 }

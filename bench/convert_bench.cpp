@@ -1,8 +1,9 @@
 // The encoder job's cost: the same clips converted by running the encoder
-// directly (its output thrown away) and through TPipeConvert, alternating,
-// clip by clip,
-// over several rounds. Prints the ratio of the median wall times and the CPU
-// time of this process during the jobs against the encoder's own.
+// directly and through TPipeConvert, one pair per clip, the two sides run
+// back to back in alternating order, over several rounds. Each pair must do
+// the same work: both succeed and write byte-identical files. Prints the
+// min/median/max of the pairs' wall-time ratios, the encoder's CPU on both
+// sides, and this process's CPU during the jobs against the encoder's own.
 //
 // Usage: mevane_convert_bench [clips] [seconds per clip] [rounds] [encoder]
 
@@ -17,6 +18,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -93,9 +96,23 @@ bool RunJob(TPipeConvert& converter, const std::string& encoder, const std::stri
   return ok;
 }
 
-double Median(std::vector<double> values) {
+struct TSpread {
+  double min = 0, median = 0, max = 0;
+};
+
+TSpread Spread(std::vector<double> values) {
+  if (values.empty()) return {};
   std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
+  return {values.front(), values[values.size() / 2], values.back()};
+}
+
+bool SameBytes(const std::string& a, const std::string& b) {
+  std::error_code error;
+  const auto size = fs::file_size(a, error);
+  if (error || size == 0 || fs::file_size(b, error) != size || error) return false;
+  std::ifstream fa(a, std::ios::binary), fb(b, std::ios::binary);
+  return std::equal(std::istreambuf_iterator<char>(fa), std::istreambuf_iterator<char>(),
+                    std::istreambuf_iterator<char>(fb), std::istreambuf_iterator<char>());
 }
 
 }  // namespace
@@ -135,56 +152,76 @@ int main(int argc, char** argv) {
       {"WAV", {"-vn", "-ac", "2", "-ar", "44100"}, ".wav"},
   };
 
-  std::printf("%d clips of %d s, %d rounds, encoder %s\n", clips, seconds, rounds, encoder.c_str());
-  bool worst = true;
+  std::printf("%d clips of %d s, %d rounds, encoder %s; one pair per clip and round, alternating order\n", clips,
+              seconds, rounds, encoder.c_str());
+  bool allSame = true;
   for (const auto& format : formats) {
-    std::vector<double> directWall, jobWall, ownCpuShare, directCpuShare;
+    std::vector<double> wallRatios, encoderCpuRatios, ownCpuShares;
+    double directWall = 0, jobWall = 0, directCpu = 0, jobCpu = 0;
+    int failed = 0, differing = 0, met = 0;
     TPipeConvert converter;
     for (int round = 0; round < rounds; ++round) {
-      Times d, j;
-      const auto add = [](Times& sum, const Times& t) {
-        sum.wall += t.wall;
-        sum.ownCpu += t.ownCpu;
-        sum.childCpu += t.childCpu;
-      };
       for (std::size_t i = 0; i < inputs.size(); ++i) {
         const std::string& input = inputs[i];
-        const std::string output = input + format.extension;
+        const std::string directOutput = input + ".direct" + format.extension;
+        const std::string jobOutput = input + ".job" + format.extension;
+        fs::remove(directOutput);
+        fs::remove(jobOutput);
+        int directCode = -1;
+        bool jobOk = false;
         const auto direct = [&] {
           std::vector<std::string> arguments = {encoder, "-y", "-i", input};
           arguments.insert(arguments.end(), format.arguments.begin(), format.arguments.end());
-          arguments.push_back(output);
-          return Measure([&] { RunDirect(arguments); });
+          arguments.push_back(directOutput);
+          return Measure([&] { directCode = RunDirect(arguments); });
         };
         const auto job = [&] {
           std::string profile;
           for (const std::string& a : format.arguments) profile += a + " ";
-          return Measure([&] { RunJob(converter, encoder, input, profile + QuoteArgument(output)); });
+          return Measure([&] { jobOk = RunJob(converter, encoder, input, profile + QuoteArgument(jobOutput)); });
         };
-        // Side by side per clip, in alternating order, so that a change of
-        // the machine's load and a warm cache fall on both sides alike.
+        // Back to back, in alternating order, so that a change of the
+        // machine's load and a warm cache fall on both sides alike.
+        Times d, j;
         if ((i + static_cast<std::size_t>(round)) % 2 == 0) {
-          add(d, direct());
-          add(j, job());
+          d = direct();
+          j = job();
         } else {
-          add(j, job());
-          add(d, direct());
+          j = job();
+          d = direct();
         }
+        if (directCode != 0 || !jobOk) {
+          ++failed;
+          continue;
+        }
+        if (!SameBytes(directOutput, jobOutput)) {
+          ++differing;
+          continue;
+        }
+        const double ratio = j.wall / d.wall;
+        const double ownShare = j.childCpu > 0 ? j.ownCpu / j.childCpu : 0;
+        wallRatios.push_back(ratio);
+        encoderCpuRatios.push_back(d.childCpu > 0 ? j.childCpu / d.childCpu : 0);
+        ownCpuShares.push_back(ownShare * 100);
+        directWall += d.wall;
+        jobWall += j.wall;
+        directCpu += d.childCpu;
+        jobCpu += j.childCpu + j.ownCpu;
+        met += ratio <= 1.02 && ownShare < 0.01;
       }
-      directWall.push_back(d.wall);
-      jobWall.push_back(j.wall);
-      ownCpuShare.push_back(j.childCpu > 0 ? j.ownCpu / j.childCpu : 0);
-      directCpuShare.push_back(d.childCpu > 0 ? d.ownCpu / d.childCpu : 0);
     }
-    const double ratio = Median(jobWall) / Median(directWall);
-    const double cpu = Median(ownCpuShare) * 100;
-    std::printf("%s: direct %.3f s, through the job %.3f s, wall ratio %.4f (%+.2f %%); "
-                "our CPU %.3f %% of the encoder's (starting it directly alone: %.3f %%)\n",
-                format.name, Median(directWall), Median(jobWall), ratio, (ratio - 1) * 100, cpu,
-                Median(directCpuShare) * 100);
-    worst = worst && ratio <= 1.02 && cpu < 1.0;
+    const int pairs = static_cast<int>(wallRatios.size());
+    const TSpread wall = Spread(wallRatios), cpu = Spread(encoderCpuRatios), own = Spread(ownCpuShares);
+    std::printf("%s: %d pairs with byte-identical output (%d failed, %d differed)\n", format.name, pairs, failed,
+                differing);
+    std::printf("  wall ratio job/direct      min %.4f  median %.4f  max %.4f   (totals %.2f s / %.2f s)\n", wall.min,
+                wall.median, wall.max, jobWall, directWall);
+    std::printf("  encoder CPU job/direct     min %.4f  median %.4f  max %.4f   (total CPU with ours %.2f s / %.2f s)\n",
+                cpu.min, cpu.median, cpu.max, jobCpu, directCpu);
+    std::printf("  our CPU, %% of the encoder's min %.3f  median %.3f  max %.3f\n", own.min, own.median, own.max);
+    std::printf("  targets (wall within 2 %%, our CPU under 1 %%) met in %d of %d pairs\n", met, pairs);
+    allSame = allSame && failed == 0 && differing == 0 && pairs > 0;
   }
-  std::printf("targets (wall within 2 %%, our CPU under 1 %%): %s\n", worst ? "met" : "missed");
   fs::remove_all(dir);
-  return 0;
+  return allSame ? 0 : 1;
 }

@@ -2,8 +2,8 @@
 // The preview player control: plays one media file inside its own native
 // window area. A read thread demuxes and decodes into two frame queues; SDL's
 // audio callback plays the sound and drives the clock; a main-thread timer
-// repaints, and each paint shows the video frame that is due, scaled into a
-// texture of the displayed size and letterboxed.
+// repaints, and each paint shows the video frame that is due: uploaded at
+// its decoded size and scaled by the renderer into the letterbox.
 //
 // Threads: the commands, the timer, painting, the texture and the scaler run
 // on the main thread. The read thread owns the decoders while it runs; the
@@ -34,6 +34,10 @@
 namespace mevane {
 
 class TReadThread;
+
+// The text a playback keeps when a stream or a frame has no picture format
+// or size that could be shown.
+inline const QString kNoUsablePicture = QStringLiteral("Video-stream has no usable pixel format or size.");
 
 class TCustomEXPlayerControl : public QWidget {
   Q_OBJECT
@@ -82,6 +86,11 @@ class TCustomEXPlayerControl : public QWidget {
   // How late, in seconds, the last frame was shown against the playback
   // clock (for measuring the synchronisation; 0 before the first frame).
   double LastFrameLateness() const { return FLastFrameLateness; }
+  // The largest such lateness, either way, since Play.
+  double WorstFrameLateness() const { return FWorstFrameLateness; }
+  // Frames of this playback that were due but passed over for a later one.
+  int DroppedFrames() const { return FDroppedFrames; }
+  int ShownFrames() const { return FShownFrames; }
   bool AudioAvailable() const { return FAudioStreamIndex >= 0; }
   bool VideoAvailable() const { return FVideoStreamIndex >= 0; }
 
@@ -133,6 +142,10 @@ class TCustomEXPlayerControl : public QWidget {
   bool ShowFrame(AVFrame& frame);
   static bool SDLReadyForPaint();
   void CreateVideoTexture();
+  // The texture holds the decoded picture and the renderer scales it into
+  // place; only a picture beyond the renderer's texture size is shrunk to
+  // the displayed size rd first.
+  void TextureSize(const AVFrame& frame, const TVideoRect& rd, int& w, int& h) const;
   // Fills the renderer with the draw colour behind picture and background.
   void ClearRenderer();
   TVideoRect calcvideosize(int w, int h) const;
@@ -237,6 +250,12 @@ class TCustomEXPlayerControl : public QWidget {
   std::shared_ptr<int> FAlive = std::make_shared<int>(0);
   bool FWatchingNativeWindow = false;
   double FLastFrameLateness = 0;
+  double FWorstFrameLateness = 0;
+  int FDroppedFrames = 0;
+  int FShownFrames = 0;
+  // The renderer's largest texture (0: no limit known).
+  int FMaxTextureWidth = 0;
+  int FMaxTextureHeight = 0;
 };
 
 using TEXPlayerControlEof = std::function<void(QObject* Sender, bool& handled)>;

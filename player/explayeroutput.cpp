@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QWindow>
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 extern "C" {
@@ -199,6 +200,7 @@ void TCustomEXPlayerControl::DoPaint(bool Minimized) {
         FVideoQueue->Count() < std::max(FMaxVideoFrames, 15))
       FVideoQueue->Grow();
   }
+  FDroppedFrames += sel.Skipped;
   if (sel.Chosen) {
     if (FVideoShowNextFrame.load()) {
       if (FPausing.load()) {
@@ -207,9 +209,13 @@ void TCustomEXPlayerControl::DoPaint(bool Minimized) {
       }
       FVideoShowNextFrame = false;
     }
-    if (!Minimized && ShowFrame(*sel.Chosen)) present = true;
+    if (!Minimized && ShowFrame(*sel.Chosen)) {
+      present = true;
+      ++FShownFrames;
+    }
     FVideoPts = sel.ChosenTs;
     FLastFrameLateness = clockAtChoice - static_cast<double>(sel.ChosenTs) * FVideoTimeBase;
+    FWorstFrameLateness = std::max(FWorstFrameLateness, std::abs(FLastFrameLateness));
     sel.Chosen.reset();
   } else {
     PaintOverlays(FRenderer, present);
@@ -219,6 +225,11 @@ void TCustomEXPlayerControl::DoPaint(bool Minimized) {
 }
 
 bool TCustomEXPlayerControl::ShowFrame(AVFrame& frame) {
+  // A damaged frame leaves the last picture as it was.
+  if (!UsablePicture(frame.format, frame.width, frame.height)) {
+    SetLastErrorString(kNoUsablePicture);
+    return false;
+  }
   // Sizes and format come from the frame itself: the decoder may already be
   // further on, and a stream may change its picture size.
   const AVRational streamSar = ValidRatio(FStreamSar);
@@ -227,21 +238,28 @@ bool TCustomEXPlayerControl::ShowFrame(AVFrame& frame) {
   FVideoHeight = frame.height;
   const TVideoRect rd = calcvideosize(frame.width, frame.height);
   if (rd.w <= 0 || rd.h <= 0) return false;  // no room to show anything
-  if (rd.w != fCurrentWidth || rd.h != fCurrentHeight || frame.format != fCurrentPxFmt ||
-      frame.width != fCurrentSrcWidth || frame.height != fCurrentSrcHeight || !FTexture || !FVideoSwsCtx ||
-      !FVideoDecodeFrame) {
-    fCurrentWidth = rd.w;
-    fCurrentHeight = rd.h;
+  int w = 0, h = 0;
+  TextureSize(frame, rd, w, h);
+  if (w != fCurrentWidth || h != fCurrentHeight || frame.format != fCurrentPxFmt || frame.width != fCurrentSrcWidth ||
+      frame.height != fCurrentSrcHeight || !FTexture) {
+    fCurrentWidth = w;
+    fCurrentHeight = h;
     fCurrentPxFmt = frame.format;
     fCurrentSrcWidth = frame.width;
     fCurrentSrcHeight = frame.height;
     CreateVideoTexture();
   }
-  if (!FVideoSwsCtx || !FVideoDecodeFrame || !FTexture) return false;
-  AVFrame& out = *FVideoDecodeFrame;
-  sws_scale(FVideoSwsCtx.get(), frame.data, frame.linesize, 0, frame.height, out.data, out.linesize);
-  if (SDL_UpdateYUVTexture(FTexture, nullptr, out.data[0], out.linesize[0], out.data[1], out.linesize[1],
-                           out.data[2], out.linesize[2]) < 0) {
+  if (!FTexture) return false;
+  // A picture already in the texture's format and size goes up as it is.
+  const AVFrame* planes = &frame;
+  if (frame.format != FAVPixelFormat || w != frame.width || h != frame.height) {
+    if (!FVideoSwsCtx || !FVideoDecodeFrame) return false;
+    AVFrame& out = *FVideoDecodeFrame;
+    sws_scale(FVideoSwsCtx.get(), frame.data, frame.linesize, 0, frame.height, out.data, out.linesize);
+    planes = &out;
+  }
+  if (SDL_UpdateYUVTexture(FTexture, nullptr, planes->data[0], planes->linesize[0], planes->data[1],
+                           planes->linesize[1], planes->data[2], planes->linesize[2]) < 0) {
     SetLastErrorString(QString::fromStdString(FormatMessage("SDL_UpdateYUVTexture: %s", SDL_GetError())));
     return false;
   }
@@ -250,24 +268,40 @@ bool TCustomEXPlayerControl::ShowFrame(AVFrame& frame) {
   return true;
 }
 
+void TCustomEXPlayerControl::TextureSize(const AVFrame& frame, const TVideoRect& rd, int& w, int& h) const {
+  const bool fits = (FMaxTextureWidth <= 0 || frame.width <= FMaxTextureWidth) &&
+                    (FMaxTextureHeight <= 0 || frame.height <= FMaxTextureHeight);
+  w = fits ? frame.width : rd.w;
+  h = fits ? frame.height : rd.h;
+}
+
 void TCustomEXPlayerControl::CreateVideoTexture() {
-  // The cached context is reused, or freed when it cannot serve.
-  FVideoSwsCtx.reset(sws_getCachedContext(FVideoSwsCtx.release(), fCurrentSrcWidth, fCurrentSrcHeight,
-                                          static_cast<AVPixelFormat>(fCurrentPxFmt), fCurrentWidth, fCurrentHeight,
-                                          FAVPixelFormat, SWS_BILINEAR, nullptr, nullptr, nullptr));
-  FVideoDecodeFrame = NewFrame();
-  if (!FVideoDecodeFrame) {
-    SetLastErrorString("Video-decode-frame could not be allocated.");
-  } else {
-    FVideoDecodeFrame->width = fCurrentWidth;
-    FVideoDecodeFrame->height = fCurrentHeight;
-    FVideoDecodeFrame->format = FAVPixelFormat;
-    if (fCurrentWidth <= 0 || fCurrentHeight <= 0 || av_frame_get_buffer(FVideoDecodeFrame.get(), 0) < 0) {
-      SetLastErrorString("paint:av_frame_get_buffer");
-      FVideoDecodeFrame.reset();
+  // The scaler is needed only to change the format or to shrink a picture
+  // too large for a texture; the cached context is reused, or freed when it
+  // cannot serve.
+  const bool convert = fCurrentPxFmt != FAVPixelFormat || fCurrentWidth != fCurrentSrcWidth ||
+                       fCurrentHeight != fCurrentSrcHeight;
+  if (convert) {
+    FVideoSwsCtx.reset(sws_getCachedContext(FVideoSwsCtx.release(), fCurrentSrcWidth, fCurrentSrcHeight,
+                                            static_cast<AVPixelFormat>(fCurrentPxFmt), fCurrentWidth, fCurrentHeight,
+                                            FAVPixelFormat, SWS_BILINEAR, nullptr, nullptr, nullptr));
+    FVideoDecodeFrame = NewFrame();
+    if (!FVideoDecodeFrame) {
+      SetLastErrorString("Video-decode-frame could not be allocated.");
     } else {
-      std::memset(FVideoDecodeFrame->buf[0]->data, 0, FVideoDecodeFrame->buf[0]->size);
+      FVideoDecodeFrame->width = fCurrentWidth;
+      FVideoDecodeFrame->height = fCurrentHeight;
+      FVideoDecodeFrame->format = FAVPixelFormat;
+      if (fCurrentWidth <= 0 || fCurrentHeight <= 0 || av_frame_get_buffer(FVideoDecodeFrame.get(), 0) < 0) {
+        SetLastErrorString("paint:av_frame_get_buffer");
+        FVideoDecodeFrame.reset();
+      } else {
+        std::memset(FVideoDecodeFrame->buf[0]->data, 0, FVideoDecodeFrame->buf[0]->size);
+      }
     }
+  } else {
+    FVideoSwsCtx.reset();
+    FVideoDecodeFrame.reset();
   }
   if (FTexture) SDL_DestroyTexture(FTexture);
   FTexture = nullptr;

@@ -20,6 +20,10 @@ struct TVideoRect {
   int h = 0;
 };
 
+// A picture the scaler can take: a known source format it reads and a size
+// the library accepts. Anything else would abort inside the scaler.
+bool UsablePicture(int format, int w, int h);
+
 // Fits a w x h picture with the sample aspect ratio sar into a control of
 // controlWidth x controlHeight, keeping its aspect and centred. An empty
 // rectangle when the picture or the control has no area.
@@ -60,6 +64,7 @@ struct TVideoSelection {
   int64_t ChosenTs = -1;  // its best-effort time stamp
   bool QueueEmpty = false;
   bool Waiting = false;   // stopped at a frame that is not due yet
+  int Skipped = 0;        // due frames passed over for a later one (shown too late)
 };
 
 // Takes every due frame from the queue, keeping only the latest; drops

@@ -1,17 +1,25 @@
 // Plays a media file in a window with the preview player control.
 //
-//   mevane-play FILE [--audio N] [--mute] [--seconds S]
-//   mevane-play --bench [--seconds S] [FILE]
+//   mevane-play FILE [--audio N] [--mute] [--seconds S] [--size WxH] [--stats]
+//   mevane-play --bench [--seconds S] [--runs N] [FILE]
 //
-// --bench plays a 1080p test clip (generated with ffmpeg when no FILE is
-// given) for S seconds (default 10) in a 960 x 540 window and prints the
-// player's CPU time against references run right after it on the same clip:
-// ffplay showing it in a window of the same size (the like-for-like
-// reference: decoding, scaling and presenting; used when ffplay is
-// installed) and ffmpeg decoding both streams to nothing. It also prints the
-// worst lateness of a shown frame against the playback clock. Run it under a
-// real or virtual X display; SDL_AUDIODRIVER applies to both players.
+// --seconds S stops after S seconds of the clip.
+// --stats prints, at the end, the frames shown and dropped, the worst offset
+// of a shown frame against the playback clock and the position reached.
+//
+// --bench compares whole processes: this program playing a clip to its end
+// in a 960 x 540 window, start-up and shutdown included, against ffplay
+// playing the same clip to its end in a window of the same size. The clip is
+// FILE, or a 1080p clip of S seconds (default 10) generated with ffmpeg. The
+// two run one after the other, in alternating order, N times (default 5);
+// each pair gives CPU, wall-time and peak-memory ratios, printed as
+// min/median/max, beside both sides' dropped frames and A/V offset. A pair
+// counts only when both sides exited normally and reached the same point
+// (both decode the whole clip, nothing beyond it). Run it
+// under a real or virtual X display; SDL_AUDIODRIVER applies to both players.
 
+#include <fcntl.h>
+#include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -19,39 +27,198 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <algorithm>
+#include <chrono>
+#include <cmath>
 #include <cstdio>
-#include <functional>
-#include <QStandardPaths>
+#include <vector>
 
 #include "platform/qt/qtsync.h"
 #include "player/explayer.h"
 
+extern char** environ;
+
 namespace {
 
-double CpuSeconds(int who) {
+constexpr int kBenchWidth = 960;
+constexpr int kBenchHeight = 540;
+
+// One child process: its exit, its own CPU and memory, and what it printed.
+struct TRun {
+  bool ok = false;
+  double wall = 0;  // seconds
+  double cpu = 0;   // seconds, user + system, all threads
+  long maxRssKb = 0;
+  QByteArray out;
+  QByteArray err;
+};
+
+double Seconds(const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6; }
+
+TRun Spawn(const QString& program, const QStringList& args, const QString& dir) {
+  TRun run;
+  const QByteArray outPath = QFile::encodeName(QDir(dir).filePath("child.out"));
+  const QByteArray errPath = QFile::encodeName(QDir(dir).filePath("child.err"));
+  std::vector<QByteArray> storage{QFile::encodeName(program)};
+  for (const QString& a : args) storage.push_back(a.toLocal8Bit());
+  std::vector<char*> argv;
+  for (QByteArray& a : storage) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, outPath.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  posix_spawn_file_actions_addopen(&actions, 2, errPath.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  const auto start = std::chrono::steady_clock::now();
+  pid_t pid = 0;
+  const int error = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (error != 0) return run;
+  int status = 0;
   rusage usage{};
-  getrusage(who, &usage);
-  return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+  while (wait4(pid, &status, 0, &usage) < 0) {
+  }
+  run.wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  run.cpu = Seconds(usage.ru_utime) + Seconds(usage.ru_stime);
+  run.maxRssKb = usage.ru_maxrss;
+  run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  QFile out(QFile::decodeName(outPath)), err(QFile::decodeName(errPath));
+  if (out.open(QIODevice::ReadOnly)) run.out = out.readAll();
+  if (err.open(QIODevice::ReadOnly)) run.err = err.readAll();
+  return run;
 }
 
-bool Run(const QString& program, const QStringList& args) {
+// What a player said about its playback.
+struct TPlayStats {
+  bool valid = false;
+  double reached = 0;  // seconds of the clip played
+  int dropped = 0;
+  double worstOffsetMs = 0;
+};
+
+// Our player's --stats line.
+TPlayStats OurStats(const TRun& run) {
+  TPlayStats stats;
+  const QRegularExpression line(R"(stats: shown=(\d+) dropped=(\d+) worst_offset_ms=([0-9.]+) reached_ms=(-?\d+))");
+  const auto m = line.match(QString::fromLocal8Bit(run.out));
+  if (!m.hasMatch()) return stats;
+  stats.valid = true;
+  stats.dropped = m.captured(2).toInt();
+  stats.worstOffsetMs = m.captured(3).toDouble();
+  stats.reached = m.captured(4).toDouble() / 1000;
+  return stats;
+}
+
+// ffplay's status lines ("  4.98 A-V: -0.007 fd=   2 ..."): the last clock,
+// the frames it dropped, the largest A/V difference it reported.
+TPlayStats ReferenceStats(const TRun& run) {
+  TPlayStats stats;
+  const QRegularExpression line(R"(^\s*(-?[0-9.]+) A-V:\s*(-?[0-9.]+) fd=\s*(\d+))");
+  for (const QString& part : QString::fromLocal8Bit(run.err).split(QRegularExpression("[\r\n]"))) {
+    const auto m = line.match(part);
+    if (!m.hasMatch()) continue;
+    stats.valid = true;
+    stats.reached = std::max(stats.reached, m.captured(1).toDouble());
+    stats.worstOffsetMs = std::max(stats.worstOffsetMs, std::fabs(m.captured(2).toDouble()) * 1000);
+    stats.dropped = m.captured(3).toInt();
+  }
+  return stats;
+}
+
+struct TSpread {
+  double min = 0, median = 0, max = 0;
+};
+
+TSpread Spread(std::vector<double> values) {
+  if (values.empty()) return {};
+  std::sort(values.begin(), values.end());
+  return {values.front(), values[values.size() / 2], values.back()};
+}
+
+bool RunFfmpeg(const QStringList& args) {
   QProcess process;
   process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-  process.start(program, QStringList{"-hide_banner", "-loglevel", "error"} + args);
+  process.start("ffmpeg", QStringList{"-hide_banner", "-loglevel", "error", "-y"} + args);
   return process.waitForFinished(-1) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
 }
 
-bool RunFfmpeg(const QStringList& args) { return Run("ffmpeg", QStringList{"-y"} + args); }
+int Bench(QString file, double seconds, int runs) {
+  if (QStandardPaths::findExecutable("ffplay").isEmpty()) {
+    std::fprintf(stderr, "ffplay is not installed: nothing to compare with\n");
+    return 2;
+  }
+  QTemporaryDir tmp;
+  if (file.isEmpty()) {
+    file = QDir(tmp.path()).filePath("bench1080p.mp4");
+    std::fprintf(stderr, "generating %s\n", qPrintable(file));
+    const QString duration = QString::number(seconds);
+    if (!RunFfmpeg({"-f", "lavfi", "-i", "testsrc2=size=1920x1080:rate=30:duration=" + duration, "-f", "lavfi", "-i",
+                    "sine=frequency=440:sample_rate=48000:duration=" + duration, "-c:v", "libx264", "-preset",
+                    "veryfast", "-pix_fmt", "yuv420p", "-c:a", "aac", "-ac", "2", file})) {
+      std::fprintf(stderr, "could not generate the clip\n");
+      return 2;
+    }
+  }
+  const QString self = QFileInfo("/proc/self/exe").canonicalFilePath();
+  const QString size = QString("%1x%2").arg(kBenchWidth).arg(kBenchHeight);
+  const QStringList ours{file, "--size", size, "--stats"};
+  const QStringList reference{"-hide_banner", "-loglevel", "error", "-stats", "-autoexit", "-x",
+                              QString::number(kBenchWidth), "-y", QString::number(kBenchHeight), file};
 
-// CPU seconds a child run costs.
-double ChildCpu(const std::function<bool()>& run, bool& ok) {
-  const double before = CpuSeconds(RUSAGE_CHILDREN);
-  ok = run();
-  return CpuSeconds(RUSAGE_CHILDREN) - before;
+  std::printf("%s to its end in %s, %d pairs, alternating order\n", qPrintable(QFileInfo(file).fileName()),
+              qPrintable(size), runs);
+  std::printf("pair  first    ours: cpu s  wall s  MB  drop  off ms | ffplay: cpu s  wall s  MB  drop  off ms | cpu ratio\n");
+  std::vector<double> cpuRatios, wallRatios, rssRatios;
+  int met = 0, offsetMet = 0, dropMet = 0;
+  for (int i = 0; i < runs; ++i) {
+    TRun a, b;
+    const bool oursFirst = i % 2 == 0;
+    if (oursFirst) {
+      a = Spawn(self, ours, tmp.path());
+      b = Spawn("ffplay", reference, tmp.path());
+    } else {
+      b = Spawn("ffplay", reference, tmp.path());
+      a = Spawn(self, ours, tmp.path());
+    }
+    const TPlayStats sa = OurStats(a), sb = ReferenceStats(b);
+    // The same work: both exited normally and played to the same point.
+    const bool same = a.ok && b.ok && sa.valid && sb.valid && sa.reached > 0 && std::fabs(sa.reached - sb.reached) <= 0.5;
+    std::printf("%4d  %-7s  %10.2f  %6.2f  %3ld  %4d  %6.1f | %12.2f  %6.2f  %3ld  %4d  %6.1f | ", i + 1,
+                oursFirst ? "ours" : "ffplay", a.cpu, a.wall, a.maxRssKb / 1024, sa.dropped, sa.worstOffsetMs, b.cpu,
+                b.wall, b.maxRssKb / 1024, sb.dropped, sb.worstOffsetMs);
+    if (!same || b.cpu <= 0) {
+      std::printf("not the same work (exit %d/%d, reached %.2f/%.2f s): left out\n", a.ok, b.ok, sa.reached,
+                  sb.reached);
+      continue;
+    }
+    const double ratio = a.cpu / b.cpu;
+    std::printf("%.3f\n", ratio);
+    cpuRatios.push_back(ratio);
+    wallRatios.push_back(a.wall / b.wall);
+    rssRatios.push_back(b.maxRssKb > 0 ? static_cast<double>(a.maxRssKb) / b.maxRssKb : 0);
+    met += ratio <= 0.95;
+    offsetMet += sa.worstOffsetMs < 40;
+    dropMet += sa.dropped <= sb.dropped;
+  }
+  const int pairs = static_cast<int>(cpuRatios.size());
+  if (pairs == 0) {
+    std::printf("no pair did the same work\n");
+    return 1;
+  }
+  const TSpread cpu = Spread(cpuRatios), wall = Spread(wallRatios), rss = Spread(rssRatios);
+  std::printf("CPU ratio ours/ffplay   min %.3f  median %.3f  max %.3f\n", cpu.min, cpu.median, cpu.max);
+  std::printf("wall ratio              min %.3f  median %.3f  max %.3f\n", wall.min, wall.median, wall.max);
+  std::printf("peak memory ratio       min %.3f  median %.3f  max %.3f\n", rss.min, rss.median, rss.max);
+  std::printf("targets: CPU <= 0.95 in %d of %d pairs; offset < 40 ms in %d of %d; no more drops than ffplay in %d of %d\n",
+              met, pairs, offsetMet, pairs, dropMet, pairs);
+  return 0;
 }
 
 }  // namespace
@@ -66,77 +233,56 @@ int main(int argc, char** argv) {
   parser.addPositionalArgument("file", "The media file to play.");
   const QCommandLineOption audioOption("audio", "Audio stream number (-1: the best).", "N", "-1");
   const QCommandLineOption muteOption("mute", "Play without sound.");
-  const QCommandLineOption secondsOption("seconds", "Stop after S seconds.", "S");
-  const QCommandLineOption benchOption("bench", "Measure CPU time and synchronisation.");
-  parser.addOptions({audioOption, muteOption, secondsOption, benchOption});
+  const QCommandLineOption secondsOption("seconds", "Stop after S seconds of the clip.", "S");
+  const QCommandLineOption sizeOption("size", "Window size.", "WxH", "640x360");
+  const QCommandLineOption statsOption("stats", "Print frames shown and dropped and the worst offset at the end.");
+  const QCommandLineOption benchOption("bench", "Compare CPU, memory and synchronisation with ffplay.");
+  const QCommandLineOption runsOption("runs", "Pairs of runs for --bench.", "N", "5");
+  parser.addOptions({audioOption, muteOption, secondsOption, sizeOption, statsOption, benchOption, runsOption});
   parser.process(app);
 
-  const bool bench = parser.isSet(benchOption);
-  const double seconds = parser.value(secondsOption).toDouble() > 0 ? parser.value(secondsOption).toDouble()
-                                                                     : (bench ? 10.0 : 0.0);
-  QString file = parser.positionalArguments().value(0);
-  QTemporaryDir tmp;
-  if (file.isEmpty() && bench) {
-    file = QDir(tmp.path()).filePath("bench1080p.mp4");
-    std::fprintf(stderr, "generating %s\n", qPrintable(file));
-    const QString duration = QString::number(seconds + 2);
-    if (!RunFfmpeg({"-f", "lavfi", "-i", "testsrc2=size=1920x1080:rate=30:duration=" + duration, "-f", "lavfi",
-                    "-i", "sine=frequency=440:sample_rate=48000:duration=" + duration, "-c:v", "libx264",
-                    "-preset", "veryfast", "-pix_fmt", "yuv420p", "-c:a", "aac", "-ac", "2", file})) {
-      std::fprintf(stderr, "could not generate the clip\n");
-      return 2;
-    }
-  }
-  if (file.isEmpty()) parser.showHelp(2);
+  const double seconds = parser.value(secondsOption).toDouble();
+  if (parser.isSet(benchOption))
+    return Bench(parser.positionalArguments().value(0), seconds > 0 ? seconds : 10.0,
+                 std::max(1, parser.value(runsOption).toInt()));
 
+  const QString file = parser.positionalArguments().value(0);
+  if (file.isEmpty()) parser.showHelp(2);
+  const QStringList size = parser.value(sizeOption).split('x');
   mevane::TEXPlayerControl player;
-  player.resize(bench ? 960 : 640, bench ? 540 : 360);
+  player.resize(std::max(1, size.value(0).toInt()), std::max(1, size.value(1).toInt()));
   player.setWindowTitle(QFileInfo(file).fileName());
   player.show();
   QApplication::processEvents();
   player.SetUrl(file);
   player.SetMute(parser.isSet(muteOption));
-  player.OnEof = [](QObject*, bool&) { QTimer::singleShot(0, [] { QApplication::quit(); }); };
+  int64_t reached = -1;
+  player.OnEof = [&](QObject*, bool&) {
+    reached = std::max(reached, player.Duration());
+    QTimer::singleShot(0, [] { QApplication::quit(); });
+  };
 
-  double worstLateness = 0;
+  // Checks now and then whether the span asked for has been played.
   QTimer sampler;
   QObject::connect(&sampler, &QTimer::timeout, [&] {
-    worstLateness = std::max(worstLateness, std::abs(player.LastFrameLateness()));
+    reached = std::max(reached, player.Position());
+    if (seconds > 0 && reached >= seconds * 1000) QApplication::quit();
   });
-
-  const double cpuBefore = CpuSeconds(RUSAGE_SELF);
   if (!player.Play(parser.value(audioOption).toInt())) {
     std::fprintf(stderr, "Play failed: %s\n", qPrintable(player.LastErrorString()));
     return 1;
   }
-  sampler.start(5);
-  if (seconds > 0) QTimer::singleShot(static_cast<int>(seconds * 1000), [] { QApplication::quit(); });
+  sampler.start(20);
+  // Ends after S seconds of the clip, as ffplay's -t does; the wall clock only
+  // bounds a playback that stalls.
+  if (seconds > 0) QTimer::singleShot(static_cast<int>((seconds + 10) * 1000), [] { QApplication::quit(); });
   QApplication::exec();
-  const double cpuPlayer = CpuSeconds(RUSAGE_SELF) - cpuBefore;
+  reached = std::max(reached, player.Position());
+  const int shown = player.ShownFrames(), dropped = player.DroppedFrames();
+  const double worst = player.WorstFrameLateness();
   player.Stop();
-  if (!bench) return 0;
-
-  const QString secs = QString::number(seconds);
-  bool ok = false;
-  const double cpuDecode = ChildCpu([&] { return RunFfmpeg({"-t", secs, "-i", file, "-f", "null", "-"}); }, ok);
-  if (!ok) {
-    std::fprintf(stderr, "the reference decode failed\n");
-    return 2;
-  }
-  std::printf("player CPU:          %.2f s for %.1f s of playback\n", cpuPlayer, seconds);
-  std::printf("ffmpeg decode CPU:   %.2f s (both streams to null; ratio %.2f)\n", cpuDecode,
-              cpuDecode > 0 ? cpuPlayer / cpuDecode : 0.0);
-  if (!QStandardPaths::findExecutable("ffplay").isEmpty()) {
-    const double cpuFfplay = ChildCpu(
-        [&] {
-          return Run("ffplay", {"-autoexit", "-t", secs, "-x", QString::number(player.width()), "-y",
-                                QString::number(player.height()), file});
-        },
-        ok);
-    if (ok)
-      std::printf("ffplay CPU:          %.2f s (same clip and window; ratio %.2f, target <= 1.5)\n", cpuFfplay,
-                  cpuFfplay > 0 ? cpuPlayer / cpuFfplay : 0.0);
-  }
-  std::printf("worst frame offset:  %.1f ms (target < 40)\n", worstLateness * 1000);
+  if (parser.isSet(statsOption))
+    std::printf("stats: shown=%d dropped=%d worst_offset_ms=%.1f reached_ms=%lld\n", shown, dropped, worst * 1000,
+                static_cast<long long>(reached));
   return 0;
 }
