@@ -1,5 +1,6 @@
 #include "app/config.h"
 
+#include <cstdio>
 #include <optional>
 #include <string>
 
@@ -9,6 +10,8 @@
 namespace mevane {
 
 namespace {
+
+void SaveValues(const config& Config);
 
 constexpr std::array<int, ColumnCount> DefaultColumns = {260, 160, 0, 80, 80};
 
@@ -107,6 +110,17 @@ void LoadConfig(config& Config) {
 }
 
 void SaveConfig(const config& Config) {
+  try {
+    SaveValues(Config);
+  } catch (const std::exception& e) {
+    // Closing goes on without the settings; the reason goes to the log, once.
+    std::fprintf(stderr, "mevane: the settings were not saved: %s\n", e.what());
+  }
+}
+
+namespace {
+
+void SaveValues(const config& Config) {
   const config c = Config;
   TRegistry reg(HKEY_CURRENT_USER);
   if (!reg.OpenKey(SettingsKey, false)) return;
@@ -131,5 +145,7 @@ void SaveConfig(const config& Config) {
   reg.WriteBool("checkupdates", c.checkupdates);
   reg.CloseKey();
 }
+
+}  // namespace
 
 }  // namespace mevane

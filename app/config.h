@@ -54,7 +54,9 @@ config DefaultConfig(const QString& programFolder, const QString& musicFolder);
 // Creates the key when it does not exist.
 void LoadConfig(config& Config);
 
-// Writes every value of Config. Nothing is written when the key does not exist.
+// Writes every value of Config in one replacement of the store. Nothing is
+// written when the key does not exist. Shows and raises nothing: a failed
+// save is one line on standard error.
 void SaveConfig(const config& Config);
 
 }  // namespace mevane

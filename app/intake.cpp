@@ -1,6 +1,8 @@
 #include "app/intake.h"
 
 #include <QFileInfo>
+#include <QStringDecoder>
+#include <cstdio>
 
 #include "platform/core/videofile.h"
 
@@ -30,6 +32,39 @@ TCommandLineIntake TakeCommandLine(const QStringList& args) {
   }
   intake.automate = !args.isEmpty() && args.first().toUpper() == "/AUTOMATE";
   return intake;
+}
+
+bool IsValidUtf8Name(const QByteArray& name) {
+  QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+  const QString decoded = decoder.decode(name);
+  return !decoder.hasError();
+}
+
+void ReportSkippedName(const QByteArray& name, const char* why) {
+  std::string shown;
+  for (const char c : name) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte >= 0x7f || byte == '\\') {
+      char escaped[8];
+      std::snprintf(escaped, sizeof escaped, "\\x%02X", byte);
+      shown += escaped;
+    } else {
+      shown += c;
+    }
+  }
+  std::fprintf(stderr, "mevane: skipped %s: %s\n", shown.c_str(), why);
+}
+
+QStringList ProgramArguments(int argc, char* const argv[]) {
+  QStringList args;
+  for (int i = 1; i < argc; ++i) {
+    const QByteArray arg(argv[i]);
+    if (IsValidUtf8Name(arg))
+      args << QString::fromUtf8(arg);
+    else
+      ReportSkippedName(arg, "the name is not valid UTF-8");
+  }
+  return args;
 }
 
 }  // namespace mevane

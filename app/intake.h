@@ -2,6 +2,7 @@
 // What the file list needs besides its window: the open-dialog filter, the
 // duration column's text and the reading of the command line.
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -34,5 +35,17 @@ struct TCommandLineIntake {
 // "/AUTOMATE", in any case, asks for an unattended run; an argument can be
 // both a file and a folder (a folder named like a video), or neither.
 TCommandLineIntake TakeCommandLine(const QStringList& args);
+
+// Names the program cannot carry: its strings hold UTF-16, so a name whose
+// bytes are not valid UTF-8 cannot be listed, converted or played.
+bool IsValidUtf8Name(const QByteArray& name);
+
+// Says on standard error that a name was left out, and why; the name is
+// shown with its unprintable bytes as \xNN.
+void ReportSkippedName(const QByteArray& name, const char* why);
+
+// The program's arguments after its name, as the window takes them. An
+// argument that is not valid UTF-8 is left out and reported.
+QStringList ProgramArguments(int argc, char* const argv[]);
 
 }  // namespace mevane

@@ -1,6 +1,7 @@
 #include <QScreen>
 
 #include "app/application.h"
+#include "app/intake.h"
 #include "app/mainform.h"
 #include "platform/gdiplus/gdiplus_startup.h"
 #include "platform/qt/qtsync.h"
@@ -17,9 +18,9 @@ int main(int argc, char* argv[]) {
   QApplication::setApplicationName(title);
   QApplication::setApplicationDisplayName(title);
 
-  QStringList args = QCoreApplication::arguments();
-  args.removeFirst();
-  mevane::Tmainform mainform(args);
+  // From the bytes the program was given: Qt's own list would turn a name
+  // that is not UTF-8 into another name without a word.
+  mevane::Tmainform mainform(mevane::ProgramArguments(argc, argv));
   // An unattended run with nothing to convert ends before the window shows.
   if (mevane::TApplication::Terminated()) return app.Run();
   if (const QScreen* screen = mainform.screen())

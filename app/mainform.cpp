@@ -1,19 +1,23 @@
 #include "app/mainform.h"
 
+#include <dirent.h>
 #include <sys/stat.h>
+
+#include <climits>
+#include <memory>
 
 #include <QCloseEvent>
 #include <QCoreApplication>
-#include <QDirIterator>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QMenu>
 #include <QMimeData>
 #include <QTimer>
 
 #include "app/application.h"
-#include "app/batch.h"
 #include "app/dialogs.h"
 #include "app/filelistview.h"
 #include "app/intake.h"
@@ -23,6 +27,7 @@
 #include "platform/qt/shell.h"
 #include "platform/core/thread.h"
 #include "platform/core/version.h"
+#include "platform/core/videofile.h"
 #include "ui_mainform.h"
 
 namespace mevane {
@@ -119,6 +124,7 @@ void Tmainform::FormCreate(const QStringList& args) {
   PlayTimer->setInterval(50);
   BindCommands();
   converter_ = ConverterFactory() ? ConverterFactory()() : std::make_unique<TEngineConverter>();
+  BindBatch();
   // The preview player is created right after the converter once it lands,
   // so both exist before the command line is taken.
 
@@ -132,8 +138,16 @@ void Tmainform::FormCreate(const QStringList& args) {
 void Tmainform::ApplyConfig() {
   if (AppConfig.width != -1 || AppConfig.height != -1) {
     const QSize designed = size();
-    resize(AppConfig.width != -1 ? AppConfig.width : designed.width(),
-           AppConfig.height != -1 ? AppConfig.height : designed.height());
+    // A stored size never passes the screen's free area (nor goes below the
+    // window's minimum): a damaged or planted value must not make a window
+    // of gigabytes.
+    const QScreen* shownOn = screen() ? screen() : QGuiApplication::primaryScreen();
+    const QSize room = shownOn ? shownOn->availableGeometry().size() : designed;
+    const auto fit = [](int stored, int minimum, int available) {
+      return std::clamp(stored, minimum, std::max(minimum, available));
+    };
+    resize(fit(AppConfig.width != -1 ? AppConfig.width : designed.width(), minimumWidth(), room.width()),
+           fit(AppConfig.height != -1 ? AppConfig.height : designed.height(), minimumHeight(), room.height()));
   }
   for (int i = 0; i < ColumnCount; ++i) {
     ui->files->setColumnWidth(i, AppConfig.col[i]);
@@ -327,22 +341,44 @@ void Tmainform::ScanFolder(const QString& StartFolder, bool ScanSubFolders,
                            std::vector<std::pair<quint64, quint64>>& chain) {
   if (breakthread) return;
   const QString folder = WithTrailingSlash(StartFolder);
+  const QByteArray rawFolder = QFile::encodeName(folder);
   // A folder that is already being scanned further up is a symbolic-link
   // loop: descending again would never end.
   struct stat st {};
-  if (::stat(QFile::encodeName(folder).constData(), &st) != 0) return;
+  if (::stat(rawFolder.constData(), &st) != 0) return;
   const std::pair<quint64, quint64> id{st.st_dev, st.st_ino};
   if (std::find(chain.begin(), chain.end(), id) != chain.end()) return;
   chain.push_back(id);
 
-  QDirIterator entries(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-  while (entries.hasNext() && !breakthread) {
-    entries.next();
-    const QFileInfo info = entries.fileInfo();
-    const QString name = info.fileName();
-    if (info.isDir()) {
+  // The entries as bytes, in the order the file system gives them: a name
+  // the program cannot carry is reported, not dropped unseen.
+  const std::unique_ptr<DIR, int (*)(DIR*)> entries(::opendir(rawFolder.constData()), ::closedir);
+  while (entries && !breakthread) {
+    const dirent* entry = ::readdir(entries.get());
+    if (!entry) break;
+    const QByteArray rawName(entry->d_name);
+    if (rawName == "." || rawName == "..") continue;
+    const QByteArray rawPath = rawFolder + rawName;
+    // Only what the scan would have taken is worth a word: video names,
+    // and folders when it descends.
+    const auto wanted = [&] {
+      const bool folderLike = entry->d_type == DT_DIR || entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN;
+      return IsVideoFileName(rawName.toStdString()) || (ScanSubFolders && folderLike);
+    };
+    if (!IsValidUtf8Name(rawName)) {
+      if (wanted()) ReportSkippedName(rawPath, "the name is not valid UTF-8");
+      continue;
+    }
+    if (rawPath.size() >= PATH_MAX) {
+      if (wanted()) ReportSkippedName(rawPath, "the path is longer than the system allows");
+      continue;
+    }
+    const QString name = QFile::decodeName(rawName);
+    struct stat entryStat {};
+    if (::stat(rawPath.constData(), &entryStat) != 0) continue;  // a dangling link
+    if (S_ISDIR(entryStat.st_mode)) {
       if (ScanSubFolders) ScanFolder(folder + name, ScanSubFolders, chain);
-    } else if (ismyfile(name) && IsRegularFile(folder + name)) {
+    } else if (ismyfile(name) && S_ISREG(entryStat.st_mode)) {
       try {
         addfile(folder + name);
       } catch (const std::exception&) {
@@ -452,136 +488,53 @@ void Tmainform::Convert() {
     MessageDlg(this, BusyText, BusyTitle, QMessageBox::Warning);
     return;
   }
-  // The preview player is stopped here once it lands.
+  StopPreviewPlayer();
   FBatchRunning = true;
-  StopRequested = false;
-  batchOutputs_.clear();
-  converter_->OnError = [this](TObject* Sender) { DoOnConvertError(Sender); };
-  converter_->OnFinished = [this](TObject* Sender, TConvertResult AResult) { DoOnConvertFinished(Sender, AResult); };
-  converter_->OnStatus = [this](TObject* Sender, TPortalStatus status, int AMin, int AMax, int ACur) {
-    DoOnConvertStatus(Sender, status, AMin, AMax, ACur);
-  };
-  ConvertItem(0);
+  batch_->Start();
 }
 
-bool Tmainform::IsListedSource(const QString& path) const {
-  for (int i = 0; i < ItemCount(); ++i)
-    if (SameFile(ItemPath(i), path)) return true;
-  return false;
+void Tmainform::StopPreviewPlayer() {
+  // The preview player is stopped here once it lands.
 }
 
-QString Tmainform::ChooseOutput(int i) {
-  const QString source = ItemPath(i);
-  const TOutputTarget target = OutputPathFor(AppConfig, source);
-  const int codec = FormatIndex(AppConfig);
-  const auto saveAs = [&]() -> QString {
-    const QString chosen = SaveFileDlg(this, target.folder, SaveFilters[codec], OutputExtensions[codec]);
-    // A source file is never overwritten, whatever name was picked.
-    return chosen.isEmpty() || IsListedSource(chosen) ? QString() : chosen;
-  };
-  // The output would replace a file of the list (an audio source converted
-  // in its own folder): only another name will do.
-  if (IsListedSource(target.path)) return saveAs();
-  if (!QFileInfo::exists(target.path)) return target.path;
-  // An earlier item of this batch wrote the file: ask even when the
-  // settings say not to, or one output would silently replace the other.
-  bool writtenByBatch = false;
-  for (const QString& written : batchOutputs_) writtenByBatch = writtenByBatch || SameFile(written, target.path);
-  if (!AppConfig.askoverwrite && !writtenByBatch) return target.path;
-  const QMessageBox::StandardButton answer = MessageDlg(this, "This file already exists. Overwrite?", "Confirmation",
-                                                        QMessageBox::Question, QMessageBox::Yes | QMessageBox::No);
-  if (answer == QMessageBox::Yes) return target.path;
-  return saveAs();
-}
-
-void Tmainform::ConvertItem(int i) {
-  for (; i < ItemCount() && !StopRequested; ++i) {
-    converter_->item = i;
-    const QString output = ChooseOutput(i);
-    // A skipped item keeps its status and no file is touched.
-    if (output.isEmpty()) continue;
-    SetItemStatus(i, "Processing...");
-    ui->files->topLevelItem(i)->setToolTip(colStatus, QString());
-    // Absolute names: a relative "-name" or "proto:name" would reach the
-    // encoder as an option or an address instead of a file.
-    const QFileInfo before(output);
-    const QString source = QFileInfo(ItemPath(i)).absoluteFilePath();
-    job_ = TJobOutput{before.absoluteFilePath(), before.exists(), before.lastModified(), before.size()};
-    try {
-      converter_->DoConvert(source.toStdString(), "out", EncoderPath().toStdString(),
-                            EncoderProfile(AppConfig, job_.path));
-    } catch (...) {
-      // No job started, so none will report its end: end the batch here, or
-      // the window would stay busy and never close.
-      SetItemStatus(i, "Failed");
-      EndBatch();
-      throw;
+void Tmainform::BindBatch() {
+  batch_ = std::make_unique<TBatch>(AppConfig, *converter_, *this);
+  batch_->OnItemStatus = [this](int i, const QString& status, const QString& detail) {
+    if (QTreeWidgetItem* item = ui->files->topLevelItem(i)) {
+      item->setText(colStatus, status);
+      item->setToolTip(colStatus, detail);
     }
-    return;
-  }
-  EndBatch();
+  };
+  batch_->OnProgress = [this](int value, int maximum) {
+    ui->ProgressBar->setRange(0, maximum);
+    if (maximum > 0) ui->ProgressBar->setValue(value);
+  };
+  batch_->OnEnded = [this] { FBatchRunning = false; };
 }
 
-void Tmainform::DoOnConvertStatus(TObject*, TPortalStatus, int, int AMax, int ACur) {
-  // An input of unknown length gives no percentage: show that work goes on.
-  if (AMax == 0) {
-    ui->ProgressBar->setRange(0, 0);
-    return;
-  }
-  ui->ProgressBar->setRange(0, 100);
-  ui->ProgressBar->setValue(std::clamp(ACur, 0, 100));
+bool Tmainform::ConfirmOverwrite() {
+  return MessageDlg(this, "This file already exists. Overwrite?", "Confirmation", QMessageBox::Question,
+                    QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+}
+
+QString Tmainform::AskSaveAs(const QString& folder, const QString& filter, const QString& defaultExt) {
+  return SaveFileDlg(this, folder, filter, defaultExt);
+}
+
+void Tmainform::ConvertItem(int i) { batch_->ConvertItem(i); }
+
+void Tmainform::DoOnConvertStatus(TObject* Sender, TPortalStatus ThreadStatus, int AMin, int AMax, int ACur) {
+  batch_->DoOnConvertStatus(Sender, ThreadStatus, AMin, AMax, ACur);
 }
 
 void Tmainform::DoOnConvertFinished(TObject* Sender, TConvertResult AResult) {
-  if (AResult == cError) {
-    DoOnConvertError(Sender);
-    return;
-  }
-  ui->ProgressBar->setRange(0, 100);
-  ui->ProgressBar->setValue(0);
-  const int i = converter_->item;
-  SetItemStatus(i, "Done!");
-  batchOutputs_ << job_.path;
-  if (!StopRequested && i + 1 < ItemCount()) {
-    ConvertItem(i + 1);
-    return;
-  }
-  EndBatch();
+  batch_->DoOnConvertFinished(Sender, AResult);
 }
 
-void Tmainform::DoOnConvertError(TObject*) {
-  ui->ProgressBar->setRange(0, 100);
-  ui->ProgressBar->setValue(0);
-  RemovePartialOutput();
-  const int i = converter_->item;
-  if (converter_->LastJobCancelled()) {
-    // Stopped by the user: nothing was converted, the item can go again.
-    SetItemStatus(i, "Ready");
-  } else {
-    SetItemStatus(i, "Failed");
-    if (QTreeWidgetItem* item = ui->files->topLevelItem(i))
-      item->setToolTip(colStatus, QString::fromStdString(converter_->LastErrorText()).trimmed());
-  }
-  EndBatch();
-}
-
-void Tmainform::RemovePartialOutput() {
-  const QFileInfo after(job_.path);
-  if (job_.path.isEmpty() || !after.exists()) return;
-  // A file the job never touched (the encoder did not start, or failed
-  // before writing) is the user's own and stays.
-  const bool touched = !job_.existed || after.lastModified() != job_.modified || after.size() != job_.size;
-  if (touched) QFile::remove(job_.path);
-}
-
-void Tmainform::EndBatch() {
-  FBatchRunning = false;
-  job_ = TJobOutput{};
-}
+void Tmainform::DoOnConvertError(TObject* Sender) { batch_->DoOnConvertError(Sender); }
 
 void Tmainform::Cancel() {
-  converter_->Cancel();
-  StopRequested = true;
+  batch_->Stop();
   breakthread = true;
 }
 

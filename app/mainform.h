@@ -4,12 +4,12 @@
 // life from creation to close. The form holds the logic in its handlers;
 // the controls come from the window definition.
 
-#include <QDateTime>
 #include <QMainWindow>
 #include <QStringList>
 #include <functional>
 #include <memory>
 
+#include "app/batch.h"
 #include "app/config.h"
 #include "app/converter.h"
 
@@ -33,7 +33,9 @@ extern config AppConfig;
 // Columns of the file list; the status and path are what the batch reads.
 enum TFileColumn { colFile = 0, colFormat = 1, colPath = 2, colDuration = 3, colStatus = 4 };
 
-class Tmainform : public QMainWindow {
+// The window is the batch's host: it lists the items and asks the batch's
+// questions.
+class Tmainform : public QMainWindow, public TBatchHost {
  public:
   // Runs FormCreate with the program's arguments (without the program name).
   explicit Tmainform(const QStringList& args, QWidget* parent = nullptr);
@@ -55,7 +57,8 @@ class Tmainform : public QMainWindow {
   void formatboxChange(int index);
   void selectpathClick();
 
-  // The batch: converts the whole list, one item after another.
+  // The batch (TBatch) converts the whole list, one item after another;
+  // these handlers hand the commands and the converter's events to it.
   void Convert();
   void ConvertItem(int i);
   void DoOnConvertStatus(TObject* Sender, TPortalStatus ThreadStatus, int AMin, int AMax, int ACur);
@@ -67,6 +70,7 @@ class Tmainform : public QMainWindow {
   using TConverterFactory = std::function<std::unique_ptr<TConverter>()>;
   static TConverterFactory SetConverterFactory(TConverterFactory factory);
   TConverter* Converter() const { return converter_.get(); }
+  const TBatch& Batch() const { return *batch_; }
 
   // Intake.
   bool ismyfile(const QString& fname) const;
@@ -88,15 +92,14 @@ class Tmainform : public QMainWindow {
 
   // The list, for the batch and for tests.
   TFileListView* Files() const;
-  int ItemCount() const;
-  QString ItemPath(int i) const;
+  int ItemCount() const override;
+  QString ItemPath(int i) const override;
   QString ItemStatus(int i) const;
   void SetItemStatus(int i, const QString& status);
   QMenu* PopupMenu1() const { return popupMenu_; }
   Ui::mainform* Form() const { return ui.get(); }
 
   bool automate = false;
-  bool StopRequested = false;
   bool breakthread = false;
   QStringList folders;
   QString vnumber;
@@ -113,32 +116,30 @@ class Tmainform : public QMainWindow {
   // exit code 1, otherwise the batch starts. Clears automate.
   virtual void UnattendedIntakeEnd();
 
-  bool FBatchRunning = false;
+  // The batch's questions, asked on this window.
+  bool ConfirmOverwrite() override;
+  QString AskSaveAs(const QString& folder, const QString& filter, const QString& defaultExt) override;
+
+  bool FBatchRunning = false;  // from Convert until the batch's end
 
  private:
   void BindCommands();
   void ApplyConfig();
   // Refuses an edit of the list while a batch addresses its items by index.
   bool ListEditable();
-  // Where item i's audio goes, after the overwrite question and the save
-  // dialog; empty to skip the item.
-  QString ChooseOutput(int i);
-  bool IsListedSource(const QString& path) const;
-  void EndBatch();
-  // Removes what the ended job wrote when it did not finish.
-  void RemovePartialOutput();
+  // Shows the batch's events in the list's status cells and the progress bar.
+  void BindBatch();
+  // A batch needs the encoder and the disk to itself: whatever the window
+  // plays is stopped first.
+  void StopPreviewPlayer();
   void ScanFolder(const QString& folder, bool ScanSubFolders, std::vector<std::pair<quint64, quint64>>& chain);
 
   std::unique_ptr<Ui::mainform> ui;
   // After ui: destroyed first, while the controls its handlers touch exist.
   std::unique_ptr<TConverter> converter_;
-  struct TJobOutput {
-    QString path;
-    bool existed = false;  // the file was there before the job
-    QDateTime modified;
-    qint64 size = 0;
-  } job_;
-  QStringList batchOutputs_;  // files this batch has written
+  // After the converter: destroyed before it, so no event reaches a batch
+  // that is gone.
+  std::unique_ptr<TBatch> batch_;
   QMenu* popupMenu_ = nullptr;
   QTimer* PlayTimer = nullptr;
   CThread* mythread = nullptr;

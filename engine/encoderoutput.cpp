@@ -66,12 +66,16 @@ int ProgressPercent(int seconds, double duration) {
 }
 
 int TEncoderOutputParser::Parse(std::string_view block) {
+  // FBuf holds no line end before the new bytes: only those are searched,
+  // so text without line ends costs its length once, not once per block.
+  std::size_t from = FBuf.size();
   FBuf.append(block);
   int progress = 0;
   std::size_t start = 0;
   for (;;) {
-    const std::size_t end = FBuf.find_first_of("\r\n", start);
+    const std::size_t end = FBuf.find_first_of("\r\n", from);
     if (end == std::string::npos) break;
+    from = end + 1;
     if (const int seconds = ParseLine(std::string_view(FBuf).substr(start, end - start)); seconds >= 0)
       progress = seconds;
     start = end + 1;
@@ -96,8 +100,11 @@ int TEncoderOutputParser::ParseLine(std::string_view line) {
   const std::string_view text = TrimLeft(line);
   if (text.empty()) return -1;
 
+  if (StartsWith(text, "Stream mapping:") || StartsWith(text, "Output #") || StartsWith(text, "Press [q]"))
+    FInInputHeader = false;
   // "  Duration: 00:01:05.40, start: 0.000000, bitrate: 1234 kb/s"
   if (StartsWith(text, "Duration:")) {
+    if (!FInInputHeader) return -1;
     const std::string_view rest = text.substr(9);
     const std::size_t comma = rest.find(',');
     if (comma != std::string_view::npos) {
@@ -106,6 +113,7 @@ int TEncoderOutputParser::ParseLine(std::string_view line) {
       FDuration = seconds >= 0 ? static_cast<double>(seconds) : 0.0;
     }
   } else if (StartsWith(text, "frame=") || StartsWith(text, "size=")) {
+    FInInputHeader = false;
     // "size=  49kB time=00:00:03.05 bitrate= 130.3kbits/s speed= 105x"
     const std::size_t at = text.find(" time=");
     if (at == std::string_view::npos) return -1;

@@ -6,9 +6,12 @@
 // lines end with '\r'); the unfinished rest waits for the next block.
 //
 // Fields are matched at their place in the line: "Duration:" only as the
-// first word of a line, "time=" only inside a progress line (one that starts
-// with "frame=" or "size="). A file name that contains either text therefore
-// changes nothing, and the name itself may hold any bytes.
+// first word of a line of the input's header block (before the stream
+// mapping, the output's header and the first progress line), "time=" only
+// inside a progress line (one that starts with "frame=" or "size="). A file
+// name that contains either text therefore changes nothing; names with line
+// breaks must not reach the encoder (see engine/plainname.h), as a line of
+// their own would look like the encoder's.
 
 #include <cstddef>
 #include <deque>
@@ -36,6 +39,7 @@ class TEncoderOutputParser {
   int ParseLine(std::string_view line);
 
   double FDuration = 0;
+  bool FInInputHeader = true;  // no stream mapping, output header or progress yet
   std::string FBuf;  // text after the last line end
   std::deque<std::string> FTail;
 };

@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <chrono>
 #include <exception>
+#include <memory>
 #include <string_view>
 #include <thread>
 
 #include "engine/cmdline.h"
+#include "engine/plainname.h"
 #include "engine/process.h"
 
 namespace mevane {
@@ -77,9 +79,33 @@ void TConvertThread::ReportProgress(int seconds) {
   });
 }
 
+namespace {
+
+// The input keeps its extension on the link when that is plain text.
+std::string InputLinkName(const std::string& input) {
+  const std::size_t slash = input.rfind('/');
+  const std::size_t dot = input.rfind('.');
+  std::string name = "input";
+  if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) {
+    const std::string extension = input.substr(dot);
+    if (!TPlainName::HasLineBreak(extension) && extension.size() <= 16) name += extension;
+  }
+  return name;
+}
+
+}  // namespace
+
 TConvertResult TConvertThread::RunJob() {
   TProcess process;
-  process.SetCommandLine(BuildCommandLine(FFFmpegPath, FInFile, FProfile));
+  // Declared before the reaper: the link outlives the encoder that reads it.
+  std::unique_ptr<TPlainName> input;
+  try {
+    input = std::make_unique<TPlainName>(FInFile, InputLinkName(FInFile));
+  } catch (const Exception& e) {
+    FErrorText = e.Message();
+    return cError;
+  }
+  process.SetCommandLine(BuildCommandLine(FFFmpegPath, input->Path(), FProfile));
   process.SetOptions({poUsePipes, poStderrToOutPut, poNoConsole});
   const TEncoderReaper reaper(process);
   try {

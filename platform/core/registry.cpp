@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <pwd.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -136,8 +137,9 @@ void WarnOnce(const fs::path& file, const std::string& what) {
     std::fprintf(stderr, "mevane: registry store %s: %s\n", file.c_str(), what.c_str());
 }
 
-// Parses a store file. Lines that do not parse are skipped; a file without
-// our header is foreign and reads as empty. damaged tells the caller.
+// Parses a store file. Lines that do not parse are kept aside with the key
+// they stand in; a file without our header is foreign and reads as empty.
+// damaged tells the caller.
 TRegistry::Store Parse(const std::string& text, bool& damaged, bool& foreign) {
   TRegistry::Store store;
   damaged = false;
@@ -151,34 +153,36 @@ TRegistry::Store Parse(const std::string& text, bool& damaged, bool& foreign) {
   std::vector<std::string> lines;
   while (std::getline(in, line)) lines.push_back(line);
   if (lines.empty() || lines.back() != kTrailer) {
+    // Cut short: the last line may be a shortened value, never kept.
     damaged = true;
     if (!lines.empty()) lines.pop_back();
   } else {
     lines.pop_back();
   }
   TRegistry::Key* key = nullptr;
+  const auto keep = [&](const std::string& raw) {
+    damaged = true;
+    (key ? key->unreadable : store.unreadable).push_back(raw);
+  };
   for (const std::string& line : lines) {
     if (line.empty()) continue;
     if (line.front() == '[') {
-      key = nullptr;
-      if (line.back() != ']') {
-        damaged = true;
-        continue;
-      }
-      const auto path = Decode(line.substr(1, line.size() - 2));
+      const auto path = line.back() == ']' ? Decode(line.substr(1, line.size() - 2)) : std::nullopt;
       if (!path) {
-        damaged = true;
+        // The lines below an unreadable key name belong to no key we know.
+        key = nullptr;
+        keep(line);
         continue;
       }
       const std::string trimmed = TrimSlashes(*path);
-      TRegistry::Key& k = store[Fold(trimmed)];
+      TRegistry::Key& k = store.keys[Fold(trimmed)];
       if (k.name.empty()) k.name = trimmed;
       key = &k;
       continue;
     }
     const auto eq = line.find('=');
     if (!key || line.size() < 3 || line[1] != ' ' || eq == std::string::npos) {
-      damaged = true;
+      keep(line);
       continue;
     }
     const auto name = Decode(line.substr(2, eq - 2));
@@ -205,7 +209,7 @@ TRegistry::Store Parse(const std::string& text, bool& damaged, bool& foreign) {
         break;
     }
     if (!name || !data) {
-      damaged = true;
+      keep(line);
       continue;
     }
     v.name = *name;
@@ -218,7 +222,9 @@ TRegistry::Store Parse(const std::string& text, bool& damaged, bool& foreign) {
 std::string Serialise(const TRegistry::Store& store) {
   std::string out = kHeader;
   out += '\n';
-  for (const auto& [folded, key] : store) {
+  // Unreadable lines of no key come first, where no key header precedes them.
+  for (const std::string& line : store.unreadable) out += line + '\n';
+  for (const auto& [folded, key] : store.keys) {
     out += '[' + Encode(key.name) + "]\n";
     for (const auto& [vf, v] : key.values) {
       switch (v.type) {
@@ -228,6 +234,7 @@ std::string Serialise(const TRegistry::Store& store) {
         case TRegDataType::rdUnknown: break;
       }
     }
+    for (const std::string& line : key.unreadable) out += line + '\n';
   }
   out += kTrailer;
   out += '\n';
@@ -257,7 +264,7 @@ TRegistry::Store LoadStore(const fs::path& file, bool* foreignOut = nullptr) {
   TRegistry::Store store = Parse(text, damaged, foreign);
   foreign = foreign || tooLarge;
   if (foreign) WarnOnce(file, "not a store file; its values read as missing");
-  else if (damaged) WarnOnce(file, "damaged lines skipped");
+  else if (damaged) WarnOnce(file, "unreadable lines skipped (kept in the file)");
   if (foreignOut) *foreignOut = foreign;
   return store;
 }
@@ -267,7 +274,8 @@ class StoreLock {
  public:
   explicit StoreLock(const fs::path& file) {
     const fs::path lockFile = file.string() + ".lock";
-    fd_ = ::open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    // Never through a link: a planted one would have us create its target.
+    fd_ = ::open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd_ >= 0) ::flock(fd_, LOCK_EX);
   }
   ~StoreLock() {
@@ -293,23 +301,35 @@ bool WriteAll(int fd, const std::string& text) {
 
 // The new content reaches the disk before the rename makes it the store, and
 // the rename reaches it with the folder's entry: after a power cut the store
-// holds either the old or the new content, never an empty file.
+// holds either the old or the new content, never an empty file. The
+// temporary file gets a random name and is created exclusively, so nothing
+// planted in the folder is written through. A store that is a symbolic link
+// is updated where the link points and stays a link.
 void WriteAtomically(const fs::path& file, const std::string& text) {
-  const fs::path temp = file.string() + ".tmp." + std::to_string(::getpid());
-  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-  if (fd < 0) throw std::runtime_error("cannot create " + temp.string());
+  std::error_code ec;
+  fs::path target = file;
+  if (fs::is_symlink(file, ec)) {
+    target = fs::weakly_canonical(file, ec);
+    if (ec) throw std::runtime_error("cannot follow " + file.string());
+  }
+  std::string name = (target.parent_path() / ("." + target.filename().string() + ".tmp.XXXXXX")).string();
+  const int fd = ::mkostemp(name.data(), O_CLOEXEC);
+  if (fd < 0) throw std::runtime_error("cannot create a temporary file beside " + target.string());
+  const fs::path temp = name;
+  // A linked store keeps the mode its owner gave it.
+  struct stat st {};
+  if (target != file && ::stat(target.c_str(), &st) == 0) ::fchmod(fd, st.st_mode & 07777);
   bool ok = WriteAll(fd, text) && ::fsync(fd) == 0;
   ok = ::close(fd) == 0 && ok;
   try {
     if (!ok) throw std::runtime_error("cannot write " + temp.string());
     if (BeforeRenameHook()) BeforeRenameHook()();
-    fs::rename(temp, file);
+    fs::rename(temp, target);
   } catch (...) {
-    std::error_code ec;
     fs::remove(temp, ec);
     throw;
   }
-  const int folder = ::open(file.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  const int folder = ::open(target.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (folder >= 0) {
     ::fsync(folder);
     ::close(folder);
@@ -335,6 +355,14 @@ bool IsUnder(const std::string& folded, const std::string& prefix) {
 
 TRegistry::TRegistry() = default;
 TRegistry::TRegistry(HKEY root) : root_(root) {}
+
+TRegistry::~TRegistry() {
+  try {
+    CloseKey();
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "mevane: registry store: %s\n", e.what());
+  }
+}
 
 void TRegistry::SetRootKey(HKEY root) {
   CloseKey();
@@ -373,19 +401,43 @@ std::string TRegistry::Resolve(const std::string& key) const {
   return TrimSlashes(currentPath_ + '\\' + key);
 }
 
+const TRegistry::Store& TRegistry::View() {
+  if (!keyOpen_ || !snapshot_) snapshot_ = LoadStore(StoreFile(root_));
+  return *snapshot_;
+}
+
+void TRegistry::Apply(Store& store, const Change& change) {
+  if (change.erase) {
+    const auto key = store.keys.find(Fold(change.keyPath));
+    if (key != store.keys.end()) key->second.values.erase(Fold(change.value.name));
+    return;
+  }
+  Key& k = store.keys[Fold(change.keyPath)];
+  if (k.name.empty()) k.name = change.keyPath;
+  Value& v = k.values[Fold(change.value.name)];
+  if (v.name.empty()) v.name = change.value.name;
+  v.type = change.value.type;
+  v.data = change.value.data;
+}
+
 bool TRegistry::OpenKey(const std::string& key, bool CanCreate) {
   const std::string path = Resolve(key);
+  CloseKey();
   if (!path.empty() && !KeyExists('\\' + path)) {
     if (!CanCreate) return false;
+    // A new key is made at once: the caller learns here whether the store
+    // can be written at all.
     try {
       Modify([&](Store& s) {
-        Key& k = s[Fold(path)];
+        Key& k = s.keys[Fold(path)];
         if (k.name.empty()) k.name = path;
       }, {});
     } catch (const ERegistryException&) {
+      snapshot_.reset();
       return false;
     }
   }
+  if (!snapshot_) snapshot_ = LoadStore(StoreFile(root_));
   currentPath_ = path;
   keyOpen_ = true;
   readOnly_ = false;
@@ -394,42 +446,61 @@ bool TRegistry::OpenKey(const std::string& key, bool CanCreate) {
 
 bool TRegistry::OpenKeyReadOnly(const std::string& key) {
   const std::string path = Resolve(key);
+  CloseKey();
   if (!path.empty() && !KeyExists('\\' + path)) return false;
+  if (!snapshot_) snapshot_ = LoadStore(StoreFile(root_));
   currentPath_ = path;
   keyOpen_ = true;
   readOnly_ = true;
   return true;
 }
 
+void TRegistry::Flush() {
+  if (pending_.empty()) return;
+  Modify([this](Store& s) {
+    for (const Change& change : pending_) Apply(s, change);
+  }, pending_.front().value.name);
+  pending_.clear();
+}
+
 void TRegistry::CloseKey() {
-  currentPath_.clear();
-  keyOpen_ = false;
-  readOnly_ = false;
+  struct Closer {
+    TRegistry& reg;
+    ~Closer() {
+      reg.pending_.clear();
+      reg.currentPath_.clear();
+      reg.keyOpen_ = false;
+      reg.readOnly_ = false;
+      reg.snapshot_.reset();
+    }
+  } closer{*this};
+  Flush();
 }
 
 bool TRegistry::KeyExists(const std::string& key) {
   const std::string folded = Fold(Resolve(key));
   if (folded.empty()) return true;
-  const Store store = LoadStore(StoreFile(root_));
-  if (store.count(folded)) return true;
-  for (const auto& [path, k] : store)
+  const Store& store = View();
+  if (store.keys.count(folded)) return true;
+  for (const auto& [path, k] : store.keys)
     if (IsUnder(path, folded)) return true;
   return false;
 }
 
 bool TRegistry::DeleteKey(const std::string& key) {
   const std::string folded = Fold(Resolve(key));
+  Flush();
   if (folded.empty() || !KeyExists(key)) return false;
   Modify([&](Store& s) {
-    std::erase_if(s, [&](const auto& entry) { return entry.first == folded || IsUnder(entry.first, folded); });
+    std::erase_if(s.keys, [&](const auto& entry) { return entry.first == folded || IsUnder(entry.first, folded); });
   }, {});
   return true;
 }
 
 std::optional<TRegistry::Value> TRegistry::Find(const std::string& name) {
-  const Store store = LoadStore(StoreFile(root_));
-  const auto key = store.find(Fold(currentPath_));
-  if (key == store.end()) return std::nullopt;
+  const Store& store = View();
+  const auto key = store.keys.find(Fold(currentPath_));
+  if (key == store.keys.end()) return std::nullopt;
   const auto value = key->second.values.find(Fold(name));
   if (value == key->second.values.end()) return std::nullopt;
   return value->second;
@@ -444,7 +515,8 @@ TRegDataType TRegistry::GetDataType(const std::string& name) {
 
 bool TRegistry::DeleteValue(const std::string& name) {
   if (!ValueExists(name)) return false;
-  Modify([&](Store& s) { s[Fold(currentPath_)].values.erase(Fold(name)); }, name);
+  if (readOnly_ || !keyOpen_) throw ERegistryException(FormatMessage("Failed to delete value '%s'", name.c_str()));
+  Keep(Change{currentPath_, Value{name, TRegDataType::rdUnknown, {}}, true});
   return true;
 }
 
@@ -485,21 +557,20 @@ void TRegistry::Modify(const std::function<void(Store&)>& change, const std::str
     }
     change(store);
     WriteAtomically(file, Serialise(store));
+    snapshot_ = std::move(store);
   } catch (const std::exception&) {
     throw ERegistryException(FormatMessage("Failed to set data for '%s'", valueName.c_str()));
   }
 }
 
+void TRegistry::Keep(Change change) {
+  Apply(*snapshot_, change);
+  pending_.push_back(std::move(change));
+}
+
 void TRegistry::WriteValue(const std::string& name, TRegDataType type, const std::string& data) {
   if (readOnly_ || !keyOpen_) throw ERegistryException(FormatMessage("Failed to set data for '%s'", name.c_str()));
-  Modify([&](Store& s) {
-    Key& k = s[Fold(currentPath_)];
-    if (k.name.empty()) k.name = currentPath_;
-    Value& v = k.values[Fold(name)];
-    if (v.name.empty()) v.name = name;
-    v.type = type;
-    v.data = data;
-  }, name);
+  Keep(Change{currentPath_, Value{name, type, data}, false});
 }
 
 void TRegistry::WriteString(const std::string& name, const std::string& value) {

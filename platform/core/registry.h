@@ -3,11 +3,20 @@
 // case-insensitive names and a type (string, 32-bit integer, binary).
 //
 // Each root is one file under $XDG_CONFIG_HOME/mevane/registry (default
-// ~/.config). Every write re-reads the file, applies the change and replaces
-// the file atomically (temporary file, then rename), so two processes that
-// share the store do not lose each other's values. A damaged or foreign file
-// reads as missing values, with one warning on standard error; damaged lines
-// are skipped and the intact ones kept. Strings are UTF-8.
+// ~/.config). Opening a key reads the file once; reads are then answered
+// from that copy, and writes are kept in memory. They reach the file
+// together when the key is closed (CloseKey, opening another key, the
+// object's end) or flushed: under the store's lock the file is read afresh,
+// this object's changes are applied to it in order, and the result replaces
+// the file atomically (temporary file, then rename). A save is therefore one
+// replacement, seen by other processes as a whole or not at all, and values
+// that another process wrote meanwhile are kept. The temporary file has a
+// random name and is created exclusively; a store file that is a symbolic
+// link is written where the link points, so the link stays. A damaged or foreign file
+// reads as missing values, with one warning on standard error (and is kept
+// aside when the store is written); lines that cannot be read are skipped
+// and written back as they stand, so nothing another version wrote is lost.
+// Strings are UTF-8.
 //
 // No Qt here: the shell extension links this too.
 
@@ -39,6 +48,10 @@ class TRegistry {
  public:
   TRegistry();
   explicit TRegistry(HKEY root);
+  // Writes what is still kept; a failure then is logged on standard error.
+  ~TRegistry();
+  TRegistry(const TRegistry&) = delete;
+  TRegistry& operator=(const TRegistry&) = delete;
 
   HKEY RootKey() const { return root_; }
   void SetRootKey(HKEY root);
@@ -50,9 +63,16 @@ class TRegistry {
   // created.
   bool OpenKey(const std::string& key, bool CanCreate);
   bool OpenKeyReadOnly(const std::string& key);
+  // Writes the kept changes (Flush), then closes the key; the key is closed
+  // even when the write failed, which raises ERegistryException.
   void CloseKey();
+  // Writes the kept changes to the file in one replacement. On failure
+  // (ERegistryException "Failed to set data for '<first value>'") they stay
+  // kept for another try and the file is unchanged.
+  void Flush();
   bool KeyExists(const std::string& key);
-  // Deletes the key with all its subkeys and values.
+  // Deletes the key with all its subkeys and values, at once (kept writes
+  // are flushed first).
   bool DeleteKey(const std::string& key);
 
   bool ValueExists(const std::string& name);
@@ -86,19 +106,42 @@ class TRegistry {
   struct Key {
     std::string name;                    // path as first written
     std::map<std::string, Value> values;  // by folded name
+    // Lines of this key that could not be read (another version's type, an
+    // integer out of range): written back as they stand.
+    std::vector<std::string> unreadable;
   };
-  using Store = std::map<std::string, Key>;  // by folded path
+  struct Store {
+    std::map<std::string, Key> keys;  // by folded path
+    // Unreadable lines outside any readable key, written back as they stand.
+    std::vector<std::string> unreadable;
+  };
 
  private:
+  // A change kept for the next flush: a value set, or erased when erase.
+  struct Change {
+    std::string keyPath;
+    Value value;
+    bool erase = false;
+  };
+  static void Apply(Store& store, const Change& change);
+
   std::string Resolve(const std::string& key) const;
+  // The store as this object sees it: the copy read when the key was opened
+  // with the kept changes applied; without an open key, read afresh.
+  const Store& View();
   std::optional<Value> Find(const std::string& name);
+  // Locks the file, reads it, applies change, replaces the file; the result
+  // becomes this object's copy.
   void Modify(const std::function<void(Store&)>& change, const std::string& valueName);
+  void Keep(Change change);
   void WriteValue(const std::string& name, TRegDataType type, const std::string& data);
 
   HKEY root_ = HKEY_CURRENT_USER;
   std::string currentPath_;
   bool keyOpen_ = false;
   bool readOnly_ = false;
+  std::optional<Store> snapshot_;
+  std::vector<Change> pending_;
 };
 
 }  // namespace mevane

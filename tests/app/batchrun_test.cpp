@@ -1,425 +1,298 @@
-// The batch of the main window against a converter that the test finishes.
+// The batch on its own: a list of sources, a fake converter that the test
+// finishes, and a host that answers the questions.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
-#include <QLineEdit>
-#include <QProgressBar>
-#include <QPushButton>
+#include <QDir>
 #include <QTemporaryDir>
-#include <QTreeWidget>
 
-#include "app/application.h"
 #include "app/batch.h"
-#include "app/filelistview.h"
-#include "app/mainform.h"
 #include "engine/cmdline.h"
-#include "platform/qt/shell.h"
+#include "fakeconverter.h"
 #include "testutil.h"
-#include "ui_mainform.h"
 
 using namespace mevane;
+using test::FakeConverter;
 
 namespace {
 
-class FakeConverter : public TConverter {
+// The list and the user of a batch: statuses, details and progress as a
+// window would show them, and scripted answers.
+class FakeHost : public TBatchHost {
  public:
-  struct Job {
-    std::string in, out, ffmpeg, profile;
-    // The output file named in the profile.
-    QString Output() const { return QString::fromStdString(SplitCommandLine(profile).back()); }
-  };
-
-  void DoConvert(const std::string& InFile, const std::string& OutFile, const std::string& FFmpegPath,
-                 const std::string& Profile) override {
-    EXPECT_FALSE(running) << "a second job started before the first ended";
-    if (failToStart) throw Exception("Cannot start the job");
-    jobs.push_back({InFile, OutFile, FFmpegPath, Profile});
-    running = true;
+  int ItemCount() const override { return static_cast<int>(paths.size()); }
+  QString ItemPath(int i) const override { return paths.value(i); }
+  bool ConfirmOverwrite() override {
+    ++questions;
+    if (answers.empty()) return false;
+    const bool answer = answers.front();
+    answers.erase(answers.begin());
+    return answer;
   }
-  void Cancel() override {
-    if (running) cancelRequested = true;
-  }
-  bool Running() const override { return running; }
-  bool LastJobCancelled() const override { return cancelled; }
-  std::string LastErrorText() const override { return error; }
-
-  // Ends the running job as the engine does: state first, then the event.
-  void Finish(TConvertResult result, bool wasCancelled = false, const std::string& why = "") {
-    ASSERT_TRUE(running);
-    running = false;
-    cancelled = wasCancelled;
-    error = why;
-    if (result == cError && OnError)
-      OnError(this);
-    else if (OnFinished)
-      OnFinished(this, result);
-  }
-  void Progress(int AMin, int AMax, int ACur) {
-    if (OnStatus) OnStatus(this, tpDownProgress, AMin, AMax, ACur);
+  QString AskSaveAs(const QString& folder, const QString& filter, const QString& ext) override {
+    saveFolder = folder;
+    saveFilter = filter;
+    saveExt = ext;
+    ++saveCalls;
+    return saveFile;
   }
 
-  std::vector<Job> jobs;
-  bool running = false;
-  bool cancelRequested = false;
-  bool cancelled = false;
-  bool failToStart = false;
-  std::string error;
+  void Add(const QString& path) {
+    paths << path;
+    statuses << "Ready";
+    details << QString();
+  }
+
+  QStringList paths, statuses, details;
+  std::vector<bool> answers;
+  int questions = 0;
+  QString saveFile, saveFolder, saveFilter, saveExt;
+  int saveCalls = 0;
+  int progressValue = 0, progressMax = 100;
 };
 
 class BatchTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    previous_ = Tmainform::SetConverterFactory([this] {
-      auto fake = std::make_unique<FakeConverter>();
-      fake_ = fake.get();
-      return fake;
-    });
     out_ = dir_.path() + "/out";
     QDir().mkpath(out_);
-  }
-  void TearDown() override {
-    Tmainform::SetConverterFactory(std::move(previous_));
-    AppConfig = config();
-  }
-
-  // A window with n listed sources, converting into out_.
-  std::unique_ptr<Tmainform> Form(int n) {
-    auto form = std::make_unique<Tmainform>(QStringList{});
-    AppConfig.output = out_;
-    for (int i = 0; i < n; ++i) form->addfile(test::Touch(dir_.path() + QString("/src/clip%1.avi").arg(i)));
-    return form;
-  }
-  QStringList Statuses(const Tmainform& form) {
-    QStringList s;
-    for (int i = 0; i < form.ItemCount(); ++i) s << form.ItemStatus(i);
-    return s;
+    settings_ = DefaultConfig(dir_.path() + "/", dir_.path() + "/music");
+    settings_.output = out_;
+    batch_.OnItemStatus = [this](int i, const QString& status, const QString& detail) {
+      ASSERT_GE(i, 0);
+      ASSERT_LT(i, host_.ItemCount());
+      host_.statuses[i] = status;
+      host_.details[i] = detail;
+    };
+    batch_.OnProgress = [this](int value, int maximum) {
+      host_.progressMax = maximum;
+      if (maximum > 0) host_.progressValue = value;
+    };
   }
 
-  test::CleanSettings clean_;
-  test::ScriptedDialogs dialogs_;
+  // n listed sources, converting into out_.
+  void List(int n) {
+    for (int i = 0; i < n; ++i) host_.Add(test::Touch(dir_.path() + QString("/src/clip%1.avi").arg(i)));
+  }
+
   QTemporaryDir dir_;
   QString out_;
-  FakeConverter* fake_ = nullptr;
-  Tmainform::TConverterFactory previous_;
+  config settings_;
+  FakeConverter fake_;
+  FakeHost host_;
+  TBatch batch_{settings_, fake_, host_};
 };
 
 }  // namespace
 
 TEST_F(BatchTest, ConvertsEveryItemInListOrder) {
-  auto form = Form(3);
-  form->Convert();
-  EXPECT_TRUE(form->BatchRunning());
+  List(3);
+  batch_.Start();
+  EXPECT_TRUE(batch_.Running());
   for (int i = 0; i < 3; ++i) {
-    ASSERT_EQ(fake_->jobs.size(), static_cast<size_t>(i + 1));
-    const FakeConverter::Job& job = fake_->jobs.back();
-    EXPECT_EQ(QString::fromStdString(job.in), form->ItemPath(i));
+    ASSERT_EQ(fake_.jobs.size(), static_cast<size_t>(i + 1));
+    const FakeConverter::Job job = fake_.jobs.back();  // a copy: the next job grows the list
+    EXPECT_EQ(QString::fromStdString(job.in), host_.ItemPath(i));
     EXPECT_EQ(job.out, "out");
     EXPECT_EQ(QString::fromStdString(job.ffmpeg), EncoderPath());
-    EXPECT_EQ(job.profile, "-acodec libmp3lame -ab 128k -ac 2 -ar 44100 " +
-                               QuoteArgument((out_ + QString("/clip%1.mp3").arg(i)).toStdString()));
-    EXPECT_EQ(form->ItemStatus(i), "Processing...");
-    fake_->Finish(cOk);
-    EXPECT_EQ(form->ItemStatus(i), "Done!");
+    // The encoder writes a hidden file of its own beside the target.
+    const QString target = out_ + QString("/clip%1.mp3").arg(i);
+    EXPECT_EQ(batch_.JobTarget(), target);
+    EXPECT_EQ(job.profile, "-acodec libmp3lame -ab 128k -ac 2 -ar 44100 " + QuoteArgument(job.Output().toStdString()));
+    const QFileInfo temp(job.Output());
+    EXPECT_EQ(temp.absolutePath(), out_);
+    EXPECT_TRUE(temp.fileName().startsWith('.'));
+    EXPECT_EQ(temp.suffix(), "mp3");
+    EXPECT_TRUE(temp.exists());
+    EXPECT_EQ(host_.statuses[i], "Processing...");
+    fake_.Finish(cOk);
+    EXPECT_EQ(host_.statuses[i], "Done!");
+    EXPECT_TRUE(QFile::exists(target));
+    EXPECT_FALSE(QFile::exists(job.Output()));
   }
-  EXPECT_FALSE(form->BatchRunning());
-  EXPECT_TRUE(dialogs_.messages.empty());
+  EXPECT_FALSE(batch_.Running());
+  EXPECT_EQ(host_.questions, 0);
+  EXPECT_EQ(host_.saveCalls, 0);
 }
 
 TEST_F(BatchTest, FirstFailureEndsTheBatchAndRemovesItsPartialFile) {
-  auto form = Form(3);
-  form->Convert();
-  fake_->Finish(cOk);
-  fake_->Progress(0, 100, 40);
-  EXPECT_EQ(form->Form()->ProgressBar->value(), 40);
-  test::Touch(fake_->jobs.back().Output());  // what the encoder wrote before it failed
-  fake_->Finish(cError, false, "Invalid data found when processing input\n");
-  EXPECT_EQ(Statuses(*form), (QStringList{"Done!", "Failed", "Ready"}));
-  EXPECT_EQ(form->Files()->topLevelItem(1)->toolTip(colStatus), "Invalid data found when processing input");
-  EXPECT_FALSE(QFile::exists(fake_->jobs.back().Output()));
-  EXPECT_EQ(form->Form()->ProgressBar->value(), 0);
-  EXPECT_FALSE(form->BatchRunning());
-  EXPECT_EQ(fake_->jobs.size(), 2u);
+  List(3);
+  batch_.Start();
+  fake_.Finish(cOk);
+  fake_.Progress(0, 100, 40);
+  EXPECT_EQ(host_.progressValue, 40);
+  test::Touch(fake_.jobs.back().Output());  // what the encoder wrote before it failed
+  fake_.Finish(cError, false, "Invalid data found when processing input\n");
+  EXPECT_EQ(host_.statuses, (QStringList{"Done!", "Failed", "Ready"}));
+  EXPECT_EQ(host_.details[1], "Invalid data found when processing input");
+  EXPECT_FALSE(QFile::exists(fake_.jobs.back().Output()));
+  EXPECT_EQ(host_.progressValue, 0);
+  EXPECT_FALSE(batch_.Running());
+  EXPECT_EQ(fake_.jobs.size(), 2u);
 }
 
 TEST_F(BatchTest, FailureKeepsAnExistingFileTheEncoderNeverTouched) {
-  auto form = Form(1);
-  AppConfig.askoverwrite = false;
+  List(1);
+  settings_.askoverwrite = false;
   const QString existing = test::Touch(out_ + "/clip0.mp3");
   {
     QFile f(existing);
     f.open(QIODevice::WriteOnly);
     f.write("keep me");
   }
-  form->Convert();
-  fake_->Finish(cError, false, "could not start");
+  batch_.Start();
+  fake_.Finish(cError, false, "could not start");
   EXPECT_TRUE(QFile::exists(existing));
   EXPECT_EQ(QFileInfo(existing).size(), 7);
 }
 
 TEST_F(BatchTest, AJobThatCannotStartEndsTheBatch) {
-  auto form = Form(2);
-  fake_->failToStart = true;
-  EXPECT_THROW(form->Convert(), Exception);
-  EXPECT_EQ(Statuses(*form), (QStringList{"Failed", "Ready"}));
-  EXPECT_FALSE(form->BatchRunning());
-  EXPECT_TRUE(form->close());
-  // The next Convert starts afresh.
-  fake_->failToStart = false;
-  form->Convert();
-  EXPECT_TRUE(form->BatchRunning());
-  fake_->Finish(cOk);
-  fake_->Finish(cOk);
-  EXPECT_EQ(Statuses(*form), (QStringList{"Done!", "Done!"}));
+  List(2);
+  int ended = 0;
+  batch_.OnEnded = [&] { ++ended; };
+  fake_.failToStart = true;
+  EXPECT_THROW(batch_.Start(), Exception);
+  EXPECT_EQ(host_.statuses, (QStringList{"Failed", "Ready"}));
+  EXPECT_FALSE(batch_.Running());
+  EXPECT_EQ(ended, 1);
+  // The next start begins afresh.
+  fake_.failToStart = false;
+  batch_.Start();
+  EXPECT_TRUE(batch_.Running());
+  fake_.Finish(cOk);
+  fake_.Finish(cOk);
+  EXPECT_EQ(host_.statuses, (QStringList{"Done!", "Done!"}));
+  EXPECT_EQ(ended, 2);
 }
 
-TEST_F(BatchTest, StopDuringItemTwoOfFiveThenConvertStartsAgainAtTheTop) {
-  auto form = Form(5);
-  form->Convert();
-  fake_->Finish(cOk);
-  ASSERT_EQ(fake_->jobs.size(), 2u);
-  test::Touch(fake_->jobs.back().Output());
-  form->Cancel();
-  EXPECT_TRUE(fake_->cancelRequested);
-  fake_->Finish(cError, true);
+TEST_F(BatchTest, StopDuringItemTwoOfFiveThenStartBeginsAgainAtTheTop) {
+  List(5);
+  batch_.Start();
+  fake_.Finish(cOk);
+  ASSERT_EQ(fake_.jobs.size(), 2u);
+  test::Touch(fake_.jobs.back().Output());
+  batch_.Stop();
+  EXPECT_TRUE(fake_.cancelRequested);
+  fake_.Finish(cError, true);
   // A stopped item shows no success and leaves no truncated file.
-  EXPECT_EQ(Statuses(*form), (QStringList{"Done!", "Ready", "Ready", "Ready", "Ready"}));
-  EXPECT_FALSE(QFile::exists(fake_->jobs.back().Output()));
-  EXPECT_FALSE(form->BatchRunning());
-  EXPECT_EQ(fake_->jobs.size(), 2u);
+  EXPECT_EQ(host_.statuses, (QStringList{"Done!", "Ready", "Ready", "Ready", "Ready"}));
+  EXPECT_FALSE(QFile::exists(fake_.jobs.back().Output()));
+  EXPECT_FALSE(batch_.Running());
+  EXPECT_EQ(fake_.jobs.size(), 2u);
 
-  AppConfig.askoverwrite = false;
-  form->Convert();
+  settings_.askoverwrite = false;
+  batch_.Start();
   for (int i = 0; i < 5; ++i) {
-    EXPECT_EQ(QString::fromStdString(fake_->jobs.back().in), form->ItemPath(i));
-    fake_->Finish(cOk);
+    EXPECT_EQ(QString::fromStdString(fake_.jobs.back().in), host_.ItemPath(i));
+    fake_.Finish(cOk);
   }
-  EXPECT_EQ(fake_->jobs.size(), 7u);
-  EXPECT_EQ(Statuses(*form), (QStringList{"Done!", "Done!", "Done!", "Done!", "Done!"}));
+  EXPECT_EQ(fake_.jobs.size(), 7u);
+  EXPECT_EQ(host_.statuses, (QStringList{"Done!", "Done!", "Done!", "Done!", "Done!"}));
 }
 
 TEST_F(BatchTest, StopAfterTheEncoderFinishedEndsTheBatchAfterThatItem) {
-  auto form = Form(3);
-  form->Convert();
-  form->Cancel();
-  fake_->Finish(cOk);  // the encoder was done before the stop reached it
-  EXPECT_EQ(Statuses(*form), (QStringList{"Done!", "Ready", "Ready"}));
-  EXPECT_FALSE(form->BatchRunning());
+  List(3);
+  batch_.Start();
+  batch_.Stop();
+  fake_.Finish(cOk);  // the encoder was done before the stop reached it
+  EXPECT_EQ(host_.statuses, (QStringList{"Done!", "Ready", "Ready"}));
+  EXPECT_FALSE(batch_.Running());
 }
 
 TEST_F(BatchTest, OverwriteQuestionWithItsThreeAnswers) {
-  auto form = Form(3);
-  AppConfig.askoverwrite = true;
+  List(3);
+  settings_.askoverwrite = true;
   for (int i = 0; i < 3; ++i) test::Touch(out_ + QString("/clip%1.mp3").arg(i));
   const QString other = dir_.path() + "/elsewhere/picked.mp3";
-  dialogs_.answers = {QMessageBox::Yes, QMessageBox::No, QMessageBox::No};
-  form->Convert();
+  QDir().mkpath(dir_.path() + "/elsewhere");
+  host_.answers = {true, false, false};
+  batch_.Start();
   // Yes: the existing file is converted over.
-  ASSERT_EQ(fake_->jobs.size(), 1u);
-  EXPECT_EQ(fake_->jobs[0].Output(), out_ + "/clip0.mp3");
+  ASSERT_EQ(fake_.jobs.size(), 1u);
+  EXPECT_EQ(batch_.JobTarget(), out_ + "/clip0.mp3");
   // No, then a name in the save dialog: that name is used.
-  dialogs_.saveFile = other;
-  fake_->Finish(cOk);
-  ASSERT_EQ(fake_->jobs.size(), 2u);
-  EXPECT_EQ(fake_->jobs[1].Output(), other);
-  EXPECT_EQ(dialogs_.saveFolder, out_);
-  EXPECT_EQ(dialogs_.saveFilter, "MP3 files (*.mp3)|*.mp3");
-  EXPECT_EQ(dialogs_.saveExt, "mp3");
+  host_.saveFile = other;
+  fake_.Finish(cOk);
+  ASSERT_EQ(fake_.jobs.size(), 2u);
+  EXPECT_EQ(batch_.JobTarget(), other);
+  EXPECT_EQ(host_.saveFolder, out_);
+  EXPECT_EQ(host_.saveFilter, "MP3 files (*.mp3)|*.mp3");
+  EXPECT_EQ(host_.saveExt, "mp3");
   // No, then the save dialog cancelled: the item is skipped, nothing touched.
-  dialogs_.saveFile.clear();
-  fake_->Finish(cOk);
-  EXPECT_EQ(fake_->jobs.size(), 2u);
-  EXPECT_EQ(Statuses(*form), (QStringList{"Done!", "Done!", "Ready"}));
+  host_.saveFile.clear();
+  fake_.Finish(cOk);
+  EXPECT_EQ(fake_.jobs.size(), 2u);
+  EXPECT_EQ(host_.statuses, (QStringList{"Done!", "Done!", "Ready"}));
   EXPECT_TRUE(QFile::exists(out_ + "/clip2.mp3"));
-  EXPECT_FALSE(form->BatchRunning());
-  ASSERT_EQ(dialogs_.messages.size(), 3u);
-  EXPECT_EQ(dialogs_.messages[0].text, "This file already exists. Overwrite?");
-  EXPECT_EQ(dialogs_.messages[0].caption, "Confirmation");
-  EXPECT_EQ(dialogs_.messages[0].icon, QMessageBox::Question);
+  EXPECT_FALSE(batch_.Running());
+  EXPECT_EQ(host_.questions, 3);
 }
 
 TEST_F(BatchTest, ExistingOutputIsOverwrittenWithoutAQuestionWhenAskingIsOff) {
-  auto form = Form(1);
-  AppConfig.askoverwrite = false;
+  List(1);
+  settings_.askoverwrite = false;
   test::Touch(out_ + "/clip0.mp3");
-  form->Convert();
-  ASSERT_EQ(fake_->jobs.size(), 1u);
-  EXPECT_TRUE(dialogs_.messages.empty());
+  batch_.Start();
+  ASSERT_EQ(fake_.jobs.size(), 1u);
+  EXPECT_EQ(host_.questions, 0);
 }
 
 TEST_F(BatchTest, SameBaseNameInTwoFoldersAsksBeforeTheSecondReplacesTheFirst) {
-  auto form = std::make_unique<Tmainform>(QStringList{});
-  AppConfig.output = out_;
-  AppConfig.askoverwrite = false;
-  form->addfile(test::Touch(dir_.path() + "/a/clip.avi"));
-  form->addfile(test::Touch(dir_.path() + "/b/clip.mkv"));
-  form->Convert();
-  test::Touch(fake_->jobs[0].Output());
-  dialogs_.answers = {QMessageBox::No};
-  dialogs_.saveFile.clear();
-  fake_->Finish(cOk);
-  ASSERT_EQ(dialogs_.messages.size(), 1u);
-  EXPECT_EQ(dialogs_.messages[0].text, "This file already exists. Overwrite?");
-  EXPECT_EQ(fake_->jobs.size(), 1u);
-  EXPECT_EQ(form->ItemStatus(1), "Ready");
+  settings_.askoverwrite = false;
+  host_.Add(test::Touch(dir_.path() + "/a/clip.avi"));
+  host_.Add(test::Touch(dir_.path() + "/b/clip.mkv"));
+  batch_.Start();
+  test::Touch(fake_.jobs[0].Output());
+  host_.answers = {false};
+  host_.saveFile.clear();
+  fake_.Finish(cOk);
+  EXPECT_EQ(host_.questions, 1);
+  EXPECT_EQ(fake_.jobs.size(), 1u);
+  EXPECT_EQ(host_.statuses[1], "Ready");
 }
 
 TEST_F(BatchTest, AnAudioSourceIsNeverItsOwnOutput) {
-  auto form = std::make_unique<Tmainform>(QStringList{});
-  AppConfig.samefolder = true;
+  settings_.samefolder = true;
   const QString song = test::Touch(dir_.path() + "/music/song.mp3");
-  form->addfile(song);
-  form->addfile(test::Touch(dir_.path() + "/music/film.avi"));
+  host_.Add(song);
+  host_.Add(test::Touch(dir_.path() + "/music/film.avi"));
   // The save dialog is offered straight away (no "overwrite" question);
   // picking the source again is refused as well.
-  dialogs_.saveFile = song;
-  form->Convert();
-  EXPECT_TRUE(dialogs_.messages.empty());
-  EXPECT_EQ(dialogs_.saveCalls, 1);
-  ASSERT_EQ(fake_->jobs.size(), 1u);
-  EXPECT_EQ(QString::fromStdString(fake_->jobs[0].in), dir_.path() + "/music/film.avi");
-  EXPECT_EQ(fake_->jobs[0].Output(), dir_.path() + "/music/film.mp3");
-  EXPECT_EQ(form->ItemStatus(0), "Ready");
+  host_.saveFile = song;
+  batch_.Start();
+  EXPECT_EQ(host_.questions, 0);
+  EXPECT_EQ(host_.saveCalls, 1);
+  ASSERT_EQ(fake_.jobs.size(), 1u);
+  EXPECT_EQ(QString::fromStdString(fake_.jobs[0].in), dir_.path() + "/music/film.avi");
+  EXPECT_EQ(batch_.JobTarget(), dir_.path() + "/music/film.mp3");
+  EXPECT_EQ(host_.statuses[0], "Ready");
 }
 
-TEST_F(BatchTest, ConvertChecksInOrder) {
-  auto form = Form(0);
-  AppConfig.output = dir_.path() + "/no such folder";
-  form->Convert();
-  AppConfig.output = out_;
-  form->Convert();
-  form->addfile(test::Touch(dir_.path() + "/x.avi"));
-  form->Convert();
-  form->Convert();
-  ASSERT_EQ(dialogs_.messages.size(), 3u);
-  EXPECT_EQ(dialogs_.messages[0].text, "Output folder does not exists! Please select another folder.");
-  EXPECT_EQ(dialogs_.messages[0].caption, "Error!");
-  EXPECT_EQ(dialogs_.messages[0].icon, QMessageBox::Critical);
-  EXPECT_EQ(dialogs_.messages[1].text, "Conversion list is empty. Please add files before start conversion.");
-  EXPECT_EQ(dialogs_.messages[1].caption, "Warning!");
-  EXPECT_EQ(dialogs_.messages[2].text, "Conversion already started");
-  EXPECT_EQ(dialogs_.messages[2].caption, "Operation in progress");
-  EXPECT_EQ(fake_->jobs.size(), 1u);
-  fake_->Finish(cOk);
-}
-
-TEST_F(BatchTest, SameFolderModeNeedsNoOutputFolder) {
-  auto form = Form(1);
-  AppConfig.samefolder = true;
-  AppConfig.output = dir_.path() + "/no such folder";
-  form->Convert();
-  ASSERT_EQ(fake_->jobs.size(), 1u);
-  EXPECT_EQ(fake_->jobs[0].Output(), dir_.path() + "/src/clip0.mp3");
-}
-
-TEST_F(BatchTest, AScanAloneIsNoRunningConversion) {
-  for (int i = 0; i < 20; ++i) test::Touch(dir_.path() + QString("/scan/%1.avi").arg(i));
-  auto form = Form(1);
-  form->WMDropFiles({dir_.path() + "/scan"});
-  ASSERT_TRUE(form->Scanning());
-  form->Convert();
-  ASSERT_EQ(dialogs_.messages.size(), 1u);
-  EXPECT_EQ(dialogs_.messages[0].text, "Operation in progress. Please wait...");
-  ASSERT_TRUE(test::WaitUntil([&] { return !form->Scanning(); }));
-  form->Convert();
-  EXPECT_EQ(fake_->jobs.size(), 1u);
-  // A scan ending during the batch leaves the batch's state alone.
-  form->WMDropFiles({dir_.path() + "/scan"});
-  ASSERT_TRUE(test::WaitUntil([&] { return !form->Scanning(); }));
-  EXPECT_TRUE(form->BatchRunning());
-  EXPECT_TRUE(form->Busy());
-  EXPECT_FALSE(form->close());
-  form->Cancel();
-  fake_->Finish(cError, true);
+TEST_F(BatchTest, SameFolderModeWritesBesideTheSource) {
+  List(1);
+  settings_.samefolder = true;
+  settings_.output = dir_.path() + "/no such folder";
+  batch_.Start();
+  ASSERT_EQ(fake_.jobs.size(), 1u);
+  EXPECT_EQ(batch_.JobTarget(), dir_.path() + "/src/clip0.mp3");
 }
 
 TEST_F(BatchTest, ProgressFollowsThePercentageWithinItsRange) {
-  auto form = Form(1);
-  form->Convert();
-  QProgressBar* bar = form->Form()->ProgressBar;
+  List(1);
+  batch_.Start();
   const struct {
     int max, cur, value, barMax;
   } cases[] = {{100, 20, 20, 100}, {100, 150, 100, 100}, {100, -3, 0, 100}, {0, 0, 0, 0}, {100, 60, 60, 100}};
   for (const auto& c : cases) {
-    fake_->Progress(0, c.max, c.cur);
-    EXPECT_EQ(bar->maximum(), c.barMax) << c.cur;
+    fake_.Progress(0, c.max, c.cur);
+    EXPECT_EQ(host_.progressMax, c.barMax) << c.cur;
     if (c.barMax) {
-      EXPECT_EQ(bar->value(), c.value) << c.cur;
+      EXPECT_EQ(host_.progressValue, c.value) << c.cur;
     }
   }
-  fake_->Finish(cOk);
-  EXPECT_EQ(bar->value(), 0);
-  EXPECT_EQ(bar->maximum(), 100);
-}
-
-TEST_F(BatchTest, UnattendedRunStartsTheBatchWithoutConvert) {
-  const QString a = test::Touch(dir_.path() + "/cmd/a.avi");
-  test::Touch(dir_.path() + "/cmd/inner/b.avi");
-  {
-    TRegistry reg;
-    ASSERT_TRUE(reg.OpenKey(SettingsKey, true));
-    reg.WriteString("output", out_.toStdString());
-  }
-  Tmainform form({"/AUTOMATE", a, dir_.path() + "/cmd/inner"});
-  EXPECT_TRUE(form.automate);
-  // The scan of the folder runs first; its end starts the batch.
-  ASSERT_TRUE(test::WaitUntil([&] { return !fake_->jobs.empty(); }));
-  EXPECT_EQ(form.ItemCount(), 2);
-  fake_->Finish(cOk);
-  fake_->Finish(cOk);
-  EXPECT_EQ(Statuses(form), (QStringList{"Done!", "Done!"}));
-  EXPECT_FALSE(form.BatchRunning());
-}
-
-TEST_F(BatchTest, AfterTheUnattendedIntakeTheUsersIntakesStartNothing) {
-  const QString a = test::Touch(dir_.path() + "/cmd/a.avi");
-  AppConfig.output = out_;
-  {
-    TRegistry reg;
-    ASSERT_TRUE(reg.OpenKey(SettingsKey, true));
-    reg.WriteString("output", out_.toStdString());
-  }
-  Tmainform form({"/AUTOMATE", a});
-  ASSERT_EQ(fake_->jobs.size(), 1u);
-  fake_->Finish(cOk);
-  ASSERT_FALSE(form.BatchRunning());
-
-  // A file dropped later is listed; no batch starts without Convert.
-  form.WMDropFiles({test::Touch(dir_.path() + "/later/b.avi")});
-  EXPECT_EQ(form.ItemCount(), 2);
-  EXPECT_EQ(fake_->jobs.size(), 1u);
-  EXPECT_FALSE(form.BatchRunning());
-  // An intake that leaves the list empty does not end the program.
-  form.Clear();
-  form.WMDropFiles({test::Touch(dir_.path() + "/later/notes.txt")});
-  EXPECT_FALSE(TApplication::Terminated());
-  EXPECT_TRUE(dialogs_.messages.empty());
-}
-
-TEST_F(BatchTest, CommandsReachTheBatch) {
-  auto form = Form(0);
-  form->Form()->mnuConvert->trigger();  // F5
-  ASSERT_EQ(dialogs_.messages.size(), 1u);
-  EXPECT_EQ(dialogs_.messages[0].text, "Conversion list is empty. Please add files before start conversion.");
-
-  dialogs_.directory = dir_.path() + "/picked";
-  form->Form()->selectpath->click();  // Browse
-  EXPECT_EQ(dialogs_.directoryCaption, "Select Directory");
-  EXPECT_EQ(dialogs_.directoryStart, out_);
-  EXPECT_EQ(AppConfig.output, dir_.path() + "/picked");
-  EXPECT_EQ(form->Form()->pathedit->text(), dir_.path() + "/picked");
-  dialogs_.directory.clear();
-  form->Form()->selectpath->click();  // cancelled: nothing changes
-  EXPECT_EQ(AppConfig.output, dir_.path() + "/picked");
-
-  std::vector<QUrl> opened;
-  const TShellOpener previous = SetShellOpener([&](const QUrl& url) {
-    opened.push_back(url);
-    return true;
-  });
-  form->Form()->pathedit->setText(out_);
-  form->Form()->openfolder->click();  // Open Folder
-  SetShellOpener(previous);
-  ASSERT_EQ(opened.size(), 1u);
-  EXPECT_EQ(opened[0].toLocalFile(), out_);
+  fake_.Finish(cOk);
+  EXPECT_EQ(host_.progressValue, 0);
+  EXPECT_EQ(host_.progressMax, 100);
 }
 
 TEST_F(BatchTest, RelativeNamesReachTheEncoderAsAbsoluteFiles) {
@@ -428,15 +301,81 @@ TEST_F(BatchTest, RelativeNamesReachTheEncoderAsAbsoluteFiles) {
     explicit CurrentFolder(const QString& folder) { QDir::setCurrent(folder); }
     ~CurrentFolder() { QDir::setCurrent(previous); }
   } inside(dir_.path());
-  for (const char* name : {"-y.avi", "http:clip.avi"}) test::Touch(dir_.path() + "/" + name);
-  Tmainform form(QStringList{"-y.avi", "http:clip.avi"});
-  ASSERT_EQ(form.ItemCount(), 2);
-  AppConfig.samefolder = true;
-  form.Convert();
-  for (const char* name : {"-y", "http:clip"}) {
-    ASSERT_FALSE(fake_->jobs.empty());
-    EXPECT_EQ(QString::fromStdString(fake_->jobs.back().in), dir_.path() + "/" + name + ".avi");
-    EXPECT_EQ(fake_->jobs.back().Output(), dir_.path() + "/" + name + ".mp3");
-    fake_->Finish(cOk);
+  for (const char* name : {"-y.avi", "http:clip.avi"}) {
+    test::Touch(dir_.path() + "/" + name);
+    host_.Add(name);
   }
+  settings_.samefolder = true;
+  batch_.Start();
+  for (const char* name : {"-y", "http:clip"}) {
+    ASSERT_FALSE(fake_.jobs.empty());
+    EXPECT_EQ(QString::fromStdString(fake_.jobs.back().in), dir_.path() + "/" + name + ".avi");
+    EXPECT_EQ(batch_.JobTarget(), dir_.path() + "/" + name + ".mp3");
+    fake_.Finish(cOk);
+  }
+}
+
+// A job that fails part-way (a full disk) or is stopped leaves an existing
+// file as it was, even when it was allowed to replace it.
+TEST_F(BatchTest, AFailedOrStoppedJobLeavesTheFileItWouldReplace) {
+  List(1);
+  settings_.askoverwrite = false;
+  const QString existing = out_ + "/clip0.mp3";
+  const auto write = [](const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+  };
+  write(existing, "the old song");
+  for (const bool stopped : {false, true}) {
+    batch_.Start();
+    write(fake_.jobs.back().Output(), "half a new so");  // what the encoder wrote
+    if (stopped) batch_.Stop();
+    fake_.Finish(cError, stopped, "No space left on device");
+    EXPECT_EQ(host_.statuses[0], stopped ? "Ready" : "Failed");
+    QFile f(existing);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), "the old song");
+    EXPECT_EQ(QDir(out_).entryList(QDir::Files | QDir::Hidden), QStringList{"clip0.mp3"});
+  }
+  // Success replaces it, with the permissions it had.
+  QFile::setPermissions(existing, QFile::ReadOwner | QFile::WriteOwner);
+  batch_.Start();
+  write(fake_.jobs.back().Output(), "the new song");
+  fake_.Finish(cOk);
+  QFile f(existing);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  EXPECT_EQ(f.readAll(), "the new song");
+  struct stat st {};
+  ASSERT_EQ(::stat(QFile::encodeName(existing).constData(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  EXPECT_EQ(QDir(out_).entryList(QDir::Files | QDir::Hidden), QStringList{"clip0.mp3"});
+}
+
+TEST_F(BatchTest, AnOutputFolderThatTakesNoFileFailsTheItem) {
+  List(2);
+  settings_.output = dir_.path() + "/src/clip0.avi";  // a file, not a folder
+  batch_.Start();
+  EXPECT_TRUE(fake_.jobs.empty());
+  EXPECT_EQ(host_.statuses, (QStringList{"Failed", "Ready"}));
+  EXPECT_TRUE(host_.details[0].startsWith("Cannot create a file in")) << host_.details[0].toStdString();
+  EXPECT_FALSE(batch_.Running());
+}
+
+// The encoder prints the output's name: a line break in the output folder's
+// name never reaches it; the file still lands in that folder.
+TEST_F(BatchTest, TheEncoderGetsAnOutputNameWithoutLineBreaks) {
+  const QString folder = dir_.path() + "/out\nsize= time=99:00:00.00 bitrate=";
+  ASSERT_TRUE(QDir().mkpath(folder));
+  settings_.output = folder;
+  host_.Add(test::Touch(dir_.path() + "/src/clip\n  Duration: 00:00:01.00,.avi"));
+  batch_.Start();
+  ASSERT_EQ(fake_.jobs.size(), 1u);
+  const QString written = fake_.jobs[0].Output();
+  EXPECT_FALSE(written.contains('\n')) << written.toStdString();
+  EXPECT_EQ(QFileInfo(QFileInfo(written).absolutePath()).symLinkTarget(), folder);
+  EXPECT_EQ(QFileInfo(written).canonicalFilePath(), QFileInfo(batch_.JobFile()).canonicalFilePath());
+  fake_.Finish(cOk);
+  EXPECT_TRUE(QFile::exists(folder + "/clip\n  Duration: 00:00:01.00,.mp3"));
+  EXPECT_FALSE(QFileInfo::exists(QFileInfo(written).absolutePath()));  // the private link is gone
 }

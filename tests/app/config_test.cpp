@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "app/utils.h"
 #include "platform/core/registry.h"
 #include "testutil.h"
@@ -160,4 +162,29 @@ TEST(SaveConfig, WritesNothingWhenTheKeyIsMissing) {
   SaveConfig(c);
   TRegistry reg;
   EXPECT_FALSE(reg.KeyExists(SettingsKey));
+}
+
+TEST(SaveConfig, IsOneReplacementOfTheStoreFile) {
+  test::CleanSettings clean;
+  const config c = Loaded();
+  int replacements = 0;
+  TRegistry::SetBeforeRenameHook([&] { ++replacements; });
+  SaveConfig(c);
+  TRegistry::SetBeforeRenameHook({});
+  EXPECT_EQ(replacements, 1);
+  TRegistry reg;
+  ASSERT_TRUE(reg.OpenKeyReadOnly(SettingsKey));
+  EXPECT_EQ(reg.ReadInteger("checkupdates"), 1);
+}
+
+TEST(SaveConfig, AFailedSaveRaisesNothingAndIsLoggedOnce) {
+  test::CleanSettings clean;
+  const config c = Loaded();
+  TRegistry::SetBeforeRenameHook([] { throw std::runtime_error("read-only folder"); });
+  testing::internal::CaptureStderr();
+  EXPECT_NO_THROW(SaveConfig(c));
+  const std::string log = testing::internal::GetCapturedStderr();
+  TRegistry::SetBeforeRenameHook({});
+  EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log;
+  EXPECT_NE(log.find("Failed to set data for 'path'"), std::string::npos) << log;
 }

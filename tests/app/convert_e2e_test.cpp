@@ -1,7 +1,11 @@
 // The whole road with the real encoder: list, batch, engine, ffmpeg.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
 #include <QTemporaryDir>
+#include <algorithm>
+#include <csignal>
 
 #include "app/filelistview.h"
 #include "app/mainform.h"
@@ -83,11 +87,56 @@ TEST_F(ConvertEndToEnd, StopLeavesNoTruncatedFile) {
   form.Convert();
   // Stop once the encoder has written some of the output.
   const QString output = out_ + "/long.mp3";
-  ASSERT_TRUE(test::WaitUntil([&] { return QFileInfo(output).size() > 0 || !form.BatchRunning(); }));
+  const QString written = form.Batch().JobFile();
+  ASSERT_FALSE(written.isEmpty());
+  ASSERT_TRUE(test::WaitUntil([&] { return QFileInfo(written).size() > 0 || !form.BatchRunning(); }));
   form.Cancel();
   ASSERT_TRUE(BatchDone(form));
   EXPECT_NE(form.ItemStatus(0), "Done!");
   EXPECT_FALSE(QFile::exists(output));
+  EXPECT_FALSE(QFile::exists(written));
+}
+
+// The disk fills up part-way through a job that may replace an existing
+// file: the job fails and the file is still there, untouched.
+TEST_F(ConvertEndToEnd, AJobFailingOnAFullDiskKeepsTheFileItWouldReplace) {
+  const QString longClip = dir_.path() + "/src/long.avi";
+  ASSERT_TRUE(test::MakeClip(longClip, 150, {"-c:v", "mpeg4", "-c:a", "mp3"}));
+  const QString existing = out_ + "/long.mp3";
+  {
+    QFile f(existing);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("the old song");
+  }
+  Tmainform form(QStringList{});
+  AppConfig.askoverwrite = false;
+  form.addfile(longClip);
+  // A file-size limit inherited by the encoder stands in for a small disk:
+  // its writes past 256 KiB fail as on a full one.
+  struct SizeLimit {
+    rlimit previous{};
+    void (*previousHandler)(int) = SIG_DFL;
+    SizeLimit() {
+      ::getrlimit(RLIMIT_FSIZE, &previous);
+      previousHandler = ::signal(SIGXFSZ, SIG_IGN);
+      const rlimit small{256 * 1024, previous.rlim_max};
+      ::setrlimit(RLIMIT_FSIZE, &small);
+    }
+    ~SizeLimit() {
+      ::setrlimit(RLIMIT_FSIZE, &previous);
+      ::signal(SIGXFSZ, previousHandler);
+    }
+  };
+  {
+    const SizeLimit limit;
+    form.Convert();
+    ASSERT_TRUE(BatchDone(form));
+  }
+  EXPECT_EQ(form.ItemStatus(0), "Failed");
+  QFile f(existing);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  EXPECT_EQ(f.readAll(), "the old song");
+  EXPECT_EQ(QDir(out_).entryList(QDir::Files | QDir::Hidden), QStringList{"long.mp3"});
 }
 
 TEST_F(ConvertEndToEnd, UnreadableInputFailsWithTheEncodersReason) {
@@ -125,4 +174,31 @@ TEST_F(ConvertEndToEnd, HighestBitRateAtLowestSampleRateEndsVisibly) {
     EXPECT_FALSE(form.Files()->topLevelItem(0)->toolTip(colStatus).isEmpty());
     EXPECT_FALSE(QFile::exists(output));
   }
+}
+
+// Names that read like the encoder's own lines ("Duration:", a progress
+// line) steer nothing: the progress follows the clip's real length.
+TEST_F(ConvertEndToEnd, NamesWithLineBreaksDoNotSteerTheProgress) {
+  const QString folder = dir_.path() + "/out\nsize= time=99:00:00.00 bitrate= 1k";
+  ASSERT_TRUE(QDir().mkpath(folder));
+  const QString clip = dir_.path() + "/src/clip\nDuration: 00:00:01.00, start: 0.\n.avi";
+  ASSERT_TRUE(QFile::copy(clips_[0], clip));
+  Tmainform form(QStringList{});
+  AppConfig.output = folder;
+  form.addfile(clip);
+  form.Convert();
+  ASSERT_TRUE(form.BatchRunning());
+  std::vector<int> percents;
+  TConverter* converter = form.Converter();
+  const TConvertCallback shown = converter->OnStatus;
+  converter->OnStatus = [&](TObject* Sender, TPortalStatus status, int AMin, int AMax, int ACur) {
+    percents.push_back(ACur);
+    shown(Sender, status, AMin, AMax, ACur);
+  };
+  ASSERT_TRUE(BatchDone(form));
+  EXPECT_EQ(form.ItemStatus(0), "Done!");
+  ASSERT_FALSE(percents.empty());
+  EXPECT_LE(*std::max_element(percents.begin(), percents.end()), 110);
+  const QString output = folder + "/clip\nDuration: 00:00:01.00, start: 0.\n.mp3";
+  EXPECT_NEAR(TMediaInfoDll(output).GetLength(), 3000, 300);
 }

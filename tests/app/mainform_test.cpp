@@ -1,12 +1,17 @@
 #include "app/mainform.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <QComboBox>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QTreeWidget>
@@ -106,6 +111,49 @@ TEST_F(MainFormTest, FolderScanHonoursRecursionAndSurvivesASymlinkLoop) {
     const QStringList expected = recurse ? QStringList{"a", "b", "c"} : QStringList{"a"};
     EXPECT_EQ(names, expected) << "recurse " << recurse;
   }
+}
+
+// Names the program cannot carry (bytes that are not UTF-8, a path longer
+// than the system allows) are left out of the list, and the scan says so.
+TEST_F(MainFormTest, FolderScanReportsTheNamesItCannotTake) {
+  const QByteArray tree = QFile::encodeName(dir_.path() + "/odd");
+  test::Touch(dir_.path() + "/odd/good.avi");
+  const auto make = [](const QByteArray& path) {
+    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT, 0600);
+    ASSERT_GE(fd, 0) << path.constData();
+    ::close(fd);
+  };
+  make(tree + "/bad\xff.avi");
+  make(tree + "/bad\xfe.txt");  // no video: not worth a word
+  // A chain of folders deeper than PATH_MAX, made from inside.
+  const std::string segment(200, 'd');
+  int at = ::open(tree.constData(), O_RDONLY | O_DIRECTORY);
+  ASSERT_GE(at, 0);
+  for (int depth = 0; depth < 22; ++depth) {
+    ASSERT_EQ(::mkdirat(at, segment.c_str(), 0700), 0);
+    const int next = ::openat(at, segment.c_str(), O_RDONLY | O_DIRECTORY);
+    ::close(at);
+    ASSERT_GE(next, 0);
+    at = next;
+  }
+  const int deep = ::openat(at, "deep.avi", O_WRONLY | O_CREAT, 0600);
+  ASSERT_GE(deep, 0);
+  ::close(deep);
+  ::close(at);
+
+  TestForm form(QStringList{});
+  AppConfig.recurse = true;
+  testing::internal::CaptureStderr();
+  form.WMDropFiles({dir_.path() + "/odd"});
+  const bool done = ScanDone(form);
+  const std::string log = testing::internal::GetCapturedStderr();
+  // The deep tree goes with the test; QDir cannot reach its bottom.
+  QProcess::execute("rm", {"-rf", QString::fromUtf8(tree + "/" + QByteArray::fromStdString(segment))});
+  ASSERT_TRUE(done);
+  EXPECT_EQ(Captions(form), QStringList{"good"});
+  EXPECT_NE(log.find("odd/bad\\xFF.avi: the name is not valid UTF-8"), std::string::npos) << log;
+  EXPECT_EQ(log.find("bad\\xFE.txt"), std::string::npos) << log;
+  EXPECT_NE(log.find("the path is longer than the system allows"), std::string::npos) << log;
 }
 
 TEST_F(MainFormTest, DropDuringAScanJoinsTheRunningScan) {
@@ -250,7 +298,7 @@ TEST_F(MainFormTest, ClosingStoresTheSizeAndColumnWidths) {
   {
     TRegistry reg;
     ASSERT_TRUE(reg.OpenKey(SettingsKey, true));
-    reg.WriteInteger("width", 900);
+    reg.WriteInteger("width", 760);
     reg.WriteInteger("height", 650);
     reg.WriteInteger("col0", 200);
     reg.WriteInteger("col2", 0);
@@ -258,7 +306,7 @@ TEST_F(MainFormTest, ClosingStoresTheSizeAndColumnWidths) {
     reg.WriteString("output", "/some/out");
   }
   TestForm form(QStringList{});
-  EXPECT_EQ(form.size(), QSize(900, 650));
+  EXPECT_EQ(form.size(), QSize(760, 650));
   EXPECT_EQ(form.Files()->columnWidth(0), 200);
   EXPECT_TRUE(form.Files()->isColumnHidden(2));
   EXPECT_EQ(form.Form()->formatbox->currentIndex(), 1);
@@ -294,6 +342,40 @@ TEST_F(MainFormTest, DesignedSizeStaysWithMinusOne) {
   }
   TestForm form(QStringList{});
   EXPECT_EQ(form.size(), QSize(size.width(), 640));
+}
+
+TEST_F(MainFormTest, StoredSizeIsClampedToTheScreenAndTheMinimum) {
+  const QSize room = QGuiApplication::primaryScreen()->availableGeometry().size();
+  const struct {
+    int width, height;
+    QSize expected;
+  } cases[] = {
+      {2147483647, 2147483647, room},
+      {100000, 640, QSize(room.width(), 640)},
+      {0, 0, QSize(600, 530)},
+  };
+  for (const auto& c : cases) {
+    {
+      TRegistry reg;
+      ASSERT_TRUE(reg.OpenKey(SettingsKey, true));
+      reg.WriteInteger("width", c.width);
+      reg.WriteInteger("height", c.height);
+    }
+    TestForm form(QStringList{});
+    EXPECT_EQ(form.size(), c.expected) << c.width << " x " << c.height;
+  }
+}
+
+TEST_F(MainFormTest, AFailedSaveAtCloseShowsNoMessage) {
+  TestForm form(QStringList{});
+  form.show();
+  TRegistry::SetBeforeRenameHook([] { throw std::runtime_error("read-only folder"); });
+  testing::internal::CaptureStderr();
+  EXPECT_TRUE(form.close());
+  const std::string log = testing::internal::GetCapturedStderr();
+  TRegistry::SetBeforeRenameHook({});
+  EXPECT_TRUE(dialogs_.messages.empty());
+  EXPECT_NE(log.find("the settings were not saved"), std::string::npos) << log;
 }
 
 TEST_F(MainFormTest, CommandLineFillsTheListAndTheFolderQueue) {

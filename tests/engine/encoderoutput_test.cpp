@@ -55,6 +55,16 @@ TEST(EncoderOutput, ParsesDurationAndProgressFromBlocks) {
         "Output #0, mp3, to '/o/size= time=50:00:00.00 bitrate=.mp3':\n"},
        {0, 0, 0},
        10},
+      {"a duration after the input's header counts for nothing",
+       {"Input #0, avi, from 'a.avi':\n  Duration: 00:00:10.00, start: 0\n",
+        "Output #0, mp3, to '/o/x\n  Duration: 00:00:01.00, y.mp3':\n", "size= 1kB time=00:00:05.00 bitrate= 1k\r",
+        "  Duration: 00:00:02.00, start: 0\n"},
+       {0, 0, 5, 0},
+       10},
+      {"no duration once the streams are mapped",
+       {"Stream mapping:\n  Duration: 00:00:01.00, start: 0\n", "size= 1kB time=00:00:05.00 bitrate= 1k\r"},
+       {0, 5},
+       0},
       {"metadata that looks like a field", {"    comment         : Duration: 01:00:00.00, time=00:10:00.00\n"}, {0}, 0},
       {"CR LF line ends", {"  Duration: 00:00:08.00, start: 0\r\nsize= 1kB time=00:00:02.00 bitrate=1k\r\n"}, {2}, 8},
   };
@@ -64,6 +74,27 @@ TEST(EncoderOutput, ParsesDurationAndProgressFromBlocks) {
     for (const std::string& block : c.blocks) progress.push_back(parser.Parse(block));
     EXPECT_EQ(progress, c.progress) << c.name;
     EXPECT_EQ(parser.Duration(), c.duration) << c.name;
+  }
+}
+
+// However the text is cut into blocks, the same lines are found: a line end
+// in any block, at its first or last byte, ends the line once.
+TEST(EncoderOutput, AnyCutIntoBlocksFindsTheSameLines) {
+  const std::string text =
+      "Input #0, avi, from 'a.avi':\n  Duration: 00:00:40.00, start: 0\r\nStream mapping:\n"
+      "size= 1kB time=00:00:10.00 bitrate= 1k\rsize= 2kB time=00:00:20.00 bitrate= 1k\r\n\n"
+      "size= 3kB time=00:00:30.00 bitrate= 1k\rlast words\n";
+  for (const std::size_t blockSize : {std::size_t{1}, std::size_t{2}, std::size_t{7}, text.size()}) {
+    TEncoderOutputParser parser;
+    std::vector<int> seen;
+    for (std::size_t at = 0; at < text.size(); at += blockSize)
+      if (const int seconds = parser.Parse(std::string_view(text).substr(at, blockSize))) seen.push_back(seconds);
+    EXPECT_EQ(parser.Duration(), 40) << blockSize;
+    EXPECT_EQ(seen.back(), 30) << blockSize;
+    if (blockSize == 1) {
+      EXPECT_EQ(seen, (std::vector<int>{10, 20, 30}));
+    }
+    EXPECT_NE(parser.Tail().find("last words"), std::string::npos) << blockSize;
   }
 }
 

@@ -227,8 +227,9 @@ TEST_F(ConvertJob, FinishedHandlerStartsTheNextJob) {
 }
 
 TEST_F(ConvertJob, EveryNameReachesTheEncoderAsOneArgument) {
-  const fs::path argsFile = dir_ / "args";
-  const std::string encoder = Encoder("printf '%s\\0' \"$@\" > " + Sh(argsFile));
+  const fs::path argsFile = dir_ / "args", linkFile = dir_ / "link";
+  const std::string encoder =
+      Encoder("printf '%s\\0' \"$@\" > " + Sh(argsFile) + "\nreadlink \"$3\" > " + Sh(linkFile));
   const std::string input = "/v/it's a \"clip\" $HOME\\ -x\nDuration: 00:00:01.00, time=00:00:09.00.avi";
   const std::string output = "/o/-out \\\"name\\\\.mp3";
   TPipeConvert converter;
@@ -241,6 +242,14 @@ TEST_F(ConvertJob, EveryNameReachesTheEncoderAsOneArgument) {
   const std::string received = ReadFile(argsFile);
   for (std::size_t start = 0, end; (end = received.find('\0', start)) != std::string::npos; start = end + 1)
     arguments.push_back(received.substr(start, end - start));
+  // The input's name holds a line break: it arrives as a link with a plain
+  // name, gone once the job has ended.
+  ASSERT_EQ(arguments.size(), 6u);
+  EXPECT_EQ(arguments[2].find_first_of("\r\n"), std::string::npos) << arguments[2];
+  EXPECT_EQ(ReadFile(linkFile), input + "\n");
+  EXPECT_FALSE(fs::exists(fs::symlink_status(arguments[2])));
+  EXPECT_FALSE(fs::exists(fs::path(arguments[2]).parent_path()));
+  arguments[2] = input;
   EXPECT_EQ(arguments, (std::vector<std::string>{"-y", "-i", input, "-ac", "2", output}));
 }
 

@@ -2,8 +2,15 @@
 
 #include <gtest/gtest.h>
 #include <pwd.h>
+#include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <functional>
+#include <thread>
+
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -30,8 +37,36 @@ class RegistryTest : public ::testing::Test {
     fs::create_directories(folder_);
     std::ofstream(TRegistry::StoreFile(HKEY_CURRENT_USER), std::ios::binary) << text;
   }
+  // What another reader sees in the file now.
+  static std::string StoredString(const std::string& name) {
+    TRegistry reader;
+    return reader.OpenKeyReadOnly(kSettingsKey) ? reader.ReadString(name) : "<no key>";
+  }
+  static constexpr const char* kSettingsKey = "Software\\Pellmoor\\mevane\\Settings";
   fs::path folder_;
 };
+
+// Runs body in a child process; the child ends with 0 when body returns,
+// 1 when it raised.
+pid_t Child(const std::function<void()>& body) {
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    int code = 0;
+    try {
+      body();
+    } catch (...) {
+      code = 1;
+    }
+    ::_exit(code);
+  }
+  return pid;
+}
+
+int ExitCodeOf(pid_t pid) {
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
 
 const char* kSettings = "Software\\Pellmoor\\mevane\\Settings";
 
@@ -59,6 +94,7 @@ TEST_F(RegistryTest, NamesAndKeysIgnoreCase) {
   reg.WriteString("Path", "a");
   reg.WriteString("PATH", "b");
   EXPECT_EQ(reg.ReadString("path"), "b");
+  reg.CloseKey();
   TRegistry other;
   EXPECT_TRUE(other.OpenKey("SOFTWARE\\pellmoor\\MEVANE\\settings", false));
   EXPECT_TRUE(other.ValueExists("pAtH"));
@@ -143,16 +179,194 @@ TEST_F(RegistryTest, DamagedLinesAreSkipped) {
   EXPECT_EQ(reg.ReadString("output"), "/music");
 }
 
+TEST_F(RegistryTest, UnreadableLinesAreKeptWhenTheStoreIsWritten) {
+  const std::vector<std::string> unreadable = {"I big=99999999999", "Z future=1", "S name=%ZZ", "Q what"};
+  std::string text = "MEVANE-REGISTRY 1\nstray line\n[Software\\Pellmoor\\mevane\\Settings]\nI width=12\n";
+  for (const std::string& line : unreadable) text += line + "\n";
+  text += "[Other\n[Other2]\nI n=5\n#end\n";
+  WriteStoreFile(text);
+  {
+    TRegistry reg;
+    ASSERT_TRUE(reg.OpenKey(kSettings, false));
+    EXPECT_FALSE(reg.ValueExists("big"));
+    reg.WriteInteger("width", 13);
+    reg.WriteInteger("big", 1);  // a readable value beside the unreadable line
+  }
+  std::ifstream in(TRegistry::StoreFile(HKEY_CURRENT_USER));
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  const auto has = [&](const std::string& line) { return std::find(lines.begin(), lines.end(), line) != lines.end(); };
+  for (const std::string& line : unreadable) EXPECT_TRUE(has(line)) << line;
+  EXPECT_TRUE(has("stray line"));
+  EXPECT_TRUE(has("[Other"));
+  EXPECT_TRUE(has("I width=13"));
+  // Written back, the file reads the same way again, and stays stable.
+  TRegistry reg;
+  ASSERT_TRUE(reg.OpenKey(kSettings, false));
+  EXPECT_EQ(reg.ReadInteger("big"), 1);
+  EXPECT_EQ(reg.ReadInteger("width"), 13);
+  reg.WriteInteger("width", 14);
+  reg.CloseKey();
+  std::ifstream again(TRegistry::StoreFile(HKEY_CURRENT_USER));
+  std::vector<std::string> second;
+  for (std::string line; std::getline(again, line);) second.push_back(line);
+  EXPECT_EQ(second.size(), lines.size());
+  ASSERT_TRUE(reg.OpenKeyReadOnly("\\Other2"));
+  EXPECT_EQ(reg.ReadInteger("n"), 5);
+}
+
 TEST_F(RegistryTest, WriteInterruptedBeforeRenameKeepsOldContent) {
   TRegistry reg;
   ASSERT_TRUE(reg.OpenKey(kSettings, true));
   reg.WriteString("output", "old");
+  reg.Flush();
   TRegistry::SetBeforeRenameHook([] { throw std::runtime_error("power cut"); });
-  EXPECT_THROW(reg.WriteString("output", "new"), ERegistryException);
+  reg.WriteString("output", "new");
+  EXPECT_THROW(reg.Flush(), ERegistryException);
   TRegistry::SetBeforeRenameHook({});
-  EXPECT_EQ(reg.ReadString("output"), "old");
+  EXPECT_EQ(StoredString("output"), "old");
   for (const auto& entry : fs::directory_iterator(folder_))
     EXPECT_EQ(entry.path().string().find(".tmp."), std::string::npos) << entry.path();
+  // The change stays kept for another try.
+  reg.Flush();
+  EXPECT_EQ(StoredString("output"), "new");
+}
+
+TEST_F(RegistryTest, WritesReachTheFileInOneReplacementWhenTheKeyCloses) {
+  int replacements = 0;
+  TRegistry::SetBeforeRenameHook([&] { ++replacements; });
+  TRegistry reg;
+  ASSERT_TRUE(reg.OpenKey(kSettings, true));  // a new key is made at once
+  EXPECT_EQ(replacements, 1);
+  for (int i = 0; i < 24; ++i) reg.WriteInteger("v" + std::to_string(i), i);
+  reg.DeleteValue("v3");
+  EXPECT_EQ(reg.ReadInteger("v23"), 23);  // the writer reads its own writes
+  EXPECT_FALSE(reg.ValueExists("v3"));
+  EXPECT_EQ(StoredString("v0"), "");  // another reader sees none before the close
+  EXPECT_EQ(replacements, 1);
+  reg.CloseKey();
+  EXPECT_EQ(replacements, 2);
+  TRegistry reader;
+  ASSERT_TRUE(reader.OpenKeyReadOnly(kSettings));
+  EXPECT_EQ(reader.ReadInteger("v23"), 23);
+  EXPECT_FALSE(reader.ValueExists("v3"));
+  // The end of the object writes what an open key still keeps.
+  {
+    TRegistry last;
+    ASSERT_TRUE(last.OpenKey(kSettings, false));
+    last.WriteInteger("late", 1);
+  }
+  EXPECT_EQ(replacements, 3);
+  reader.CloseKey();
+  ASSERT_TRUE(reader.OpenKeyReadOnly(kSettings));
+  EXPECT_EQ(reader.ReadInteger("late"), 1);
+}
+
+// A save killed at any moment leaves the previous record or the new one:
+// every value of the record comes from the same save.
+TEST_F(RegistryTest, AKilledSaveLeavesTheOldOrTheNewRecordNeverAMix) {
+  constexpr int kValues = 24;
+  const auto save = [](int generation) {
+    TRegistry reg;
+    if (!reg.OpenKey(kSettings, true)) throw std::runtime_error("cannot open");
+    for (int i = 0; i < kValues; ++i) reg.WriteInteger("v" + std::to_string(i), generation);
+    reg.CloseKey();
+  };
+  save(0);
+  for (int round = 0; round < 12; ++round) {
+    const pid_t pid = Child([&] {
+      for (int generation = 1;; ++generation) save(generation);
+    });
+    ASSERT_GT(pid, 0);
+    std::this_thread::sleep_for(std::chrono::microseconds(500 + 2300 * round));
+    ::kill(pid, SIGKILL);
+    ExitCodeOf(pid);
+    TRegistry reg;
+    ASSERT_TRUE(reg.OpenKeyReadOnly(kSettings));
+    const std::int32_t first = reg.ReadInteger("v0");
+    for (int i = 1; i < kValues; ++i) ASSERT_EQ(reg.ReadInteger("v" + std::to_string(i)), first) << "round " << round;
+  }
+}
+
+TEST_F(RegistryTest, TwoProcessesWritingDifferentValuesBothKeepTheirs) {
+  {
+    TRegistry reg;
+    ASSERT_TRUE(reg.OpenKey(kSettings, true));
+  }
+  // A key opened before another process wrote does not undo that write.
+  TRegistry early;
+  ASSERT_TRUE(early.OpenKey(kSettings, false));
+  const pid_t writer = Child([] {
+    TRegistry reg;
+    if (!reg.OpenKey(kSettings, false)) throw std::runtime_error("no key");
+    reg.WriteString("other", "theirs");
+  });
+  ASSERT_EQ(ExitCodeOf(writer), 0);
+  early.WriteString("mine", "ours");
+  early.CloseKey();
+  EXPECT_EQ(StoredString("other"), "theirs");
+  EXPECT_EQ(StoredString("mine"), "ours");
+
+  // Two processes saving at the same time, many times over.
+  const auto writeMany = [](const std::string& name) {
+    return [name] {
+      for (int i = 1; i <= 40; ++i) {
+        TRegistry reg;
+        if (!reg.OpenKey(kSettings, false)) throw std::runtime_error("no key");
+        reg.WriteString(name, std::to_string(i));
+        reg.WriteString(name + "-again", std::to_string(i));
+      }
+    };
+  };
+  const pid_t a = Child(writeMany("a")), b = Child(writeMany("b"));
+  EXPECT_EQ(ExitCodeOf(a), 0);
+  EXPECT_EQ(ExitCodeOf(b), 0);
+  for (const char* name : {"a", "a-again", "b", "b-again"}) EXPECT_EQ(StoredString(name), "40") << name;
+  EXPECT_EQ(StoredString("other"), "theirs");
+}
+
+TEST_F(RegistryTest, PlantedLinksAreNotWrittenThrough) {
+  fs::create_directories(folder_);
+  const fs::path victim = folder_ / "victim";
+  std::ofstream(victim) << "precious";
+  const std::string store = TRegistry::StoreFile(HKEY_CURRENT_USER).string();
+  // The names a writer could be expected to use next to the store.
+  for (const std::string& name : {store + ".tmp." + std::to_string(::getpid()), store + ".tmp", store + ".lock"})
+    fs::create_symlink(victim, name);
+  TRegistry reg;
+  reg.OpenKey(kSettings, true);  // the lock file is never opened through the link
+  reg.CloseKey();
+  fs::remove(store + ".lock");
+  ASSERT_TRUE(reg.OpenKey(kSettings, true));
+  reg.WriteString("output", "/music");
+  reg.CloseKey();
+  std::ifstream in(victim);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "precious");
+  EXPECT_EQ(StoredString("output"), "/music");
+}
+
+// A store that is a link (settings kept elsewhere) is updated where it
+// points; the link stays.
+TEST_F(RegistryTest, ALinkedStoreIsWrittenWhereItPoints) {
+  const fs::path elsewhere = folder_ / "elsewhere";
+  fs::create_directories(elsewhere);
+  const fs::path real = elsewhere / "settings.reg";
+  WriteStoreFile("MEVANE-REGISTRY 1\n[Software\\Pellmoor\\mevane\\Settings]\nS output=/old\n#end\n");
+  const fs::path store = TRegistry::StoreFile(HKEY_CURRENT_USER);
+  fs::rename(store, real);
+  fs::permissions(real, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  fs::create_symlink(real, store);
+  {
+    TRegistry reg;
+    ASSERT_TRUE(reg.OpenKey(kSettings, false));
+    EXPECT_EQ(reg.ReadString("output"), "/old");
+    reg.WriteString("output", "/new");
+  }
+  EXPECT_TRUE(fs::is_symlink(store));
+  EXPECT_EQ(StoredString("output"), "/new");
+  EXPECT_EQ(fs::status(real).permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  for (const auto& entry : fs::directory_iterator(elsewhere)) EXPECT_EQ(entry.path(), real);
 }
 
 TEST_F(RegistryTest, AFailedRenameLeavesNoTemporaryFile) {
