@@ -414,6 +414,7 @@ GpStatus GdipIsOutlineVisiblePathPoint(GpPath* path, float x, float y, GpPen* pe
 GpStatus GdipCreateFontFamilyFromName(const GpWCHAR* name, GpFontCollection* collection, GpFontFamily** family);
 GpStatus GdipGetGenericFontFamilySansSerif(GpFontFamily** family);
 GpStatus GdipDeleteFontFamily(GpFontFamily* family);
+GpStatus GdipCloneFontFamily(GpFontFamily* family, GpFontFamily** clone);
 GpStatus GdipGetFamilyName(const GpFontFamily* family, GpWCHAR name[32], GpLANGID language);
 GpStatus GdipGetCellAscent(const GpFontFamily* family, int style, std::uint16_t* value);
 GpStatus GdipGetCellDescent(const GpFontFamily* family, int style, std::uint16_t* value);
@@ -427,8 +428,18 @@ GpStatus GdipGetFontUnit(GpFont* font, GpUnit* unit);
 GpStatus GdipGetFontHeight(const GpFont* font, const GpGraphics* graphics, float* height);
 GpStatus GdipGetLogFontA(GpFont* font, GpGraphics* graphics, GpLOGFONTA* logFont);
 GpStatus GdipGetLogFontW(GpFont* font, GpGraphics* graphics, GpLOGFONTW* logFont);
+GpStatus GdipIsStyleAvailable(const GpFontFamily* family, int style, GpBOOL* isStyleAvailable);
+
+// Font collections (a private collection holds the families of added files)
+GpStatus GdipNewPrivateFontCollection(GpFontCollection** collection);
+GpStatus GdipDeletePrivateFontCollection(GpFontCollection** collection);
+GpStatus GdipPrivateAddFontFile(GpFontCollection* collection, const GpWCHAR* filename);
+GpStatus GdipGetFontCollectionFamilyCount(GpFontCollection* collection, int* count);
+GpStatus GdipGetFontCollectionFamilyList(GpFontCollection* collection, int count, GpFontFamily** families,
+                                         int* found);
 
 // String formats
+GpStatus GdipCreateStringFormat(int formatAttributes, GpLANGID language, GpStringFormat** format);
 GpStatus GdipStringFormatGetGenericDefault(GpStringFormat** format);
 GpStatus GdipCloneStringFormat(const GpStringFormat* format, GpStringFormat** clone);
 GpStatus GdipDeleteStringFormat(GpStringFormat* format);
