@@ -10,8 +10,12 @@
 #include <QPlatformSurfaceEvent>
 #include <QTimerEvent>
 #include <QWindow>
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <chrono>
 #include <cmath>
+#include <cstring>
 #include <new>
 #include <thread>
 
@@ -66,6 +70,28 @@ void DoneSDL() {
     SDL_Quit();
     SDLReady = false;
   }
+}
+
+// The demuxer's own way of opening files, to which OpenRegularOnly hands on.
+std::atomic<decltype(AVFormatContext::io_open)> DefaultIoOpen{nullptr};
+
+// The local path a URL names, without a "file:" prefix.
+const char* LocalPath(const char* url) { return std::strncmp(url, "file:", 5) == 0 ? url + 5 : url; }
+
+// Opening a FIFO or a device blocks or never ends; only regular files are
+// media. Returns 0 or the error the demuxer gets.
+int CheckRegularFile(const char* path) {
+  struct stat info{};
+  if (::stat(path, &info) != 0) return AVERROR(errno);
+  return S_ISREG(info.st_mode) ? 0 : AVERROR(EINVAL);
+}
+
+// Every file a demuxer opens beside the one named (playlist entries, reference
+// files) passes the same test.
+int OpenRegularOnly(AVFormatContext* s, AVIOContext** pb, const char* url, int flags, AVDictionary** options) {
+  if (const int err = CheckRegularFile(LocalPath(url)); err == AVERROR(EINVAL)) return err;
+  const auto open = DefaultIoOpen.load();
+  return open ? open(s, pb, url, flags, options) : AVERROR(EINVAL);
 }
 
 bool IsAcceleratedDevice(AVHWDeviceType type) {
@@ -245,11 +271,17 @@ void TCustomEXPlayerControl::timerEvent(QTimerEvent* event) {
 bool TCustomEXPlayerControl::OpenInput(int AudioStreamIndex) {
   // Only the local file itself: a playlist or a reference file inside it
   // must not make the preview open network addresses.
-  const QByteArray url = "file:" + QFile::encodeName(QFileInfo(FUrl).absoluteFilePath());
+  const QByteArray path = QFile::encodeName(QFileInfo(FUrl).absoluteFilePath());
+  int err = CheckRegularFile(path.constData());
+  if (err < 0) return Fail(QStringLiteral("avformat_open_input: %1").arg(err));
+  const QByteArray url = "file:" + path;
+  AVFormatContext* ctx = avformat_alloc_context();
+  if (!ctx) return Fail(QStringLiteral("avformat_open_input: %1").arg(AVERROR(ENOMEM)));
+  DefaultIoOpen = ctx->io_open;
+  ctx->io_open = &OpenRegularOnly;
   AVDictionary* options = nullptr;
   av_dict_set(&options, "protocol_whitelist", "file", 0);
-  AVFormatContext* ctx = nullptr;
-  int err = avformat_open_input(&ctx, url.constData(), nullptr, &options);
+  err = avformat_open_input(&ctx, url.constData(), nullptr, &options);  // frees ctx on failure
   av_dict_free(&options);
   if (err < 0) return Fail(QStringLiteral("avformat_open_input: %1").arg(err));
   FFormatCtx.reset(ctx);
@@ -318,6 +350,9 @@ bool TCustomEXPlayerControl::OpenVideo() {
   if (err < 0) return Fail(QStringLiteral("avcodec_open2 (video): %1").arg(err));
   FVideoWidth = st->codecpar->width;
   FVideoHeight = st->codecpar->height;
+  // Probing may leave a stream without a picture format or size (codec tags
+  // that lie about the data); nothing could be scaled from it.
+  if (!UsablePicture(FVideoCtx->pix_fmt, FVideoWidth, FVideoHeight)) return Fail(kNoUsablePicture);
   FVideoQueue = std::make_unique<TEXPlayerQueue>(FPlaying, 15);
   CreateSDLWindow();
   if (!FRenderer) return Fail(QString());

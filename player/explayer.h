@@ -35,6 +35,10 @@ namespace mevane {
 
 class TReadThread;
 
+// The text a playback keeps when a stream or a frame has no picture format
+// or size that could be shown.
+inline const QString kNoUsablePicture = QStringLiteral("Video-stream has no usable pixel format or size.");
+
 class TCustomEXPlayerControl : public QWidget {
   Q_OBJECT
 

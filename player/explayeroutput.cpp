@@ -219,6 +219,11 @@ void TCustomEXPlayerControl::DoPaint(bool Minimized) {
 }
 
 bool TCustomEXPlayerControl::ShowFrame(AVFrame& frame) {
+  // A damaged frame leaves the last picture as it was.
+  if (!UsablePicture(frame.format, frame.width, frame.height)) {
+    SetLastErrorString(kNoUsablePicture);
+    return false;
+  }
   // Sizes and format come from the frame itself: the decoder may already be
   // further on, and a stream may change its picture size.
   const AVRational streamSar = ValidRatio(FStreamSar);

@@ -5,9 +5,19 @@
 #include <cmath>
 #include <limits>
 
+extern "C" {
+#include <libavutil/imgutils.h>
+}
+
 #include "player/explayerqueue.h"
 
 namespace mevane {
+
+bool UsablePicture(int format, int w, int h) {
+  if (format == AV_PIX_FMT_NONE || w <= 0 || h <= 0) return false;
+  if (!sws_isSupportedInput(static_cast<AVPixelFormat>(format))) return false;
+  return av_image_check_size(static_cast<unsigned>(w), static_cast<unsigned>(h), 0, nullptr) == 0;
+}
 
 TVideoRect CalcVideoSize(int w, int h, AVRational sar, int controlWidth, int controlHeight) {
   TVideoRect rd;

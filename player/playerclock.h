@@ -20,6 +20,10 @@ struct TVideoRect {
   int h = 0;
 };
 
+// A picture the scaler can take: a known source format it reads and a size
+// the library accepts. Anything else would abort inside the scaler.
+bool UsablePicture(int format, int w, int h);
+
 // Fits a w x h picture with the sample aspect ratio sar into a control of
 // controlWidth x controlHeight, keeping its aspect and centred. An empty
 // rectangle when the picture or the control has no area.

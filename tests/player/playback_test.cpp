@@ -2,6 +2,8 @@
 // sound written by SDL's disk driver to a file the tests read back.
 #include <gtest/gtest.h>
 #include <dlfcn.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <spawn.h>
 #include <unistd.h>
 #include <sys/wait.h>
@@ -15,6 +17,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <array>
+#include <atomic>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -24,69 +27,30 @@
 #include "platform/qt/qtsync.h"
 #include "platform/core/thread.h"
 #include "player/explayer.h"
+#include "tests/player/playertestmedia.h"
 
 namespace mevane {
 namespace {
 
-const QString kMediaDir = QStringLiteral(MEVANE_TEST_MEDIA_DIR);
+using playertest::kMediaDir;
+using playertest::Pump;
+using playertest::WaitUntil;
 
-QString Media(const char* name) { return QDir(kMediaDir).filePath(name); }
 
-// Runs ffmpeg with an argument vector. Called before any thread exists, so
-// the sanitizers' fork rules hold.
-bool Ffmpeg(const QStringList& args) {
-  std::vector<QByteArray> storage{"ffmpeg", "-hide_banner", "-loglevel", "error", "-y"};
-  for (const QString& a : args) storage.push_back(a.toLocal8Bit());
-  std::vector<char*> argv;
-  for (QByteArray& a : storage) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  pid_t pid = 0;
-  if (posix_spawnp(&pid, "ffmpeg", nullptr, nullptr, argv.data(), environ) != 0) return false;
-  int status = 0;
-  return waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
-// Makes a clip once; test processes that run side by side each write their
-// own temporary file and rename it into place.
-bool Generate(const char* name, QStringList args) {
-  const QString path = Media(name);
-  if (QFile::exists(path)) return true;
-  const QString tmp = QDir(kMediaDir).filePath(QString("tmp%1-%2").arg(getpid()).arg(name));
-  args << tmp;
-  if (!Ffmpeg(args)) return false;
-  return std::rename(QFile::encodeName(tmp).constData(), QFile::encodeName(path).constData()) == 0;
-}
-
-bool WriteText(const char* name, const QByteArray& text) {
-  QFile f(Media(name));
-  return f.open(QIODevice::WriteOnly) && f.write(text) == text.size();
-}
+QString Media(const char* name) { return playertest::Media(QString::fromLatin1(name)); }
+bool Generate(const char* name, const QStringList& args) { return playertest::Generate(QString::fromLatin1(name), args); }
+bool WriteText(const char* name, const QByteArray& text) { return playertest::WriteFile(QString::fromLatin1(name), text); }
 
 // Transport streams played one after another (the picture size changes
 // where one ends and the next begins).
 bool Concatenate(std::initializer_list<const char*> parts, const char* name) {
   QByteArray all;
   for (const char* part : parts) {
-    QFile f(Media(part));
-    if (!f.open(QIODevice::ReadOnly)) return false;
-    all += f.readAll();
+    const QByteArray data = playertest::ReadFile(QString::fromLatin1(part));
+    if (data.isEmpty()) return false;
+    all += data;
   }
   return WriteText(name, all);
-}
-
-// Pumps the event loop until pred holds or timeoutMs passes.
-bool WaitUntil(const std::function<bool()>& pred, int timeoutMs) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-  while (!pred()) {
-    if (std::chrono::steady_clock::now() > end) return false;
-    QApplication::processEvents(QEventLoop::AllEvents, 5);
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
-  return true;
-}
-
-void Pump(int ms) {
-  WaitUntil([] { return false; }, ms);
 }
 
 std::vector<float> ReadSamples(const QString& path) {
@@ -117,6 +81,20 @@ double Frequency(const std::vector<float>& samples, int rate) {
   }
   if (crossings < 2 || last <= first) return 0;
   return (crossings / 2.0) / (static_cast<double>(last - first) / rate);
+}
+
+// Raw pictures in an AVI whose codec tags say MJPG: probing finds no JPEG
+// data and leaves the picture format unknown.
+bool MakeLyingCodecTags() {
+  if (QFile::exists(Media("mjpgtag.avi"))) return true;
+  if (!Generate("raw.avi", {"-f", "lavfi", "-i", "testsrc2=size=160x120:rate=25:duration=0.5", "-c:v", "rawvideo",
+                            "-pix_fmt", "yuv420p"}))
+    return false;
+  QByteArray data = playertest::ReadFile("raw.avi");
+  QByteArray header = data.left(256);
+  header.replace("I420", "MJPG");
+  data.replace(0, header.size(), header);
+  return WriteText("mjpgtag.avi", data);
 }
 
 class PlaybackEnvironment : public ::testing::Environment {
@@ -150,6 +128,7 @@ class PlaybackEnvironment : public ::testing::Environment {
          Concatenate({"small.ts", "large.ts", "small.ts"}, "sizechange.ts") &&
          WriteText("remote.m3u8", "#EXTM3U\n#EXT-X-TARGETDURATION:1\n#EXTINF:1,\nhttp://127.0.0.1:9/a.ts\n"
                                   "#EXT-X-ENDLIST\n") &&
+         MakeLyingCodecTags() &&
          Generate("red.mp4", {"-f", "lavfi", "-i", "color=c=red:size=320x180:rate=25:duration=1", "-c:v", "libx264",
                               "-pix_fmt", "yuv420p"});
     static int argc = 1;
@@ -345,6 +324,69 @@ TEST_F(PlaybackTest, PlaylistCannotReachTheNetwork) {
   player->SetUrl(Media("remote.m3u8"));
   EXPECT_FALSE(player->Play(-1));
   EXPECT_TRUE(player->LastErrorString().startsWith("avformat_"));
+}
+
+// Probing leaves the stream without a picture format: the playback fails
+// with its text and shows nothing, instead of aborting inside the scaler.
+TEST_F(PlaybackTest, StreamWithoutAPictureFormatFailsWithItsText) {
+  player->SetUrl(Media("mjpgtag.avi"));
+  EXPECT_FALSE(player->Play(-1));
+  EXPECT_EQ(player->LastErrorString(), kNoUsablePicture);
+  EXPECT_FALSE(player->Playing());
+}
+
+// Opens the FIFOs for writing after a while, so that a reader blocked on one
+// comes free and the test can report the wait instead of hanging.
+class FifoReleaser {
+ public:
+  explicit FifoReleaser(const QStringList& paths) : thread_([this] { Run(); }) {
+    for (const QString& path : paths) paths_.push_back(QFile::encodeName(path));
+    started_ = true;
+  }
+  ~FifoReleaser() {
+    done_ = true;
+    thread_.join();
+  }
+
+ private:
+  void Run() {
+    const auto start = std::chrono::steady_clock::now();
+    while (!done_) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      if (!started_ || std::chrono::steady_clock::now() - start < std::chrono::seconds(3)) continue;
+      for (const QByteArray& path : paths_) {
+        const int fd = ::open(path.constData(), O_WRONLY | O_NONBLOCK);
+        if (fd >= 0) ::close(fd);
+      }
+    }
+  }
+  std::vector<QByteArray> paths_;
+  std::atomic<bool> started_{false};
+  std::atomic<bool> done_{false};
+  std::thread thread_;
+};
+
+// Opening a FIFO waits for a writer, for good: only regular files are opened,
+// the named one and any a playlist names.
+TEST_F(PlaybackTest, OnlyRegularFilesAreOpened) {
+  const QString fifo = Media("fifo.avi");
+  QFile::remove(fifo);
+  ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+  ASSERT_TRUE(WriteText("fifo.m3u8", "#EXTM3U\n#EXT-X-TARGETDURATION:1\n#EXTINF:1,\nfifo.ts\n#EXT-X-ENDLIST\n"));
+  const QString segment = Media("fifo.ts");
+  QFile::remove(segment);
+  ASSERT_EQ(::mkfifo(QFile::encodeName(segment).constData(), 0600), 0);
+  for (const QString& url : {fifo, segment, Media("fifo.m3u8"), kMediaDir}) {
+    SCOPED_TRACE(url.toStdString());
+    const FifoReleaser releaser({fifo, segment});
+    const auto start = std::chrono::steady_clock::now();
+    player->SetUrl(url);
+    EXPECT_FALSE(player->Play(-1));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2)) << "blocked in the open";
+    EXPECT_TRUE(player->LastErrorString().startsWith("avformat_")) << player->LastErrorString().toStdString();
+  }
+  QFile::remove(fifo);
+  QFile::remove(segment);
 }
 
 // A control too thin for any picture: frames are still consumed and the

@@ -1,4 +1,4 @@
-// libFuzzer target: path-data text. Build with clang and -DMEVANE_FUZZ=ON.
+// libFuzzer target: path-data text.
 #include <QString>
 #include <cstddef>
 #include <cstdint>

@@ -1,4 +1,4 @@
-// libFuzzer target: the "Path" blob codec. Build with clang and -DMEVANE_FUZZ=ON.
+// libFuzzer target: the "Path" blob codec.
 #include <QByteArray>
 #include <cstddef>
 #include <cstdint>
