@@ -1,0 +1,1 @@
+#include "svg/elements/svggraphic.h"
