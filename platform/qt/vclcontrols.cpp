@@ -110,8 +110,8 @@ void TGraphicControl::leaveEvent(QEvent*) {
 // ---- dispatcher -----------------------------------------------------------
 
 TGraphicControlDispatcher* TGraphicControlDispatcher::Attach(QWidget* Parent) {
-  if (auto* existing = Parent->findChild<TGraphicControlDispatcher*>(QString(), Qt::FindDirectChildrenOnly))
-    return existing;
+  for (QObject* child : Parent->children())
+    if (auto* existing = dynamic_cast<TGraphicControlDispatcher*>(child)) return existing;
   // The parent owns the dispatcher (Qt parent ownership).
   return new TGraphicControlDispatcher(Parent);
 }

@@ -65,8 +65,18 @@ void TCGPCustomPath::resizeEvent(QResizeEvent* Event) {
   UpdateCurrent();
 }
 
+TAMPathData& TCGPCustomPath::Current() {
+  EnsureCurrent();
+  return *FCurrent;
+}
+
+void TCGPCustomPath::EnsureCurrent() {
+  if (size() != FBuiltSize) UpdateCurrent();
+}
+
 void TCGPCustomPath::UpdateCurrent() {
   if (!FData || !FCurrent) return;
+  FBuiltSize = size();
   if (FData->IsEmpty()) {
     FCurrent->Clear();
     return;
@@ -138,6 +148,7 @@ void TCGPCustomPath::PaintTiles(TGPCanvas& Canvas, float Opacity) {
 
 void TCGPCustomPath::PaintShape(TGPCanvas& Canvas, const TMatrix& Matrix, float Opacity) {
   if (!IsIdentityMatrix(Matrix)) Canvas.SetMatrix(Matrix);
+  EnsureCurrent();
   if (FCurrent->IsEmpty()) return;
   switch (FWrapMode) {
     case TAMPathWrapMode::pwOriginal:
@@ -155,6 +166,7 @@ void TCGPCustomPath::PaintShape(TGPCanvas& Canvas, const TMatrix& Matrix, float 
 }
 
 bool TCGPCustomPath::PointInObject(float X, float Y) {
+  EnsureCurrent();
   if (FCurrent->IsEmpty() || FWrapMode == TAMPathWrapMode::pwTile) return TCGPShape::PointInObject(X, Y);
   return FCurrent->PointInPath(X, Y);
 }

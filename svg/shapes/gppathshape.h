@@ -34,8 +34,10 @@ class TCGPCustomPath : public TCGPShape {
   const TAMPathData& Data() const { return *FData; }
   // Copies Value; the copy's change rebuilds and repaints.
   void SetData(const TAMPathData& Value) { FData->Assign(Value); }
-  // The path as displayed, in client coordinates.
-  TAMPathData& Current() { return *FCurrent; }
+  // The path as displayed, in client coordinates (rebuilt first when the
+  // size changed while the control was hidden: Qt delivers the resize
+  // event only once it is shown).
+  TAMPathData& Current();
   TAMPathWrapMode WrapMode() const { return FWrapMode; }
   void SetWrapMode(TAMPathWrapMode Value);
 
@@ -61,12 +63,14 @@ class TCGPCustomPath : public TCGPShape {
 
  private:
   void DataChanged();
+  void EnsureCurrent();
   void PaintClipped(TGPCanvas& Canvas, float Opacity);
   void PaintTiles(TGPCanvas& Canvas, float Opacity);
 
   std::unique_ptr<TAMPathData> FData;
   std::unique_ptr<TAMPathData> FCurrent;
   TAMPathWrapMode FWrapMode = TAMPathWrapMode::pwStretch;
+  QSize FBuiltSize;
 };
 
 // The path shape as placed by hand: stretches its path by default.
