@@ -1,5 +1,7 @@
 #include "svg/elements/svgelement.h"
 
+#include <utility>
+
 #include "graphics/canvas/gpcanvas.h"
 #include "svg/elements/svgcascade.h"
 #include "svg/values/svgtokens.h"
@@ -336,7 +338,14 @@ bool TSVGElement::HasLanguages() {
 
 void TSVGElement::EndUpdate() {
   if (FUpdateCount <= 0) return;
-  if (FUpdateCount-- == 1) Changed();
+  if (FUpdateCount-- != 1) return;
+  if (const unsigned pending = std::exchange(FPendingObjectChanges, 0u)) {
+    for (const auto what : {TSVGChangedObject::coOther, TSVGChangedObject::coBrush, TSVGChangedObject::coPen,
+                            TSVGChangedObject::coFont})
+      if (pending & (1u << static_cast<unsigned>(what)))
+        for (TSVGElement* child : FItems) child->ObjectChanged(what);
+  }
+  Changed();
 }
 
 void TSVGElement::Changed() {
@@ -344,6 +353,12 @@ void TSVGElement::Changed() {
 }
 
 void TSVGElement::ObjectChanged(TSVGChangedObject What) {
+  if (FUpdateCount > 0) {
+    // Inside an update the subtree hears of it once, at the end, instead
+    // of once per changed value.
+    FPendingObjectChanges |= 1u << static_cast<unsigned>(What);
+    return;
+  }
   Changed();
   for (TSVGElement* child : FItems) child->ObjectChanged(What);
 }

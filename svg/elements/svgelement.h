@@ -256,6 +256,9 @@ class TSVGElement : public TPersistent {
   std::unique_ptr<TStrings> FSystemLanguages;
   std::unique_ptr<TStrings> FRequiredFeatures;
   std::unique_ptr<TStrings> FRequiredExtensions;
+  // Owned-object changes that arrived inside an update: passed to the
+  // children once, at the last EndUpdate.
+  unsigned FPendingObjectChanges = 0;
 };
 
 }  // namespace mevane
