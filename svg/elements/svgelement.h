@@ -237,6 +237,8 @@ class TSVGElement : public TPersistent {
   virtual void ItemsNotify(TSVGElement* Item, TItemAction Action);
   // The owner, or nil when this element is the owner itself.
   ISVGOwner* ForeignOwner() const;
+  // Stores the title without change notification (the "title" child).
+  void StoreTitle(const QString& Value) { FTitle = Value; }
 
   TSVGStyleProperties FAttributes;
 
