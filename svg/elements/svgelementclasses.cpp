@@ -4,8 +4,10 @@ namespace mevane {
 
 void RegisterSVGElementClasses() {
   static const bool registered = [] {
-    // Each family's function is called here once it exists, so that the
-    // loader reaches every kind.
+    RegisterSVGContainerClasses();
+    RegisterSVGShapeClasses();
+    RegisterSVGTextClasses();
+    RegisterSVGPaintServerClasses();
     return true;
   }();
   (void)registered;

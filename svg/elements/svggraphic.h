@@ -66,6 +66,16 @@ class ISVGMarker {
                              TGPCanvas& Canvas, const TMatrix& aMatrix, const TPointF& NextPoint) = 0;
   virtual void DrawEndMarker(const TPointF& PrevPoint, const TPointF& aPoint, const TRectF& aRect,
                              TGPCanvas& Canvas, const TMatrix& aMatrix) = 0;
+  // The control counterparts (control generation); nothing by default.
+  virtual void GenerateStartMarker(TControl* /*Parent*/, const TPointF& /*aPoint*/, const TPointF& /*NextPoint*/,
+                                   const TSVGControlElementEvent& /*Callback*/, const TRectF& /*aRect*/,
+                                   const TMatrix& /*aMatrix*/, float /*StrokeWidth*/) {}
+  virtual void GenerateMidMarker(TControl* /*Parent*/, const TPointF& /*PrevPoint*/, const TPointF& /*aPoint*/,
+                                 const TPointF& /*NextPoint*/, const TSVGControlElementEvent& /*Callback*/,
+                                 const TRectF& /*aRect*/, const TMatrix& /*aMatrix*/, float /*StrokeWidth*/) {}
+  virtual void GenerateEndMarker(TControl* /*Parent*/, const TPointF& /*PrevPoint*/, const TPointF& /*aPoint*/,
+                                 const TSVGControlElementEvent& /*Callback*/, const TRectF& /*aRect*/,
+                                 const TMatrix& /*aMatrix*/, float /*StrokeWidth*/) {}
 };
 
 // The vertices where markers go, for drawing and for control generation.
@@ -183,6 +193,9 @@ class TSVGGraphicElement : public TSVGElement {
   // The size percentages resolve against: the nearest viewport's, else
   // (0, 0) when there is none.
   TPointF PercentBase() const;
+  // What a stroke-width fraction is multiplied by: the nearest viewport's
+  // normalised diagonal, sqrt(w^2 + h^2) / sqrt(2); 1 without a viewport.
+  float StrokePercentBase() const;
 
   // ---- overrides of the element base
   using TSVGElement::Draw;
@@ -202,6 +215,14 @@ class TSVGGraphicElement : public TSVGElement {
   void Changed() override;
   void ObjectChanged(TSVGChangedObject What) override;
   void AssignToControl(TControl* Dest) override;  // svggenerate.cpp
+  void PlaceControl(TControl* Control, TMatrix& aMatrix, const TSVGControlElementEvent& Callback,
+                    TRectF& aRect) override;  // svggenerate.cpp
+  // Marker controls at the vertices of WalkMarkerVertices (nothing without
+  // owner or marker URIs).
+  void GenerateMarkerControls(TControl* Control, const TAMPathData& Path, const TSVGControlElementEvent& Callback,
+                              const TRectF& aRect, const TMatrix& aMatrix);  // svggenerate.cpp
+  void GenerateMarkerControls(TControl* Control, const TFPoints& Points, const TSVGControlElementEvent& Callback,
+                              const TRectF& aRect, const TMatrix& aMatrix);  // svggenerate.cpp
 
   // ---- virtuals added by graphic elements
   virtual TSVGBrush* GetBrush();
@@ -311,7 +332,6 @@ class TSVGGraphicElement : public TSVGElement {
   friend class TSVGUseScope;
   void InitDefaults();
   float ResolvePercent(float Value, bool IsPercent, bool Horizontal) const;
-  float StrokePercentBase() const;
 
   std::unique_ptr<TSVGStyle> FAttributeStyle;
   std::unique_ptr<TSVGStyle> FInlineStyle;
