@@ -226,6 +226,12 @@ void TSVGLine::AssignToControl(TControl* Dest) {
   TSVGGraphicElement::AssignToControl(Dest);
 }
 
+void TSVGLine::PlaceControl(TControl* Control, TMatrix& aMatrix, const TSVGControlElementEvent& Callback,
+                            TRectF& aRect) {
+  TSVGGraphicElement::PlaceControl(Control, aMatrix, Callback, aRect);
+  GenerateMarkerControls(Control, Vertices(), Callback, aRect, aMatrix);
+}
+
 // ---- path ----------------------------------------------------------------------------------
 
 TSVGPath::TSVGPath(ISVGOwner* aOwner) : TSVGGraphicElement(aOwner), FData(std::make_unique<TAMPathData>()) {
@@ -286,6 +292,12 @@ bool TSVGPath::DrawShape(const TMatrix& aMatrix, TGPCanvas& Canvas, const TRectF
 void TSVGPath::AssignToControl(TControl* Dest) {
   SetControlPath(Dest, *FData);
   TSVGGraphicElement::AssignToControl(Dest);
+}
+
+void TSVGPath::PlaceControl(TControl* Control, TMatrix& aMatrix, const TSVGControlElementEvent& Callback,
+                            TRectF& aRect) {
+  TSVGGraphicElement::PlaceControl(Control, aMatrix, Callback, aRect);
+  GenerateMarkerControls(Control, *FData, Callback, aRect, aMatrix);
 }
 
 // ---- rect -----------------------------------------------------------------------------------
@@ -466,6 +478,12 @@ void TSVGPolyline::AssignToControl(TControl* Dest) {
   OutlineData(data);
   SetControlPath(Dest, data);
   TSVGGraphicElement::AssignToControl(Dest);
+}
+
+void TSVGPolyline::PlaceControl(TControl* Control, TMatrix& aMatrix, const TSVGControlElementEvent& Callback,
+                                TRectF& aRect) {
+  TSVGGraphicElement::PlaceControl(Control, aMatrix, Callback, aRect);
+  GenerateMarkerControls(Control, FPoints, Callback, aRect, aMatrix);
 }
 
 void TSVGPolygon::SetPoints(const TFPoints& Value) {

@@ -105,6 +105,8 @@ class TSVGLine : public TSVGGraphicElement {
   TAMGPPath& BuildShape() override;
   bool DrawShape(const TMatrix& aMatrix, TGPCanvas& Canvas, const TRectF& aRect) override;
   void AssignToControl(TControl* Dest) override;
+  void PlaceControl(TControl* Control, TMatrix& aMatrix, const TSVGControlElementEvent& Callback,
+                    TRectF& aRect) override;
 
  private:
   TFPoints Vertices() const;
@@ -132,6 +134,8 @@ class TSVGPath : public TSVGGraphicElement {
   TAMGPPath& BuildShape() override;
   bool DrawShape(const TMatrix& aMatrix, TGPCanvas& Canvas, const TRectF& aRect) override;
   void AssignToControl(TControl* Dest) override;
+  void PlaceControl(TControl* Control, TMatrix& aMatrix, const TSVGControlElementEvent& Callback,
+                    TRectF& aRect) override;
 
  private:
   std::unique_ptr<TAMPathData> FData;
@@ -193,6 +197,8 @@ class TSVGPolyline : public TSVGGraphicElement {
   TAMGPPath& BuildShape() override;
   bool DrawShape(const TMatrix& aMatrix, TGPCanvas& Canvas, const TRectF& aRect) override;
   void AssignToControl(TControl* Dest) override;
+  void PlaceControl(TControl* Control, TMatrix& aMatrix, const TSVGControlElementEvent& Callback,
+                    TRectF& aRect) override;
 
  protected:
   virtual bool Closed() const { return false; }

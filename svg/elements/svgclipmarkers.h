@@ -107,13 +107,13 @@ class TSVGMarker : public TSVGCustomViewBox, public ISVGMarker {
                           const TRectF& aRect, const TMatrix& aMatrix, float StrokeWidth, float Angle);
   void GenerateStartMarker(TControl* Parent, const TPointF& aPoint, const TPointF& NextPoint,
                            const TSVGControlElementEvent& Callback, const TRectF& aRect, const TMatrix& aMatrix,
-                           float StrokeWidth);
+                           float StrokeWidth) override;
   void GenerateMidMarker(TControl* Parent, const TPointF& PrevPoint, const TPointF& aPoint, const TPointF& NextPoint,
                          const TSVGControlElementEvent& Callback, const TRectF& aRect, const TMatrix& aMatrix,
-                         float StrokeWidth);
+                         float StrokeWidth) override;
   void GenerateEndMarker(TControl* Parent, const TPointF& PrevPoint, const TPointF& aPoint,
                          const TSVGControlElementEvent& Callback, const TRectF& aRect, const TMatrix& aMatrix,
-                         float StrokeWidth);
+                         float StrokeWidth) override;
 
  protected:
   bool DrawnInPlace() const override { return false; }
