@@ -121,12 +121,7 @@ float LengthFactor(const TMatrix& M) {
 float StrokeWidth(TSVGGraphicElement& Element) {
   TSVGPen& pen = Element.Pen();
   float width = pen.Thickness();
-  if (pen.ThicknessIsPercent) {
-    if (const TSVGElement* viewport = Element.GetNearestViewport()) {
-      const TPointF size = viewport->ViewportSize();
-      width *= std::sqrt(size.X * size.X + size.Y * size.Y) / std::sqrt(2.0f);
-    }
-  }
+  if (pen.ThicknessIsPercent && Element.GetNearestViewport()) width *= Element.StrokePercentBase();
   return width;
 }
 
@@ -148,19 +143,13 @@ std::optional<TGPDashArray> ScaledDash(const TGPDashArray& Dash, float Scale) {
 
 TRect ToRect(int Width, int Height) { return {0, 0, Width, Height}; }
 
-void PlaceGraphicControl(TSVGGraphicElement& Element, TControl* Control, TMatrix& aMatrix,
-                         const TSVGControlElementEvent& Callback, TRectF& aRect);
-
 }  // namespace
 
 // ---- TSVGElement ----------------------------------------------------------------------
 
 void TSVGElement::AssignToControl(TControl*) {}
 
-void TSVGElement::PlaceControl(TControl* Control, TMatrix& aMatrix, const TSVGControlElementEvent& Callback,
-                               TRectF& aRect) {
-  if (auto* graphic = dynamic_cast<TSVGGraphicElement*>(this)) PlaceGraphicControl(*graphic, Control, aMatrix, Callback, aRect);
-}
+void TSVGElement::PlaceControl(TControl*, TMatrix&, const TSVGControlElementEvent&, TRectF&) {}
 
 TControl* TSVGElement::CreateControl(TControl* Parent) {
   const TSVGControlFactory factory = ControlFactory(SVGType());
@@ -225,11 +214,9 @@ void TSVGGraphicElement::AssignToControl(TControl* Dest) {
   TSVGElement::AssignToControl(Dest);
 }
 
-namespace {
-
-void PlaceGraphicControl(TSVGGraphicElement& Element, TControl* Control, TMatrix& aMatrix,
-                         const TSVGControlElementEvent&, TRectF& aRect) {
-  aMatrix = MatrixMultiply(Element.Matrix(), aMatrix);
+void TSVGGraphicElement::PlaceControl(TControl* Control, TMatrix& aMatrix, const TSVGControlElementEvent&,
+                                      TRectF& aRect) {
+  aMatrix = MatrixMultiply(FMatrix, aMatrix);
   const TMatrix& M = aMatrix;
   auto* path = dynamic_cast<TCSVGPath*>(Control);
   TRect controlRect;
@@ -241,16 +228,16 @@ void PlaceGraphicControl(TSVGGraphicElement& Element, TControl* Control, TMatrix
     controlRect = ToRect(ControlExtent({aRect.Width(), aRect.Right, aRect.Left}),
                          ControlExtent({aRect.Height(), aRect.Top, aRect.Bottom}));
   } else {
-    aRect = TransformedBounds(M, Element.BoundsRect());
+    aRect = TransformedBounds(M, BoundsRect());
     controlRect = ToRect(ControlExtent({aRect.Width(), aRect.Right, aRect.Left}),
                          ControlExtent({aRect.Height(), aRect.Bottom, aRect.Top}));
   }
   auto* shape = dynamic_cast<TCGPShape*>(Control);
   if (!shape) return;  // layouts and images are placed by their own kinds
 
-  TSVGPen& pen = Element.Pen();
+  TSVGPen& pen = Pen();
   const float factor = LengthFactor(M);
-  float thickness = StrokeWidth(Element) * factor;
+  float thickness = StrokeWidth(*this) * factor;
   if (!std::isfinite(thickness) || thickness < 0) thickness = 0;
   thickness = std::min(thickness, MaxControlExtent);
   if (thickness > 0) {
@@ -275,6 +262,56 @@ void PlaceGraphicControl(TSVGGraphicElement& Element, TControl* Control, TMatrix
   }
 }
 
+// ---- marker controls ---------------------------------------------------------------------
+
+namespace {
+
+// Generates the controls of the markers Element names at the vertices the
+// marker drawing visits.
+template <typename TVertices>
+void GenerateMarkersAt(TSVGGraphicElement& Element, TControl* Control, const TVertices& Vertices,
+                       const TSVGControlElementEvent& Callback, const TRectF& aRect, const TMatrix& M) {
+  ISVGOwner* owner = Element.Owner();
+  if (!owner) return;
+  auto marker = [&](const QString& uri) -> ISVGMarker* {
+    return uri.isEmpty() ? nullptr : dynamic_cast<ISVGMarker*>(owner->AllItems().Find(uri));
+  };
+  ISVGMarker* start = marker(Element.MarkerStartURI());
+  ISVGMarker* mid = marker(Element.MarkerMidURI());
+  ISVGMarker* end = marker(Element.MarkerEndURI());
+  if (!start && !mid && !end) return;
+  float width = StrokeWidth(Element);
+  if (!(width > 0) || !std::isfinite(width)) width = 1;
+  WalkMarkerVertices(Vertices, [&](TSVGMarkerPosition position, const TPointF& a, const TPointF& b,
+                                   const TPointF& c) {
+    switch (position) {
+      case TSVGMarkerPosition::mpStart:
+        if (start) start->GenerateStartMarker(Control, a, b, Callback, aRect, M, width);
+        break;
+      case TSVGMarkerPosition::mpMid:
+        if (mid) mid->GenerateMidMarker(Control, a, b, c, Callback, aRect, M, width);
+        break;
+      case TSVGMarkerPosition::mpEnd:
+        if (end) end->GenerateEndMarker(Control, a, b, Callback, aRect, M, width);
+        break;
+    }
+  });
+}
+
 }  // namespace
+
+void TSVGGraphicElement::GenerateMarkerControls(TControl* Control, const TAMPathData& Path,
+                                                const TSVGControlElementEvent& Callback, const TRectF& aRect,
+                                                const TMatrix& aMatrix) {
+  if (Path.Count() < 2) return;
+  GenerateMarkersAt(*this, Control, Path, Callback, aRect, aMatrix);
+}
+
+void TSVGGraphicElement::GenerateMarkerControls(TControl* Control, const TFPoints& Points,
+                                                const TSVGControlElementEvent& Callback, const TRectF& aRect,
+                                                const TMatrix& aMatrix) {
+  if (Points.size() < 2) return;
+  GenerateMarkersAt(*this, Control, Points, Callback, aRect, aMatrix);
+}
 
 }  // namespace mevane
