@@ -59,7 +59,7 @@ QByteArray ReadRegularFile(const QString& FileName, qint64 MaxSize);
 
 class TSVGDocument : public TSVGCustomViewBox, public ISVGOwner {
  public:
-  static constexpr int MaxLoadedElements = 200000;
+  static constexpr int MaxLoadedElements = 50000;
   static constexpr int MaxLoadDepth = 256;
   static constexpr int MaxLoadedImages = 256;
   // How deep SVG images may load further SVG images.
