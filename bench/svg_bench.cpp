@@ -9,6 +9,11 @@
 // Run by hand: bench/svg_bench.sh [rounds] [size] [files...]; without files
 // it renders the built-in scenes below.
 
+// librsvg's headers come first: glib names a member "signals", which Qt's
+// headers define as a keyword.
+#include <cairo.h>
+#include <librsvg/rsvg.h>
+
 #include <QBuffer>
 #include <QByteArray>
 #include <QFile>
@@ -20,9 +25,6 @@
 #include <cstdlib>
 #include <string>
 #include <vector>
-
-#include <cairo.h>
-#include <librsvg/rsvg.h>
 
 #include "graphics/gdiplus/gpimage.h"
 #include "platform/gdiplus/gdiplus_startup.h"
@@ -40,16 +42,16 @@ struct TScene {
 
 // An icon as the program's icon store holds them: a few paths on a 24 x 24 grid.
 QByteArray IconScene() {
-  return R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 24 24" width="24" height="24">
+  return R"svg(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 24 24" width="24" height="24">
 <path fill="#336699" d="M12 2 L22 12 L12 22 L2 12 Z"/>
 <path fill="none" stroke="#ffffff" stroke-width="2" d="M7 12 L11 16 L17 8"/>
 <circle cx="12" cy="12" r="3" fill="#ffcc00" opacity="0.8"/>
-</svg>)";
+</svg>)svg";
 }
 
 // Many small shapes with strokes, nested groups and transforms.
 QByteArray ShapesScene() {
-  QByteArray s = R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 400 400" width="400" height="400">)";
+  QByteArray s = R"svg(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 400 400" width="400" height="400">)svg";
   for (int row = 0; row < 20; ++row) {
     s += "<g transform=\"translate(0," + QByteArray::number(row * 20) + ")\">";
     for (int col = 0; col < 20; ++col) {
@@ -70,7 +72,7 @@ QByteArray ShapesScene() {
 
 // Gradients, a style sheet, symbols drawn through use, and curves.
 QByteArray PaintScene() {
-  return R"(<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink" viewBox="0 0 200 200" width="200" height="200">
+  return R"svg(<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink" viewBox="0 0 200 200" width="200" height="200">
 <style>.a { fill: #cc3333; stroke: #331111; stroke-width: 2 } .b { fill: url(#lg) }</style>
 <defs>
   <linearGradient id="lg" x1="0" y1="0" x2="1" y2="1">
@@ -85,7 +87,7 @@ QByteArray PaintScene() {
 <use xlink:href="#star" x="10" y="10" width="40" height="40" fill="#ffffff"/>
 <use xlink:href="#star" x="150" y="10" width="40" height="40" fill="#000000"/>
 <polyline points="10,100 30,80 50,100 70,80 90,100" fill="none" stroke="#00aa00" stroke-width="3" stroke-linejoin="round"/>
-</svg>)";
+</svg>)svg";
 }
 
 std::vector<TScene> BuiltInScenes() {
