@@ -330,6 +330,10 @@ void TSVGRectangle::SetRY(float Value) {
   Changed();
 }
 
+TRectF TSVGRectangle::GetBoundsRect(const TMatrix& aMatrix) {
+  return TransformedBounds(MatrixMultiply(FMatrix, aMatrix), GetBoundsRect());
+}
+
 void TSVGRectangle::ReadAttributes(const TXMLNode& Node) {
   TSVGGraphicElement::ReadAttributes(Node);
   const bool hasRX = Node.HasAttribute(QStringLiteral("rx"));

@@ -159,6 +159,7 @@ class TSVGRectangle : public TSVGGraphicElement {
     return std::make_unique<TSVGRectangle>(aOwner);
   }
   TSVGElementType SVGType() const override { return etRectangle; }
+  TRectF GetBoundsRect(const TMatrix& aMatrix) override;
   void ReadAttributes(const TXMLNode& Node) override;
   void AssignProperties(const TPersistent* Source) override;
   void Clear() override;
