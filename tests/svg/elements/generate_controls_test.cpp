@@ -1,0 +1,175 @@
+// Control generation from small documents: which controls are made, in
+// which order, where they are placed and how they are painted.
+#include <gtest/gtest.h>
+
+#include <QStringList>
+#include <cmath>
+
+#include "svg/elements/svggraphic.h"
+#include "svg/shapes/gppathshape.h"
+#include "svg/shapes/gptextshape.h"
+#include "svg/shapes/svgcontrols.h"
+#include "tests/svg/elements/testutil_s2.h"
+
+namespace mevane {
+namespace {
+
+using testing::GenerateDocument;
+
+QString Svg(const QString& Body) {
+  return QStringLiteral("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"100\" height=\"100\">") + Body +
+         QStringLiteral("</svg>");
+}
+
+const char* Kind(QWidget* W) {
+  if (dynamic_cast<TCSVGPath*>(W)) return "path";
+  if (dynamic_cast<TCSVGText*>(W)) return "text";
+  if (dynamic_cast<TCSVGImage*>(W)) return "image";
+  if (dynamic_cast<TCSVGLayout*>(W)) return "layout";
+  return "other";
+}
+
+TEST(GenerateControlsTest, OneControlPerDrawableElementAsSiblings) {
+  const auto doc = GenerateDocument(Svg(
+      "<rect x='1' y='1' width='5' height='5'/>"
+      "<defs><linearGradient id='g'><stop offset='0'/></linearGradient><rect width='9' height='9'/></defs>"
+      "<g display='none'><circle cx='5' cy='5' r='3'/></g>"
+      "<linearGradient id='h'/>"
+      "<text x='5' y='50'>Hi</text>"));
+  const std::vector<QWidget*> controls = doc.Controls();
+  QStringList kinds;
+  for (QWidget* c : controls) kinds << Kind(c);
+  EXPECT_EQ(kinds.join(' '), QStringLiteral("layout path layout path text"));
+  ASSERT_EQ(controls.size(), 5u);
+  for (QWidget* c : controls) EXPECT_EQ(c->parentWidget(), doc.Panel.get());
+  EXPECT_FALSE(controls[0]->isHidden());
+  EXPECT_FALSE(controls[1]->isHidden());
+  EXPECT_TRUE(controls[2]->isHidden());   // display none
+  EXPECT_FALSE(controls[3]->isHidden());  // its child still gets its control
+}
+
+TEST(GenerateControlsTest, CallbackSeesEachElementBeforeItsChildren) {
+  std::vector<std::pair<TSVGElementType, std::size_t>> seen;
+  QWidget* panel = nullptr;
+  const auto doc = GenerateDocument(Svg("<g><rect width='5' height='5'/><g><circle r='2'/></g></g>"), 100, 100,
+                                    [&](TSVGElement* Element, TControl* Control) {
+                                      panel = Control->parentWidget();
+                                      std::size_t made = 0;
+                                      for (QObject* o : panel->children())
+                                        if (dynamic_cast<TGraphicControl*>(o)) ++made;
+                                      seen.emplace_back(Element->SVGType(), made);
+                                    });
+  const std::vector<std::pair<TSVGElementType, std::size_t>> expected = {
+      {etDoc, 1}, {etGroup, 2}, {etRectangle, 3}, {etGroup, 4}, {etCircle, 5}};
+  EXPECT_EQ(seen, expected);
+}
+
+TEST(GenerateControlsTest, RectangleKeepsItsCoordinates) {
+  struct TCase {
+    const char* Stroke;
+    TRect Bounds;
+    float Thickness;
+  };
+  const TCase cases[] = {
+      {"", {0, 0, 41, 61}, 1},  // stroke none: the width 1 still widens the control
+      {" stroke='black' stroke-width='2'", {0, 0, 42, 62}, 2},
+      {" stroke='black' stroke-width='2.6'", {0, 0, 43, 63}, 2.6f},
+  };
+  for (const TCase& c : cases) {
+    const auto doc = GenerateDocument(Svg(QStringLiteral("<rect x='10' y='20' width='30' height='40'%1/>").arg(c.Stroke)));
+    const std::vector<QWidget*> controls = doc.Controls();
+    ASSERT_EQ(controls.size(), 2u);
+    auto* path = dynamic_cast<TCSVGPath*>(controls[1]);
+    ASSERT_NE(path, nullptr);
+    EXPECT_EQ(path->BoundsRect(), c.Bounds) << c.Stroke;
+    EXPECT_EQ(path->Data().GetBounds(), MakeRectF(10, 20, 40, 60)) << c.Stroke;
+    EXPECT_FLOAT_EQ(path->Stroke().Thickness(), c.Thickness) << c.Stroke;
+  }
+}
+
+TEST(GenerateControlsTest, StrokeFollowsTheDrawingScale) {
+  struct TCase {
+    const char* Transform;
+    float Thickness;
+  };
+  const TCase cases[] = {
+      {"translate(60,0) rotate(90)", 4},  // a rotation keeps the width
+      {"scale(2)", 8},
+      {"scale(2,8)", 16},                 // sqrt of the area factor
+      {"matrix(-1 0 0 1 50 0)", 4},       // a mirror too
+  };
+  for (const TCase& c : cases) {
+    const auto doc = GenerateDocument(Svg(QStringLiteral("<rect x='10' y='10' width='20' height='20' stroke='black' "
+                                                         "stroke-width='4' stroke-dasharray='4 2' transform='%1'/>")
+                                              .arg(c.Transform)));
+    auto* path = dynamic_cast<TCSVGPath*>(doc.Controls().at(1));
+    ASSERT_NE(path, nullptr);
+    EXPECT_NEAR(path->Stroke().Thickness(), c.Thickness, 1e-4) << c.Transform;
+    EXPECT_EQ(path->Stroke().Kind(), bkSolid) << c.Transform;
+    // Dashes in pen widths, scaled with the stroke: finite and positive.
+    ASSERT_EQ(path->Stroke().Dash(), sdCustom) << c.Transform;
+    for (float d : path->Stroke().DashArray()) EXPECT_TRUE(std::isfinite(d) && d > 0) << c.Transform;
+  }
+  // The rotated square lands where the document draws it.
+  const auto doc = GenerateDocument(
+      Svg("<rect x='10' y='10' width='20' height='20' stroke='black' stroke-width='4' transform='translate(60,0) rotate(90)'/>"));
+  auto* path = dynamic_cast<TCSVGPath*>(doc.Controls().at(1));
+  const TRectF b = path->Data().GetBounds();
+  EXPECT_NEAR(b.Left, 30, 1e-4);
+  EXPECT_NEAR(b.Top, 10, 1e-4);
+  EXPECT_NEAR(b.Right, 50, 1e-4);
+  EXPECT_NEAR(b.Bottom, 30, 1e-4);
+}
+
+TEST(GenerateControlsTest, ZeroScaleMeansNoStroke) {
+  const auto doc = GenerateDocument(Svg("<rect width='20' height='20' stroke='black' stroke-width='4' "
+                                        "stroke-dasharray='2 2' transform='scale(0,1)'/>"));
+  auto* path = dynamic_cast<TCSVGPath*>(doc.Controls().at(1));
+  ASSERT_NE(path, nullptr);
+  EXPECT_EQ(path->Stroke().Kind(), bkNone);
+}
+
+TEST(GenerateControlsTest, NegativeAndHugeCoordinates) {
+  struct TCase {
+    const char* Rect;
+    TRect Bounds;
+  };
+  const TCase cases[] = {
+      {"x='-20' y='-10' width='30' height='30'", {0, 0, 31, 31}},
+      {"x='-80' y='-90' width='30' height='30'", {0, 0, 31, 31}},  // off the panel: its own size
+      {"width='1e30' height='5'", {0, 0, 16384, 6}},
+      {"x='1e38' width='1e38' height='5'", {0, 0, 16384, 6}},  // the right edge overflows
+  };
+  for (const TCase& c : cases) {
+    const auto doc = GenerateDocument(Svg(QStringLiteral("<rect %1/>").arg(c.Rect)));
+    auto* path = dynamic_cast<TCSVGPath*>(doc.Controls().at(1));
+    ASSERT_NE(path, nullptr) << c.Rect;
+    EXPECT_EQ(path->BoundsRect(), c.Bounds) << c.Rect;
+  }
+}
+
+TEST(GenerateControlsTest, PaintIsCopiedWithItsOpacities) {
+  const auto doc = GenerateDocument(Svg("<rect width='5' height='5' fill='#ff0000' fill-opacity='0.5' "
+                                        "stroke='#0000ff' stroke-opacity='0.25' opacity='0.75' cursor='pointer'/>"));
+  auto* path = dynamic_cast<TCSVGPath*>(doc.Controls().at(1));
+  ASSERT_NE(path, nullptr);
+  EXPECT_FLOAT_EQ(path->Opacity(), 0.75f);
+  EXPECT_EQ(path->Fill().Color(), 0x80FF0000u);
+  EXPECT_EQ(path->Stroke().Color(), 0x400000FFu);
+  EXPECT_EQ(path->Cursor(), crHandPoint);
+  EXPECT_EQ(path->WrapMode(), TAMPathWrapMode::pwOriginal);
+}
+
+TEST(GenerateControlsTest, BudgetStopsAGeneration) {
+  QString body;
+  for (int i = 0; i < 10000; ++i) body += QStringLiteral("<rect width='1' height='1'/>");
+  try {
+    GenerateDocument(Svg(body));
+    FAIL() << "no exception";
+  } catch (const ESVGException& e) {
+    EXPECT_STREQ(e.what(), "The SVG document generates too many controls");
+  }
+}
+
+}  // namespace
+}  // namespace mevane
