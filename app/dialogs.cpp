@@ -15,6 +15,8 @@ TDialogs& Current() {
 QMessageBox::StandardButton StandardMessage(QWidget* parent, const QString& text, const QString& caption,
                                             QMessageBox::Icon icon, QMessageBox::StandardButtons buttons) {
   QMessageBox box(icon, caption, text, buttons, parent);
+  // Messages carry file names and downloaded text: never read them as markup.
+  box.setTextFormat(Qt::PlainText);
   return static_cast<QMessageBox::StandardButton>(box.exec());
 }
 

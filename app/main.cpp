@@ -1,6 +1,7 @@
 #include <QScreen>
 
 #include "app/application.h"
+#include "app/checkpad.h"
 #include "app/intake.h"
 #include "app/mainform.h"
 #include "platform/gdiplus/gdiplus_startup.h"
@@ -8,6 +9,7 @@
 #include "platform/core/version.h"
 
 int main(int argc, char* argv[]) {
+  mevane::InitDownloads();
   mevane::TApplication app(argc, argv);
   // GDI+ for every vector-drawn control, started before the first window.
   const mevane::TGdiplusSession gdiplus;

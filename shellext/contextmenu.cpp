@@ -13,6 +13,10 @@
 #include "shellext/launcher.h"
 #include "shellext/utf16.h"
 
+#ifndef MEVANE_INSTALLED_PROGRAM_FOLDER
+#define MEVANE_INSTALLED_PROGRAM_FOLDER ""
+#endif
+
 namespace mevane {
 
 namespace fs = std::filesystem;
@@ -30,23 +34,35 @@ std::string ExtractFilePath(const std::string& path) {
   return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
-}  // namespace
-
-std::string GetProgramPath() {
-  std::string folder;
-  try {
-    TRegistry registry(HKEY_CURRENT_USER);
-    if (registry.OpenKeyReadOnly(SettingsKey)) folder = registry.ReadString("Path");
-  } catch (const std::exception&) {
-    return {};  // a value of another type names no folder
-  }
-  // A relative folder would resolve against whatever the current folder is.
+// The program file in folder, when it is an executable regular file. A
+// relative folder would resolve against whatever the current folder is.
+std::string ProgramIn(const std::string& folder) {
   if (folder.empty() || folder.front() != '/') return {};
   const fs::path program = (fs::path(folder) / ProgramFileName).lexically_normal();
   std::error_code ec;
   if (!fs::is_regular_file(program, ec) || ::access(program.c_str(), X_OK) != 0) return {};
   return program.string();
 }
+
+}  // namespace
+
+std::string GetProgramPath(const std::string& FallbackFolder) {
+  std::string folder;
+  try {
+    TRegistry registry(HKEY_CURRENT_USER);
+    if (registry.OpenKeyReadOnly(SettingsKey)) folder = registry.ReadString("Path");
+  } catch (const std::exception&) {
+    folder.clear();  // a value of another type names no folder
+  }
+  // The program stores its folder when its window first closes; until then
+  // (right after installing) the installed program is the one to start.
+  for (const std::string& candidate : {folder, FallbackFolder}) {
+    if (std::string program = ProgramIn(candidate); !program.empty()) return program;
+  }
+  return {};
+}
+
+std::string GetProgramPath() { return GetProgramPath(MEVANE_INSTALLED_PROGRAM_FOLDER); }
 
 TComPtr<IUnknown> TContextMenu::Create() {
   // A COM object owns itself: its last Release deletes it.

@@ -30,9 +30,12 @@ inline constexpr char SettingsKey[] = "\\SOFTWARE\\Pellmoor\\mevane\\Settings";
 inline constexpr char ProgramFileName[] = "mevane";
 
 // The program named by the settings: the stored folder with the program's
-// file name. Empty when there is no program to start: the value is missing
-// or empty, the folder is not absolute, or the file there is not an
-// executable regular file.
+// file name. When the store names none (the value is missing or empty, the
+// folder is not absolute, or the file there is not an executable regular
+// file), the program in FallbackFolder, with the same checks; empty when
+// neither holds a program to start.
+std::string GetProgramPath(const std::string& FallbackFolder);
+// The same, falling back on the folder the program is installed into.
 std::string GetProgramPath();
 
 class TContextMenu final : public IShellExtInit, public IContextMenu {

@@ -2,13 +2,14 @@
 // same context-menu handler a COM host would: class factory, Initialize with
 // the selected paths, QueryContextMenu into a menu that collects the items,
 // and InvokeCommand when the user picks one. A failure to start the program
-// goes to the file manager's log, as that file manager's extensions do.
+// goes to the file manager's log and to a message dialog of its toolkit.
 //
 // Contract with the file manager: it calls the three nautilus_module_*
 // functions once when it loads the module, and get_file_items on its main
 // thread for every context menu; the items it gets back hold the handler
 // until the menu is gone.
 
+#include <dlfcn.h>
 #include <gio/gio.h>
 #include <glib-object.h>
 // The header declares the module's entry points without C linkage; the GLib
@@ -51,11 +52,46 @@ class TCollectedMenu final : public TMenu {
   std::vector<Item> Items;
 };
 
-// Messages of the handler go to the file manager's log.
-class TLogWindow final : public TWindow {
+// The file manager's toolkit, looked up in the process that loaded the
+// module (the module links no toolkit of its own): an error dialog with an
+// OK button that closes it. False when no toolkit is there to show it.
+bool ShowErrorDialog(const std::string& caption, const std::string& text) {
+  using TNewDialog = GObject* (*)(void* parent, int flags, int type, int buttons, const char* format, ...);
+  using TIsInitialized = gboolean (*)();
+  using TSetTitle = void (*)(GObject* window, const char* title);
+  using TWindowCall = void (*)(GObject* window);
+  const auto isInitialized = reinterpret_cast<TIsInitialized>(::dlsym(RTLD_DEFAULT, "gtk_is_initialized"));
+  const auto newDialog = reinterpret_cast<TNewDialog>(::dlsym(RTLD_DEFAULT, "gtk_message_dialog_new"));
+  const auto setTitle = reinterpret_cast<TSetTitle>(::dlsym(RTLD_DEFAULT, "gtk_window_set_title"));
+  const auto present = reinterpret_cast<TWindowCall>(::dlsym(RTLD_DEFAULT, "gtk_window_present"));
+  void* destroy = ::dlsym(RTLD_DEFAULT, "gtk_window_destroy");  // the toolkit's version 4
+  if (!destroy) destroy = ::dlsym(RTLD_DEFAULT, "gtk_widget_destroy");
+  if (!isInitialized || !newDialog || !setTitle || !present || !destroy || !isInitialized()) return false;
+  constexpr int kMessageError = 3, kButtonsOk = 1;
+  GObject* dialog = newDialog(nullptr, 0, kMessageError, kButtonsOk, "%s", text.c_str());
+  if (!dialog) return false;
+  setTitle(dialog, caption.c_str());
+  // Any answer closes the dialog.
+  if (g_signal_lookup("response", G_OBJECT_TYPE(dialog)) != 0)
+    g_signal_connect(dialog, "response",
+                     G_CALLBACK(+[](GObject* window, int, gpointer close) {
+                       reinterpret_cast<TWindowCall>(close)(window);
+                     }),
+                     destroy);
+  present(dialog);
+  return true;
+}
+
+// Messages of the handler go to the file manager's log and are shown.
+void TellUser(const std::string& caption, const std::string& text) {
+  g_warning("%s: %s", caption.c_str(), text.c_str());
+  ShowErrorDialog(caption, text);
+}
+
+class TUserWindow final : public TWindow {
  public:
   int MessageBox(const WCHAR* text, const WCHAR* caption, UINT) override {
-    g_warning("%s: %s", Utf16ToUtf8(caption).c_str(), Utf16ToUtf8(text).c_str());
+    TellUser(Utf16ToUtf8(caption), Utf16ToUtf8(text));
     return IDOK;
   }
 };
@@ -99,13 +135,12 @@ void OnActivate(NautilusMenuItem* item, gpointer) {
   auto* holder = static_cast<THandlerHolder*>(g_object_get_data(G_OBJECT(item), kHandlerKey));
   if (!holder || !holder->Menu) return;
   const UINT offset = GPOINTER_TO_UINT(g_object_get_data(G_OBJECT(item), kOffsetKey));
-  TLogWindow log;
+  TUserWindow window;
   CMINVOKECOMMANDINFO info{};
   info.cbSize = sizeof info;
-  info.hwnd = &log;
+  info.hwnd = &window;
   info.lpVerb = MAKEINTRESOURCEA(offset);
-  if (FAILED(holder->Menu->InvokeCommand(&info)))
-    g_warning("%s: %s", Utf16ToUtf8(ErrorCaption).c_str(), Utf16ToUtf8(ErrorText).c_str());
+  if (FAILED(holder->Menu->InvokeCommand(&info))) TellUser(Utf16ToUtf8(ErrorCaption), Utf16ToUtf8(ErrorText));
 }
 
 GList* GetFileItems(NautilusMenuProvider*, GList* files) {

@@ -6,12 +6,14 @@
 #include <QTemporaryDir>
 
 #include "app/application.h"
+#include "app/checkpad.h"
 #include "platform/qt/qtsync.h"
 #include "platform/core/registry.h"
 #include "platform/core/thread.h"
 
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
+  mevane::InitDownloads();
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QTemporaryDir home;
   // Music folder, settings store and everything else of the desktop stay

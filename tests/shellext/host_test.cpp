@@ -391,6 +391,34 @@ TEST_F(ShellExtHost, WithoutAValidProgramTheErrorShowsAndNothingStarts) {
   EXPECT_EQ(WaitForRun("program").arguments, std::vector<std::string>{video.string()});
 }
 
+TEST_F(ShellExtHost, WithoutAStoredFolderTheInstalledProgramStarts) {
+  fs::create_directories(root_ / "installed");
+  WriteProgram(root_ / "installed" / "mevane", "installed");
+  const std::string installed = (root_ / "installed" / "mevane").string();
+  const std::string stored = (root_ / "program" / "mevane").string();
+  struct Case {
+    const char* what;
+    std::optional<std::string> folder;  // nullopt: the settings key is gone
+    std::string fallback;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"a stored program wins", (root_ / "program").string(), (root_ / "installed").string(), stored},
+      {"no settings key", std::nullopt, (root_ / "installed").string(), installed},
+      {"empty value", "", (root_ / "installed").string(), installed},
+      {"no program in the stored folder", (root_ / "media").string(), (root_ / "installed").string(), installed},
+      {"a relative fallback", std::nullopt, "installed", ""},
+      {"no program in either", std::nullopt, (root_ / "media").string(), ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TRegistry registry(HKEY_CURRENT_USER);
+    registry.DeleteKey("Software\\Pellmoor\\mevane\\Settings");
+    if (c.folder) SetProgramFolder(*c.folder);
+    EXPECT_EQ(GetProgramPath(c.fallback), c.expected);
+  }
+}
+
 TEST_F(ShellExtHost, BadCallsGetResultCodesAndStartNothing) {
   const TComPtr<IContextMenu> menu = MenuFor({root_ / "no such folder" / "film.avi"});
   FakeWindow window;

@@ -7,6 +7,8 @@
 #include <glib-object.h>
 #include <unistd.h>
 
+#include <cstdarg>
+
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -18,6 +20,45 @@ extern "C" {
 #include <gtest/gtest.h>
 
 #include "recording_program.h"
+
+// The file manager's toolkit as far as the module's error dialog uses it:
+// these exported stand-ins record the dialog instead of showing one.
+namespace {
+struct FakeDialog {
+  std::string text, title;
+  bool presented = false;
+  GObject* object = nullptr;
+};
+std::vector<FakeDialog> fakeDialogs;
+bool fakeToolkitReady = false;
+}  // namespace
+
+extern "C" {
+__attribute__((visibility("default"))) gboolean gtk_is_initialized() { return fakeToolkitReady; }
+__attribute__((visibility("default"))) GObject* gtk_message_dialog_new(void*, int, int type, int buttons,
+                                                                      const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  char* text = g_strdup_vprintf(format, args);
+  va_end(args);
+  FakeDialog dialog;
+  dialog.text = text;
+  g_free(text);
+  if (type != 3 || buttons != 1) dialog.text += " (not an error with an OK button)";
+  dialog.object = G_OBJECT(g_object_new(G_TYPE_OBJECT, nullptr));
+  fakeDialogs.push_back(dialog);
+  return dialog.object;
+}
+__attribute__((visibility("default"))) void gtk_window_set_title(GObject* window, const char* title) {
+  for (FakeDialog& dialog : fakeDialogs)
+    if (dialog.object == window) dialog.title = title;
+}
+__attribute__((visibility("default"))) void gtk_window_present(GObject* window) {
+  for (FakeDialog& dialog : fakeDialogs)
+    if (dialog.object == window) dialog.presented = true;
+}
+__attribute__((visibility("default"))) void gtk_window_destroy(GObject* window) { g_object_unref(window); }
+}
 
 namespace mevane {
 namespace {
@@ -224,12 +265,25 @@ TEST_F(FileManagerModule, OnlyAVideoFileOrAFolderFirstGetsACommand) {
   ReleaseItems();
 }
 
-TEST_F(FileManagerModule, AFailedStartIsLogged) {
+TEST_F(FileManagerModule, AFailedStartIsLoggedAndShown) {
   testing::SetProgramFolder((root_ / "media").string());  // no program there
   ASSERT_EQ(ItemsFor({Uri(MakeFile("e.avi"))}).size(), 1u);
-  Activate(0);
-  ASSERT_EQ(warnings_.size(), 1u);
-  EXPECT_EQ(warnings_[0], "Error: Error executing Lumaro.");
+  for (const bool toolkit : {false, true}) {
+    fakeToolkitReady = toolkit;
+    fakeDialogs.clear();
+    warnings_.clear();
+    Activate(0);
+    ASSERT_EQ(warnings_.size(), 1u);
+    EXPECT_EQ(warnings_[0], "Error: Error executing Lumaro.");
+    ASSERT_EQ(fakeDialogs.size(), toolkit ? 1u : 0u) << "a dialog only where the toolkit runs";
+    if (toolkit) {
+      EXPECT_EQ(fakeDialogs[0].text, "Error executing Lumaro.");
+      EXPECT_EQ(fakeDialogs[0].title, "Error");
+      EXPECT_TRUE(fakeDialogs[0].presented);
+      g_object_unref(fakeDialogs[0].object);
+    }
+  }
+  fakeToolkitReady = false;
   ReleaseItems();
 }
 
