@@ -160,6 +160,50 @@ TEST(GenerateControlsTest, PaintIsCopiedWithItsOpacities) {
   EXPECT_EQ(path->WrapMode(), TAMPathWrapMode::pwOriginal);
 }
 
+QString MarkedPolyline(const QString& Points, int MarkerShapes) {
+  QString shapes;
+  for (int i = 0; i < MarkerShapes; ++i) shapes += QStringLiteral("<rect x='-1' y='-1' width='2' height='2'/>");
+  return Svg(QStringLiteral("<defs><marker id='m' markerUnits='userSpaceOnUse' markerWidth='10' markerHeight='10'>%1"
+                            "</marker></defs><polyline points='%2' fill='none' stroke='black' marker-start='url(#m)' "
+                            "marker-mid='url(#m)' marker-end='url(#m)'/>")
+                 .arg(shapes, Points));
+}
+
+TEST(GenerateControlsTest, MarkedPolylineGetsMarkerControlsAtItsVertices) {
+  std::vector<TSVGElementType> order;
+  const auto doc = GenerateDocument(MarkedPolyline(QStringLiteral("10,10 50,10 50,50"), 1), 100, 100,
+                                    [&](TSVGElement* Element, TControl*) { order.push_back(Element->SVGType()); });
+  const std::vector<QWidget*> controls = doc.Controls();
+  ASSERT_EQ(controls.size(), 5u);  // the root, the polyline, one marker rect per vertex
+  const TPointF vertices[] = {{10, 10}, {50, 10}, {50, 50}};
+  for (int i = 0; i < 3; ++i) {
+    auto* marker = dynamic_cast<TCSVGPath*>(controls[static_cast<std::size_t>(2 + i)]);
+    ASSERT_NE(marker, nullptr);
+    const TRectF b = marker->Data().GetBounds();
+    EXPECT_NEAR((b.Left + b.Right) / 2, vertices[i].X, 1e-3) << i;
+    EXPECT_NEAR((b.Top + b.Bottom) / 2, vertices[i].Y, 1e-3) << i;
+    EXPECT_EQ(marker->parentWidget(), doc.Panel.get());
+  }
+  // The marker content is made while the polyline is placed, before its callback.
+  const std::vector<TSVGElementType> expected = {etDoc, etRectangle, etRectangle, etRectangle, etPolyline};
+  EXPECT_EQ(order, expected);
+}
+
+TEST(GenerateControlsTest, MarkerCarryingItselfStops) {
+  const auto doc = GenerateDocument(Svg(
+      "<defs><marker id='m' markerUnits='userSpaceOnUse'>"
+      "<line x1='0' y1='0' x2='5' y2='0' stroke='black' marker-start='url(#m)'/></marker></defs>"
+      "<line x1='10' y1='10' x2='50' y2='10' stroke='black' marker-start='url(#m)'/>"));
+  // The root, the line, and the marker's line once (its own marker is refused).
+  EXPECT_EQ(doc.Controls().size(), 3u);
+}
+
+TEST(GenerateControlsTest, BudgetStopsManyMarkedVertices) {
+  QString points;
+  for (int i = 0; i < 6000; ++i) points += QStringLiteral("%1,%2 ").arg(i % 100).arg(i / 100);
+  EXPECT_THROW(GenerateDocument(MarkedPolyline(points, 2)), ESVGException);
+}
+
 TEST(GenerateControlsTest, BudgetStopsAGeneration) {
   QString body;
   for (int i = 0; i < 10000; ++i) body += QStringLiteral("<rect width='1' height='1'/>");
