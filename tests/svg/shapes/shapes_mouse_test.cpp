@@ -35,9 +35,7 @@ TCSVGPath* AddPath(QWidget& Parent, const TRectF& R, TCounts& Counts, TCursor Cu
   path->SetData(data);
   path->SetCursor(Cursor);
   path->OnClick = [&Counts](TGraphicControl*) { ++Counts.Clicks; };
-  path->OnMouseDown = [&Counts](TGraphicControl*, Qt::MouseButton, Qt::KeyboardModifiers, int, int) {
-    ++Counts.Downs;
-  };
+  path->OnMouseDown = [&Counts](TGraphicControl*, Qt::MouseButton, Qt::KeyboardModifiers, int, int) { ++Counts.Downs; };
   path->OnMouseEnter = [&Counts](TGraphicControl*) { ++Counts.Enters; };
   path->OnMouseLeave = [&Counts](TGraphicControl*) { ++Counts.Leaves; };
   return path;

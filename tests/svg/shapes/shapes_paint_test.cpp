@@ -6,8 +6,8 @@
 #include <QPainter>
 
 #include "platform/dc/vclimage.h"
-#include "svg/shapes/gptextshape.h"
 #include "svg/shapes/gppathshape.h"
+#include "svg/shapes/gptextshape.h"
 #include "svg/shapes/svgcontrols.h"
 #include "tests/svg/shapes/shapes_testenv.h"
 
@@ -181,11 +181,8 @@ TEST(ImageControlTest, DestRectModes) {
     TRect Expected;
   };
   const TCase cases[] = {
-      {false, false, false, {0, 0, 20, 20}},
-      {true, false, false, {0, 0, 100, 50}},
-      {true, true, false, {0, 0, 50, 50}},
-      {true, true, true, {25, 0, 75, 50}},
-      {false, true, true, {40, 15, 60, 35}},  // small pictures are not enlarged
+      {false, false, false, {0, 0, 20, 20}}, {true, false, false, {0, 0, 100, 50}}, {true, true, false, {0, 0, 50, 50}},
+      {true, true, true, {25, 0, 75, 50}},   {false, true, true, {40, 15, 60, 35}},  // small pictures are not enlarged
   };
   for (const TCase& c : cases) {
     image.SetStretch(c.Stretch);
