@@ -21,9 +21,8 @@ struct TFileFormat {
 };
 
 std::vector<TFileFormat>& FileFormats() {
-  static std::vector<TFileFormat> formats{
-      {QStringLiteral("png"), QStringLiteral("Portable Network Graphics"), QStringLiteral("TPngImage"),
-       [] { return std::make_unique<TPngImage>(); }}};
+  static std::vector<TFileFormat> formats{{QStringLiteral("png"), QStringLiteral("Portable Network Graphics"),
+                                           QStringLiteral("TPngImage"), [] { return std::make_unique<TPngImage>(); }}};
   return formats;
 }
 
@@ -47,8 +46,7 @@ std::unique_ptr<TGraphic> TGraphic::Clone() const {
 }
 
 void TGraphic::Assign(const TGraphic* Source) {
-  if (!Source)
-    throw EConvertError(FormatMessage("Cannot assign a nil to a %s", ClassName()));
+  if (!Source) throw EConvertError(FormatMessage("Cannot assign a nil to a %s", ClassName()));
   Source->AssignTo(this);
 }
 
@@ -159,7 +157,8 @@ void TPicture::Changed() {
 
 void TPicture::LoadFromFile(const QString& FileName) {
   std::unique_ptr<TGraphic> graphic = CreateGraphicForExtension(ExtensionOf(FileName));
-  if (!graphic) throw EInvalidGraphic(FormatMessage("Unknown picture file extension (.%s)", qPrintable(ExtensionOf(FileName))));
+  if (!graphic)
+    throw EInvalidGraphic(FormatMessage("Unknown picture file extension (.%s)", qPrintable(ExtensionOf(FileName))));
   graphic->LoadFromFile(FileName);
   Take(std::move(graphic));
 }

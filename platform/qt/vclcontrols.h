@@ -63,8 +63,8 @@ std::optional<Qt::CursorShape> CursorShape(TCursor Cursor);
 class TGraphicControl : public QWidget {
  public:
   using TNotifyEvent = std::function<void(TGraphicControl* Sender)>;
-  using TMouseEvent = std::function<void(TGraphicControl* Sender, Qt::MouseButton Button,
-                                         Qt::KeyboardModifiers Shift, int X, int Y)>;
+  using TMouseEvent =
+      std::function<void(TGraphicControl* Sender, Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y)>;
   using TMouseMoveEvent = std::function<void(TGraphicControl* Sender, Qt::KeyboardModifiers Shift, int X, int Y)>;
 
   // Visible, as the class library's controls are; with a parent, the parent

@@ -427,8 +427,10 @@ void TSVGGraphicElement::LoadChildren(const TXMLNode& Node) {
     DoParsingNode(this, child);
     const int index = CreateChild(child);
     if (index < 0) continue;
-    if (ISVGOwner* owner = Owner()) owner->NoteLoadedElement(depth);
     TSVGElement* element = Items()[index];
+    // The child's owner counts it (for the root document that is itself).
+    ISVGOwner* owner = element->Owner() ? element->Owner() : dynamic_cast<ISVGOwner*>(this);
+    if (owner) owner->NoteLoadedElement(depth);
     element->LoadFromXML(child);
     DoParsedNode(element);
   }

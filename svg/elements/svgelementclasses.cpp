@@ -8,6 +8,7 @@ void RegisterSVGElementClasses() {
     RegisterSVGShapeClasses();
     RegisterSVGTextClasses();
     RegisterSVGPaintServerClasses();
+    RegisterSVGClipMarkerClasses();
     return true;
   }();
   (void)registered;

@@ -282,8 +282,7 @@ void GenerateMarkersAt(TSVGGraphicElement& Element, TControl* Control, const TVe
   if (!start && !mid && !end) return;
   float width = StrokeWidth(Element);
   if (!(width > 0) || !std::isfinite(width)) width = 1;
-  WalkMarkerVertices(Vertices, [&](TSVGMarkerPosition position, const TPointF& a, const TPointF& b,
-                                   const TPointF& c) {
+  WalkMarkerVertices(Vertices, [&](TSVGMarkerPosition position, const TPointF& a, const TPointF& b, const TPointF& c) {
     switch (position) {
       case TSVGMarkerPosition::mpStart:
         if (start) start->GenerateStartMarker(Control, a, b, Callback, aRect, M, width);

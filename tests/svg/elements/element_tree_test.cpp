@@ -171,3 +171,36 @@ TEST(ElementCore, FitToRectAndClone) {
 
 }  // namespace
 }  // namespace mevane::testing
+
+namespace mevane::testing {
+namespace {
+
+TEST(ElementLoad, CapsFailTheLoadClearly) {
+  QString attributes;
+  for (int i = 0; i < TXMLDocument::MaxAttributesPerElement + 1; ++i) attributes += QStringLiteral(" a%1='1'").arg(i);
+  EXPECT_THROW(BuildTree(QStringLiteral("<svg><rect%1/></svg>").arg(attributes)), EXMLError);
+  QString declarations;
+  for (int i = 0; i < TSVGStyle::MaxDeclarations + 1; ++i) declarations += QStringLiteral("x%1: 1;").arg(i);
+  EXPECT_THROW(BuildTree(QStringLiteral("<svg><rect style='%1'/></svg>").arg(declarations)), ESVGException);
+  // At the caps a file still loads; a bad transform blanks only itself.
+  auto tree = BuildTree("<svg><rect id='a' transform='spin(3)' width='2'/></svg>");
+  EXPECT_EQ((*tree)[QStringLiteral("a")]->Matrix(), IdentityMatrix);
+  EXPECT_FLOAT_EQ((*tree)[QStringLiteral("a")]->Width(), 2);
+}
+
+TEST(ElementLoad, EntityReferencesShowTheirContent) {
+  auto xml = TXMLDocument::Parse(
+      "<!DOCTYPE svg [<!ENTITY r '<rect id=\"e\"/>'><!ENTITY ns 'http://www.w3.org/2000/svg'>]>"
+      "<svg xmlns='&ns;'>&r;</svg>");
+  const TXMLNode root = xml->DocumentElement();
+  EXPECT_EQ(root.NamespaceURI(), QStringLiteral("http://www.w3.org/2000/svg"));
+  const auto children = root.ChildNodes();
+  ASSERT_EQ(children.size(), 1u);
+  EXPECT_EQ(children[0].NodeType(), TXMLNodeType::ntEntityReference);
+  EXPECT_TRUE(children[0].LocalName().isEmpty());
+  ASSERT_EQ(children[0].ChildNodes().size(), 1u);
+  EXPECT_EQ(children[0].ChildNodes()[0].LocalName(), QStringLiteral("rect"));
+}
+
+}  // namespace
+}  // namespace mevane::testing

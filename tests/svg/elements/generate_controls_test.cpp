@@ -30,12 +30,12 @@ const char* Kind(QWidget* W) {
 }
 
 TEST(GenerateControlsTest, OneControlPerDrawableElementAsSiblings) {
-  const auto doc = GenerateDocument(Svg(
-      "<rect x='1' y='1' width='5' height='5'/>"
-      "<defs><linearGradient id='g'><stop offset='0'/></linearGradient><rect width='9' height='9'/></defs>"
-      "<g display='none'><circle cx='5' cy='5' r='3'/></g>"
-      "<linearGradient id='h'/>"
-      "<text x='5' y='50'>Hi</text>"));
+  const auto doc = GenerateDocument(
+      Svg("<rect x='1' y='1' width='5' height='5'/>"
+          "<defs><linearGradient id='g'><stop offset='0'/></linearGradient><rect width='9' height='9'/></defs>"
+          "<g display='none'><circle cx='5' cy='5' r='3'/></g>"
+          "<linearGradient id='h'/>"
+          "<text x='5' y='50'>Hi</text>"));
   const std::vector<QWidget*> controls = doc.Controls();
   QStringList kinds;
   for (QWidget* c : controls) kinds << Kind(c);
@@ -76,7 +76,8 @@ TEST(GenerateControlsTest, RectangleKeepsItsCoordinates) {
       {" stroke='black' stroke-width='2.6'", {0, 0, 43, 63}, 2.6f},
   };
   for (const TCase& c : cases) {
-    const auto doc = GenerateDocument(Svg(QStringLiteral("<rect x='10' y='20' width='30' height='40'%1/>").arg(c.Stroke)));
+    const auto doc =
+        GenerateDocument(Svg(QStringLiteral("<rect x='10' y='20' width='30' height='40'%1/>").arg(c.Stroke)));
     const std::vector<QWidget*> controls = doc.Controls();
     ASSERT_EQ(controls.size(), 2u);
     auto* path = dynamic_cast<TCSVGPath*>(controls[1]);
@@ -95,8 +96,8 @@ TEST(GenerateControlsTest, StrokeFollowsTheDrawingScale) {
   const TCase cases[] = {
       {"translate(60,0) rotate(90)", 4},  // a rotation keeps the width
       {"scale(2)", 8},
-      {"scale(2,8)", 16},                 // sqrt of the area factor
-      {"matrix(-1 0 0 1 50 0)", 4},       // a mirror too
+      {"scale(2,8)", 16},            // sqrt of the area factor
+      {"matrix(-1 0 0 1 50 0)", 4},  // a mirror too
   };
   for (const TCase& c : cases) {
     const auto doc = GenerateDocument(Svg(QStringLiteral("<rect x='10' y='10' width='20' height='20' stroke='black' "
@@ -111,8 +112,9 @@ TEST(GenerateControlsTest, StrokeFollowsTheDrawingScale) {
     for (float d : path->Stroke().DashArray()) EXPECT_TRUE(std::isfinite(d) && d > 0) << c.Transform;
   }
   // The rotated square lands where the document draws it.
-  const auto doc = GenerateDocument(
-      Svg("<rect x='10' y='10' width='20' height='20' stroke='black' stroke-width='4' transform='translate(60,0) rotate(90)'/>"));
+  const auto doc =
+      GenerateDocument(Svg("<rect x='10' y='10' width='20' height='20' stroke='black' stroke-width='4' "
+                           "transform='translate(60,0) rotate(90)'/>"));
   auto* path = dynamic_cast<TCSVGPath*>(doc.Controls().at(1));
   const TRectF b = path->Data().GetBounds();
   EXPECT_NEAR(b.Left, 30, 1e-4);
@@ -122,8 +124,9 @@ TEST(GenerateControlsTest, StrokeFollowsTheDrawingScale) {
 }
 
 TEST(GenerateControlsTest, ZeroScaleMeansNoStroke) {
-  const auto doc = GenerateDocument(Svg("<rect width='20' height='20' stroke='black' stroke-width='4' "
-                                        "stroke-dasharray='2 2' transform='scale(0,1)'/>"));
+  const auto doc =
+      GenerateDocument(Svg("<rect width='20' height='20' stroke='black' stroke-width='4' "
+                           "stroke-dasharray='2 2' transform='scale(0,1)'/>"));
   auto* path = dynamic_cast<TCSVGPath*>(doc.Controls().at(1));
   ASSERT_NE(path, nullptr);
   EXPECT_EQ(path->Stroke().Kind(), bkNone);
@@ -149,8 +152,9 @@ TEST(GenerateControlsTest, NegativeAndHugeCoordinates) {
 }
 
 TEST(GenerateControlsTest, PaintIsCopiedWithItsOpacities) {
-  const auto doc = GenerateDocument(Svg("<rect width='5' height='5' fill='#ff0000' fill-opacity='0.5' "
-                                        "stroke='#0000ff' stroke-opacity='0.25' opacity='0.75' cursor='pointer'/>"));
+  const auto doc =
+      GenerateDocument(Svg("<rect width='5' height='5' fill='#ff0000' fill-opacity='0.5' "
+                           "stroke='#0000ff' stroke-opacity='0.25' opacity='0.75' cursor='pointer'/>"));
   auto* path = dynamic_cast<TCSVGPath*>(doc.Controls().at(1));
   ASSERT_NE(path, nullptr);
   EXPECT_FLOAT_EQ(path->Opacity(), 0.75f);
@@ -158,6 +162,50 @@ TEST(GenerateControlsTest, PaintIsCopiedWithItsOpacities) {
   EXPECT_EQ(path->Stroke().Color(), 0x400000FFu);
   EXPECT_EQ(path->Cursor(), crHandPoint);
   EXPECT_EQ(path->WrapMode(), TAMPathWrapMode::pwOriginal);
+}
+
+QString MarkedPolyline(const QString& Points, int MarkerShapes) {
+  QString shapes;
+  for (int i = 0; i < MarkerShapes; ++i) shapes += QStringLiteral("<rect x='-1' y='-1' width='2' height='2'/>");
+  return Svg(QStringLiteral("<defs><marker id='m' markerUnits='userSpaceOnUse' markerWidth='10' markerHeight='10'>%1"
+                            "</marker></defs><polyline points='%2' fill='none' stroke='black' marker-start='url(#m)' "
+                            "marker-mid='url(#m)' marker-end='url(#m)'/>")
+                 .arg(shapes, Points));
+}
+
+TEST(GenerateControlsTest, MarkedPolylineGetsMarkerControlsAtItsVertices) {
+  std::vector<TSVGElementType> order;
+  const auto doc = GenerateDocument(MarkedPolyline(QStringLiteral("10,10 50,10 50,50"), 1), 100, 100,
+                                    [&](TSVGElement* Element, TControl*) { order.push_back(Element->SVGType()); });
+  const std::vector<QWidget*> controls = doc.Controls();
+  ASSERT_EQ(controls.size(), 5u);  // the root, the polyline, one marker rect per vertex
+  const TPointF vertices[] = {{10, 10}, {50, 10}, {50, 50}};
+  for (int i = 0; i < 3; ++i) {
+    auto* marker = dynamic_cast<TCSVGPath*>(controls[static_cast<std::size_t>(2 + i)]);
+    ASSERT_NE(marker, nullptr);
+    const TRectF b = marker->Data().GetBounds();
+    EXPECT_NEAR((b.Left + b.Right) / 2, vertices[i].X, 1e-3) << i;
+    EXPECT_NEAR((b.Top + b.Bottom) / 2, vertices[i].Y, 1e-3) << i;
+    EXPECT_EQ(marker->parentWidget(), doc.Panel.get());
+  }
+  // The marker content is made while the polyline is placed, before its callback.
+  const std::vector<TSVGElementType> expected = {etDoc, etRectangle, etRectangle, etRectangle, etPolyline};
+  EXPECT_EQ(order, expected);
+}
+
+TEST(GenerateControlsTest, MarkerCarryingItselfStops) {
+  const auto doc =
+      GenerateDocument(Svg("<defs><marker id='m' markerUnits='userSpaceOnUse'>"
+                           "<line x1='0' y1='0' x2='5' y2='0' stroke='black' marker-start='url(#m)'/></marker></defs>"
+                           "<line x1='10' y1='10' x2='50' y2='10' stroke='black' marker-start='url(#m)'/>"));
+  // The root, the line, and the marker's line once (its own marker is refused).
+  EXPECT_EQ(doc.Controls().size(), 3u);
+}
+
+TEST(GenerateControlsTest, BudgetStopsManyMarkedVertices) {
+  QString points;
+  for (int i = 0; i < 6000; ++i) points += QStringLiteral("%1,%2 ").arg(i % 100).arg(i / 100);
+  EXPECT_THROW(GenerateDocument(MarkedPolyline(points, 2)), ESVGException);
 }
 
 TEST(GenerateControlsTest, BudgetStopsAGeneration) {

@@ -49,17 +49,14 @@ std::vector<QWidget*> TGeneratedDocument::Controls() const {
 TGeneratedDocument GenerateDocument(const QString& Svg, int Width, int Height,
                                     const TSVGControlElementEvent& Callback) {
   RegisterSVGElementClasses();
-  RegisterSVGContainerClasses();
-  RegisterSVGShapeClasses();
-  RegisterSVGTextClasses();
-  RegisterSVGPaintServerClasses();
   TGeneratedDocument out;
   out.Document = std::make_unique<TSVGDocument>();
   out.Document->LoadFromText(Svg);
   out.Panel = std::make_unique<QWidget>();
   out.Panel->resize(Width, Height);
-  static_cast<TSVGElement&>(*out.Document).GenerateControls(out.Panel.get(), MakeRectF(0, 0, static_cast<float>(Width), static_cast<float>(Height)),
-                                 Callback);
+  static_cast<TSVGElement&>(*out.Document)
+      .GenerateControls(out.Panel.get(), MakeRectF(0, 0, static_cast<float>(Width), static_cast<float>(Height)),
+                        Callback);
   return out;
 }
 

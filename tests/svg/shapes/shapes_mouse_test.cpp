@@ -2,8 +2,11 @@
 // windowed parent hits the topmost control whose shape holds the point.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QHelpEvent>
 #include <QMouseEvent>
 #include <QTest>
+#include <QToolTip>
 
 #include "svg/shapes/gppathshape.h"
 #include "svg/shapes/svgcontrols.h"
@@ -32,9 +35,7 @@ TCSVGPath* AddPath(QWidget& Parent, const TRectF& R, TCounts& Counts, TCursor Cu
   path->SetData(data);
   path->SetCursor(Cursor);
   path->OnClick = [&Counts](TGraphicControl*) { ++Counts.Clicks; };
-  path->OnMouseDown = [&Counts](TGraphicControl*, Qt::MouseButton, Qt::KeyboardModifiers, int, int) {
-    ++Counts.Downs;
-  };
+  path->OnMouseDown = [&Counts](TGraphicControl*, Qt::MouseButton, Qt::KeyboardModifiers, int, int) { ++Counts.Downs; };
   path->OnMouseEnter = [&Counts](TGraphicControl*) { ++Counts.Enters; };
   path->OnMouseLeave = [&Counts](TGraphicControl*) { ++Counts.Leaves; };
   return path;
@@ -96,6 +97,19 @@ TEST_F(MouseDispatchTest, CursorAndHoverFollowTheShape) {
   QTest::mouseMove(&Parent, QPoint(95, 5));
   EXPECT_EQ(Parent.cursor().shape(), Qt::ArrowCursor);
   EXPECT_EQ(UpperCounts.Leaves, 1);
+}
+
+TEST_F(MouseDispatchTest, HintOfTheHitShape) {
+  Lower->SetHint(QStringLiteral("lower"));
+  QHelpEvent over(QEvent::ToolTip, QPoint(20, 20), Parent.mapToGlobal(QPoint(20, 20)));
+  QCoreApplication::sendEvent(&Parent, &over);
+  EXPECT_EQ(QToolTip::text(), QStringLiteral("lower"));
+  // Over the upper shape its own hint, although the lower control's
+  // rectangle holds the point too.
+  Upper->SetHint(QStringLiteral("upper"));
+  QHelpEvent overUpper(QEvent::ToolTip, QPoint(60, 60), Parent.mapToGlobal(QPoint(60, 60)));
+  QCoreApplication::sendEvent(&Parent, &overUpper);
+  EXPECT_EQ(QToolTip::text(), QStringLiteral("upper"));
 }
 
 TEST_F(MouseDispatchTest, HiddenControlsAndLayoutsNeverHit) {

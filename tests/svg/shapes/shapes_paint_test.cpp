@@ -7,6 +7,7 @@
 
 #include "platform/dc/vclimage.h"
 #include "svg/shapes/gppathshape.h"
+#include "svg/shapes/gptextshape.h"
 #include "svg/shapes/svgcontrols.h"
 #include "tests/svg/shapes/shapes_testenv.h"
 
@@ -110,6 +111,36 @@ TEST(ShapePaintTest, TiledPathCoversTheControl) {
   EXPECT_EQ(qAlpha(image.pixel(55, 55)), 255);
 }
 
+// The lowest row with any ink.
+int InkBottom(const QImage& Image) {
+  for (int y = Image.height() - 1; y >= 0; --y)
+    for (int x = 0; x < Image.width(); ++x)
+      if (qAlpha(Image.pixel(x, y)) > 0) return y;
+  return -1;
+}
+
+TEST(ShapePaintTest, GeneratedTextWrapsInItsRectangle) {
+  const QString words = QStringLiteral("wrap these words over lines");
+  QWidget parent;
+  parent.resize(64, 64);
+  TCSVGText wrapping(&parent);
+  wrapping.setGeometry(0, 0, 64, 64);
+  wrapping.Stroke().SetKind(bkNone);
+  wrapping.SetText(words);
+  const int wrapped = InkBottom(RenderWidget(parent));
+  wrapping.hide();
+  TCGPText single(&parent);
+  single.setGeometry(0, 0, 64, 64);
+  single.Stroke().SetKind(bkNone);
+  TAMGPStringFormat noWrap(nullptr);
+  noWrap.SetFlags(TGPStringFormatFlags{sffNoWrap});
+  single.SetFormat(noWrap);
+  single.SetText(words);
+  const int oneLine = InkBottom(RenderWidget(parent));
+  ASSERT_GT(oneLine, 0);
+  EXPECT_GT(wrapped, oneLine + 8);
+}
+
 QImage RedSquare(int Size) {
   QImage image(Size, Size, QImage::Format_ARGB32_Premultiplied);
   image.fill(Qt::red);
@@ -150,11 +181,8 @@ TEST(ImageControlTest, DestRectModes) {
     TRect Expected;
   };
   const TCase cases[] = {
-      {false, false, false, {0, 0, 20, 20}},
-      {true, false, false, {0, 0, 100, 50}},
-      {true, true, false, {0, 0, 50, 50}},
-      {true, true, true, {25, 0, 75, 50}},
-      {false, true, true, {40, 15, 60, 35}},  // small pictures are not enlarged
+      {false, false, false, {0, 0, 20, 20}}, {true, false, false, {0, 0, 100, 50}}, {true, true, false, {0, 0, 50, 50}},
+      {true, true, true, {25, 0, 75, 50}},   {false, true, true, {40, 15, 60, 35}},  // small pictures are not enlarged
   };
   for (const TCase& c : cases) {
     image.SetStretch(c.Stretch);

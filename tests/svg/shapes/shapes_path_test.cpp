@@ -119,12 +119,12 @@ TEST(PathShapeTest, TileCountIsBounded) {
     int Expected;
   };
   const TCase cases[] = {
-      {100, 30, 4},          // Round(3.33) + 1
-      {100, 40, 3},          // Round(2.5) = 2 (halves to even) + 1
-      {100, 0, 1},           // a zero extent: one tile
-      {100, -5, 1},          //
-      {100, NAN, 1},         //
-      {100, INFINITY, 1},    //
+      {100, 30, 4},        // Round(3.33) + 1
+      {100, 40, 3},        // Round(2.5) = 2 (halves to even) + 1
+      {100, 0, 1},         // a zero extent: one tile
+      {100, -5, 1},        //
+      {100, NAN, 1},       //
+      {100, INFINITY, 1},  //
       {100, 1e-6f, TCGPCustomPath::MaxTilesPerAxis},
       {16384, 0.5f, TCGPCustomPath::MaxTilesPerAxis},
   };
