@@ -7,7 +7,6 @@
 #include <limits>
 
 #include "graphics/canvas/gpcanvas.h"
-#include "graphics/geometry/pathdata.h"
 #include "svg/elements/svgrender.h"
 #include "svg/values/xmlnode.h"
 

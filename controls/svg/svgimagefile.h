@@ -22,6 +22,7 @@
 #include <memory>
 
 #include "graphics/gdiplus/gpimage.h"
+#include "graphics/geometry/pathdata.h"
 #include "platform/dc/vclimage.h"
 #include "svg/elements/svgdocument.h"
 
