@@ -13,8 +13,6 @@ namespace {
 
 const QString CoreSeparators = QStringLiteral(", ");
 
-bool IsControl(const TPersistent*) { return false; }
-
 }  // namespace
 
 // ---- TSVGElementRegistry ---------------------------------------------------------
@@ -189,7 +187,8 @@ void TSVGElement::Assign(const TPersistent* Source) {
 }
 
 void TSVGElement::AssignTo(TPersistent* Dest) const {
-  if (IsControl(Dest)) return;
+  // Controls are no persistent objects here: they are reached through
+  // AssignToControl.
   TPersistent::AssignTo(Dest);
 }
 

@@ -133,3 +133,64 @@ TEST(Cascade, LanguageRanges) {
 
 }  // namespace
 }  // namespace mevane::testing
+
+namespace mevane::testing {
+namespace {
+
+// A paint server for the tests: a hatch brush, remembering the box it was
+// asked for.
+class TTestServer : public TTestGroup, public ISVGPaintServer {
+ public:
+  using TTestGroup::TTestGroup;
+  bool ApplyPaintServer(TAMGPBrush& Target, const TMatrix&, const TRectF& aRect) override {
+    Target.SetKind(bkHatchFill);
+    Asked.push_back(aRect);
+    return true;
+  }
+  std::vector<TRectF> Asked;
+};
+
+TEST(Inheritance, PaintServersResolveForEachElementsOwnBox) {
+  auto tree = BuildTree(
+      "<svg><g id='g' fill='url(#p)' stroke='url(#p)'><rect id='a' width='10' height='5'/>"
+      "<rect id='b' x='20' width='4' height='4' fill='green'/></g><rect id='c' fill='url(#missing)'/></svg>");
+  auto server = std::make_unique<TTestServer>(&tree->Owner);
+  server->SetID(QStringLiteral("p"));
+  TTestServer* p = server.get();
+  tree->Root->Items().Add(std::move(server));
+  TTestShape& a = *(*tree)[QStringLiteral("a")];
+  EXPECT_EQ(a.Brush().Kind(), bkHatchFill);
+  ASSERT_FALSE(p->Asked.empty());
+  EXPECT_EQ(p->Asked.back(), (TRectF{0, 0, 10, 5}));
+  EXPECT_EQ(a.Pen().Kind(), bkHatchFill) << "a stroke server fills the pen's brush and kind";
+  EXPECT_EQ((*tree)[QStringLiteral("b")]->Brush().Kind(), bkSolid) << "its own fill replaces the inherited server";
+  EXPECT_EQ((*tree)[QStringLiteral("c")]->Brush().Kind(), bkSolid) << "an unresolved server is ignored";
+}
+
+TEST(Inheritance, PropertyTable) {
+  auto tree = BuildTree(
+      "<svg><g id='g' visibility='hidden' font-size='20' font-weight='bold' text-anchor='end' opacity='0.5'>"
+      "<rect id='a' font-size='larger'/></g><rect id='root-larger' font-size='larger'/>"
+      "</svg>");
+  TTestShape& g = *(*tree)[QStringLiteral("g")];
+  TTestShape& a = *(*tree)[QStringLiteral("a")];
+  EXPECT_FALSE(g.IsDrawable());
+  EXPECT_TRUE(a.Visible()) << "display is not inherited by default";
+  EXPECT_FLOAT_EQ(a.Font().Size(), 24);
+  EXPECT_TRUE(a.Font().Style().Contains(fsBold));
+  EXPECT_EQ(a.TextAlign(), staTrailing);
+  EXPECT_FLOAT_EQ(a.Opacity(), 1) << "opacity is not inherited";
+  EXPECT_FLOAT_EQ(a.GetAbsoluteOpacity(), 0.5f);
+  EXPECT_FLOAT_EQ((*tree)[QStringLiteral("root-larger")]->Font().Size(), 11 * 1.2f);
+  TTestShape clip(nullptr);
+  clip.ApplyStyle(TSVGStyle(QString(), QStringLiteral("clip: rect(1 2 3 4); font-family: Serif; fill: red")));
+  const QString family = clip.Font().Name();
+  clip.Clear();
+  EXPECT_EQ(clip.Font().Name(), family) << "Clear keeps the font name";
+  EXPECT_EQ(clip.ClipRect(), (TRectF{-4, -1, -2, -3})) << "and the clip values";
+  EXPECT_EQ(clip.Brush().Color(), 0xFF000000u);
+  EXPECT_EQ(clip.Inherits(), DefaultInheritedProperties());
+}
+
+}  // namespace
+}  // namespace mevane::testing
