@@ -73,8 +73,7 @@ bool SimpleMatches(const TSVGSimpleSelector& Test, const TSVGGraphicElement& Ele
     case sttHasAttribute: {
       QString actual;
       if (!WrittenAttribute(Element, Test.Value, actual)) return false;
-      return Test.Operator == sttNone ||
-             TSVGGraphicElement::MatchAttributeValue(Test.Operator, Test.Operand, actual);
+      return Test.Operator == sttNone || TSVGGraphicElement::MatchAttributeValue(Test.Operator, Test.Operand, actual);
     }
     case sttColonChar:
       if (Test.Operator == sttLanguage) {

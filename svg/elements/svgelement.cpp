@@ -339,8 +339,8 @@ void TSVGElement::EndUpdate() {
   if (FUpdateCount <= 0) return;
   if (FUpdateCount-- != 1) return;
   if (const unsigned pending = std::exchange(FPendingObjectChanges, 0u)) {
-    for (const auto what : {TSVGChangedObject::coOther, TSVGChangedObject::coBrush, TSVGChangedObject::coPen,
-                            TSVGChangedObject::coFont})
+    for (const auto what :
+         {TSVGChangedObject::coOther, TSVGChangedObject::coBrush, TSVGChangedObject::coPen, TSVGChangedObject::coFont})
       if (pending & (1u << static_cast<unsigned>(what)))
         for (TSVGElement* child : FItems) child->ObjectChanged(what);
   }

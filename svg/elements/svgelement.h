@@ -198,8 +198,8 @@ class TSVGElement : public TPersistent {
   virtual void AssignToControl(TControl* Dest);
   virtual void PlaceControl(TControl* Control, TMatrix& aMatrix, const TSVGControlElementEvent& Callback,
                             TRectF& aRect);
-  virtual void GenerateChildControls(TControl* Control, const TMatrix& aMatrix,
-                                     const TSVGControlElementEvent& Callback, const TRectF& aRect);
+  virtual void GenerateChildControls(TControl* Control, const TMatrix& aMatrix, const TSVGControlElementEvent& Callback,
+                                     const TRectF& aRect);
   virtual TControl* CreateControl(TControl* Parent);
   virtual TControl* GenerateControls(TControl* Parent, const TMatrix& aMatrix, const TRectF& aRect,
                                      const TSVGControlElementEvent& Callback);

@@ -39,11 +39,11 @@ void SetMember(TSVGStyleProperties& Set, TSVGStyleProperty Member, bool Inherit)
 }  // namespace
 
 TSVGStyleProperties DefaultInheritedProperties() {
-  return {ipNone,           ipClipRule,        ipColor,           ipColorInterpolation, ipColorRendering,
-          ipCursor,         ipFill,            ipFillOpacity,     ipFillRule,           ipFont,
-          ipFontFamily,     ipFontSize,        ipFontStyle,       ipFontWeight,         ipMarker,
-          ipShapeRendering, ipStroke,          ipStrokeDasharray, ipStrokeDashOffset,   ipStrokeLinecap,
-          ipStrokeLineJoin, ipStrokeOpacity,   ipStrokeWidth,     ipTextAnchor,         ipTextDecoration,
+  return {ipNone,           ipClipRule,      ipColor,           ipColorInterpolation, ipColorRendering,
+          ipCursor,         ipFill,          ipFillOpacity,     ipFillRule,           ipFont,
+          ipFontFamily,     ipFontSize,      ipFontStyle,       ipFontWeight,         ipMarker,
+          ipShapeRendering, ipStroke,        ipStrokeDasharray, ipStrokeDashOffset,   ipStrokeLinecap,
+          ipStrokeLineJoin, ipStrokeOpacity, ipStrokeWidth,     ipTextAnchor,         ipTextDecoration,
           ipTextRendering,  ipVisibility};
 }
 
@@ -137,12 +137,10 @@ void TSVGGraphicElement::InitDefaults() {
 
 // ---- reading properties ---------------------------------------------------------------
 
-TSVGGraphicElement* TSVGGraphicElement::GetGraphicParent() const {
-  return dynamic_cast<TSVGGraphicElement*>(Parent());
-}
+TSVGGraphicElement* TSVGGraphicElement::GetGraphicParent() const { return dynamic_cast<TSVGGraphicElement*>(Parent()); }
 
-#define MEVANE_INHERITED(member, expr)                              \
-  if (FInherits.Contains(member))                                   \
+#define MEVANE_INHERITED(member, expr) \
+  if (FInherits.Contains(member))      \
     if (const TSVGGraphicElement* parent = GetGraphicParent()) return parent->expr;
 
 TSVGFillRule TSVGGraphicElement::ClipRule() const {
@@ -611,8 +609,7 @@ void TSVGGraphicElement::ApplyStyle(const TSVGStyle& aStyle) {
       FMarkerEndURI = ParsePaintURI(marker, FMarkerEndURI, f);
     });
   }
-  step(ipMarkerStart,
-       [&](bool& f) { FMarkerStartURI = ParsePaintURI(text(ipMarkerStart), FMarkerStartURI, f); });
+  step(ipMarkerStart, [&](bool& f) { FMarkerStartURI = ParsePaintURI(text(ipMarkerStart), FMarkerStartURI, f); });
   step(ipMarkerMid, [&](bool& f) { FMarkerMidURI = ParsePaintURI(text(ipMarkerMid), FMarkerMidURI, f); });
   step(ipMarkerEnd, [&](bool& f) { FMarkerEndURI = ParsePaintURI(text(ipMarkerEnd), FMarkerEndURI, f); });
   FClippingChanged = true;

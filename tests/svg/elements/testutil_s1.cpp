@@ -71,9 +71,7 @@ int TTestShape::CreateChild(const TXMLNode& Node) {
   return Items().Add(std::move(child));
 }
 
-TTestShape* TTestTree::operator[](const QString& Id) {
-  return dynamic_cast<TTestShape*>(Owner.Registry.Find(Id));
-}
+TTestShape* TTestTree::operator[](const QString& Id) { return dynamic_cast<TTestShape*>(Owner.Registry.Find(Id)); }
 
 std::unique_ptr<TTestTree> BuildTree(const QString& Svg, const std::vector<std::pair<QString, QString>>& Rules,
                                      bool ApplyStyles) {

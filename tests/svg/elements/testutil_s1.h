@@ -57,9 +57,7 @@ class TFakeOwner : public ISVGOwner {
 class TTestShape : public TSVGGraphicElement {
  public:
   using TSVGGraphicElement::TSVGGraphicElement;
-  std::unique_ptr<TSVGElement> Create(ISVGOwner* aOwner) const override {
-    return std::make_unique<TTestShape>(aOwner);
-  }
+  std::unique_ptr<TSVGElement> Create(ISVGOwner* aOwner) const override { return std::make_unique<TTestShape>(aOwner); }
   TSVGElementType SVGType() const override { return etRectangle; }
   TAMGPPath& BuildShape() override;
   bool DrawShape(const TMatrix& aMatrix, TGPCanvas& Canvas, const TRectF& aRect) override;
@@ -83,9 +81,7 @@ class TTestShape : public TSVGGraphicElement {
 class TTestGroup : public TTestShape {
  public:
   using TTestShape::TTestShape;
-  std::unique_ptr<TSVGElement> Create(ISVGOwner* aOwner) const override {
-    return std::make_unique<TTestGroup>(aOwner);
-  }
+  std::unique_ptr<TSVGElement> Create(ISVGOwner* aOwner) const override { return std::make_unique<TTestGroup>(aOwner); }
   TSVGElementType SVGType() const override { return etGroup; }
   TAMGPPath& BuildShape() override { return TSVGGraphicElement::BuildShape(); }
 };
