@@ -191,6 +191,9 @@ TControl* TSVGElement::GenerateControls(TControl* Parent, const TMatrix& aMatrix
 
 TControl* TSVGElement::GenerateControls(TControl* Parent, const TRectF& aRect,
                                         const TSVGControlElementEvent& Callback) {
+  // One budget for the whole generation, even when the element's own
+  // GenerateControls is an override that makes its controls itself.
+  TGenerationScope generation;
   return GenerateControls(Parent, GetViewMatrix(aRect), aRect, Callback);
 }
 
