@@ -641,18 +641,30 @@ bool ApplyServer(ISVGOwner* Owner, const QString& URI, TAMGPBrush& Target, const
 
 }  // namespace
 
+QString TSVGGraphicElement::FillURI() const {
+  if (FInherits.Contains(ipFill))
+    if (const TSVGGraphicElement* parent = GetGraphicParent()) return parent->FillURI();
+  return FBrush->URI();
+}
+
+QString TSVGGraphicElement::StrokeURI() const {
+  if (FInherits.Contains(ipStroke))
+    if (const TSVGGraphicElement* parent = GetGraphicParent()) return parent->StrokeURI();
+  return FPen->URI();
+}
+
 TSVGBrush* TSVGGraphicElement::GetBrush(const TMatrix& aMatrix, const TRectF& aRect) {
   if (!FBrushChanged) return FBrush.get();
   TSuspendChange quiet(*FBrush);
   QString uri = FBrush->URI();
   if (TSVGGraphicElement* parent = GetGraphicParent()) {
     if (FInherits.Contains(ipFill)) {
-      const TSVGBrush* from = parent->GetBrush(aMatrix, aRect);
-      FBrush->SetColor(from->Color());
-      FBrush->SetKind(from->Kind());
-      // A paint server of the parent is applied for this element's box.
-      uri = from->URI();
-      if (from->Kind() == bkGradient || from->Kind() == bkBitmap) FBrush->SetKind(bkSolid);
+      // The parent resolves for its own box (so its cache stays right for
+      // it); a paint server it names is applied again for this element's.
+      const TSVGBrush& from = parent->Brush();
+      FBrush->SetColor(from.Color());
+      FBrush->SetKind(from.Kind() == bkGradient || from.Kind() == bkBitmap ? bkSolid : from.Kind());
+      uri = parent->FillURI();
     }
     if (FInherits.Contains(ipFillOpacity)) FBrush->SetOpacity(parent->Brush().Opacity());
   }
@@ -670,7 +682,7 @@ TSVGPen* TSVGGraphicElement::GetPen(const TMatrix& aMatrix, const TRectF& aRect)
     if (FInherits.Contains(ipStroke)) {
       FPen->SetColor(from.Color());
       FPen->SetKind(from.Kind() == bkGradient || from.Kind() == bkBitmap ? bkSolid : from.Kind());
-      uri = from.URI();
+      uri = parent->StrokeURI();
     }
     if (FInherits.Contains(ipStrokeWidth)) {
       FPen->ThicknessIsPercent = from.ThicknessIsPercent;

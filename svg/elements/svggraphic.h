@@ -331,6 +331,10 @@ class TSVGGraphicElement : public TSVGElement {
   friend class TSVGUseScope;
   void InitDefaults();
   float ResolvePercent(float Value, bool IsPercent, bool Horizontal) const;
+  // The paint-server id in effect for the fill and the stroke: the own one,
+  // or the one an inherited paint comes with (from however far up).
+  QString FillURI() const;
+  QString StrokeURI() const;
 
   std::unique_ptr<TSVGStyle> FAttributeStyle;
   std::unique_ptr<TSVGStyle> FInlineStyle;

@@ -185,7 +185,8 @@ class TTestServer : public TTestGroup, public ISVGPaintServer {
 TEST(Inheritance, PaintServersResolveForEachElementsOwnBox) {
   auto tree = BuildTree(
       "<svg><g id='g' fill='url(#p)' stroke='url(#p)'><rect id='a' width='10' height='5'/>"
-      "<rect id='b' x='20' width='4' height='4' fill='green'/></g><rect id='c' fill='url(#missing)'/></svg>");
+      "<rect id='b' x='20' width='4' height='4' fill='green'/><g><rect id='deep' width='2' height='3'/></g></g>"
+      "<rect id='c' fill='url(#missing)'/></svg>");
   auto server = std::make_unique<TTestServer>(&tree->Owner);
   server->SetID(QStringLiteral("p"));
   TTestServer* p = server.get();
@@ -196,6 +197,8 @@ TEST(Inheritance, PaintServersResolveForEachElementsOwnBox) {
   EXPECT_EQ(p->Asked.back(), (TRectF{0, 0, 10, 5}));
   EXPECT_EQ(a.Pen().Kind(), bkHatchFill) << "a stroke server fills the pen's brush and kind";
   EXPECT_EQ((*tree)[QStringLiteral("b")]->Brush().Kind(), bkSolid) << "its own fill replaces the inherited server";
+  EXPECT_EQ((*tree)[QStringLiteral("deep")]->Brush().Kind(), bkHatchFill) << "inherited over two levels";
+  EXPECT_EQ(p->Asked.back(), (TRectF{0, 0, 2, 3}));
   EXPECT_EQ((*tree)[QStringLiteral("c")]->Brush().Kind(), bkSolid) << "an unresolved server is ignored";
 }
 
