@@ -151,6 +151,33 @@ TEST(GenerateControlsTest, NegativeAndHugeCoordinates) {
   }
 }
 
+TEST(GenerateControlsTest, PlacedRectangleIsTheBoundsOfAllCorners) {
+  // What a non-path control hands on to its children: the element's bounds
+  // under the matrix, whatever the matrix does to the corners.
+  auto doc = GenerateDocument(Svg("<rect x='10' y='10' width='20' height='20'/>"));
+  auto* rect = dynamic_cast<TSVGGraphicElement*>(doc.Document->Items()[0]);
+  ASSERT_NE(rect, nullptr);
+  struct TCase {
+    TMatrix M;
+    TRectF Expected;
+  };
+  const TCase cases[] = {
+      {ScalingMatrix(-1, -1), {-30, -30, -10, -10}},                                        // mirrored at the origin
+      {TranslationMatrix(-100, -50), {-90, -40, -70, -20}},                                 // left of and above it
+      {MatrixMultiply(ScalingMatrix(1, -1), TranslationMatrix(0, 100)), {10, 70, 30, 90}},  // flipped
+  };
+  for (const TCase& c : cases) {
+    TCSVGLayout layout(doc.Panel.get());
+    TMatrix M = c.M;
+    TRectF R;
+    rect->PlaceControl(&layout, M, {}, R);
+    EXPECT_NEAR(R.Left, c.Expected.Left, 1e-3);
+    EXPECT_NEAR(R.Top, c.Expected.Top, 1e-3);
+    EXPECT_NEAR(R.Right, c.Expected.Right, 1e-3);
+    EXPECT_NEAR(R.Bottom, c.Expected.Bottom, 1e-3);
+  }
+}
+
 TEST(GenerateControlsTest, PaintIsCopiedWithItsOpacities) {
   const auto doc =
       GenerateDocument(Svg("<rect width='5' height='5' fill='#ff0000' fill-opacity='0.5' "
