@@ -171,7 +171,7 @@ void TSVGGraphicElement::BeginDraw(const TMatrix& aMatrix, TGPCanvas& Canvas, co
   Canvas.SetBrush(*GetBrush(IdentityMatrix, bounds));
   ApplyPen(Canvas, aMatrix, true);
   Canvas.SetFont(Font());
-  ISVGOwner* owner = Owner();
+  ISVGOwner* owner = OwnerDocument();
   TSVGColorRendering r = ColorRendering();
   TSVGColorInterpolation i = ColorInterpolation();
   if (owner && r != clrnOptimizeSpeed && r != clrnOptimizeQuality) {
@@ -254,7 +254,7 @@ void TSVGGraphicElement::ApplyPen(TGPCanvas& Canvas, const TMatrix& aMatrix, boo
 // ---- clipping -------------------------------------------------------------------------------------
 
 void TSVGGraphicElement::SetClip(const TMatrix& aMatrix, TGPCanvas& Canvas, const TRectF& aRect) {
-  ISVGOwner* owner = Owner();
+  ISVGOwner* owner = OwnerDocument();
   if (!owner || !owner->Options().Contains(soApplyClipping)) return;
   TSVGGraphicElement* clipPath = ClipURIElement();
   if (!clipPath) return;
@@ -342,7 +342,7 @@ namespace {
 template <typename TVertices>
 void DrawMarkersAt(TSVGGraphicElement& Element, const TVertices& Vertices, float StrokeWidth, const TMatrix& M,
                    const TRectF& aRect, TGPCanvas& Canvas) {
-  ISVGOwner* owner = Element.Owner();
+  ISVGOwner* owner = Element.OwnerDocument();
   if (!owner) return;
   auto marker = [&](const QString& uri) -> ISVGMarker* {
     return uri.isEmpty() ? nullptr : dynamic_cast<ISVGMarker*>(owner->AllItems().Find(uri));

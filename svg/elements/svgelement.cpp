@@ -138,6 +138,11 @@ ISVGOwner* TSVGElement::ForeignOwner() const {
   return FOwner;
 }
 
+ISVGOwner* TSVGElement::OwnerDocument() const {
+  if (FOwner) return FOwner;
+  return dynamic_cast<ISVGOwner*>(const_cast<TSVGElement*>(this));
+}
+
 void TSVGElement::SetID(const QString& Value) {
   if (Value == FID) return;
   if (FOwner && ForeignOwner()) {

@@ -207,8 +207,9 @@ bool TSVGGraphicElement::Visible() const {
 TSVGGraphicElement* TSVGGraphicElement::ClipURIElement() const {
   if (FInherits.Contains(ipClipPath))
     if (const TSVGGraphicElement* parent = GetGraphicParent()) return parent->ClipURIElement();
-  if (FClipURI.isEmpty() || !Owner()) return nullptr;
-  auto* found = dynamic_cast<TSVGGraphicElement*>(Owner()->AllItems().Find(FClipURI));
+  ISVGOwner* owner = OwnerDocument();
+  if (FClipURI.isEmpty() || !owner) return nullptr;
+  auto* found = dynamic_cast<TSVGGraphicElement*>(owner->AllItems().Find(FClipURI));
   return found && found->SVGType() == etClipPath ? found : nullptr;
 }
 
@@ -668,7 +669,7 @@ TSVGBrush* TSVGGraphicElement::GetBrush(const TMatrix& aMatrix, const TRectF& aR
     }
     if (FInherits.Contains(ipFillOpacity)) FBrush->SetOpacity(parent->Brush().Opacity());
   }
-  ApplyServer(Owner(), uri, *FBrush, aMatrix, aRect);
+  ApplyServer(OwnerDocument(), uri, *FBrush, aMatrix, aRect);
   FBrushChanged = false;
   return FBrush.get();
 }
@@ -699,7 +700,7 @@ TSVGPen* TSVGGraphicElement::GetPen(const TMatrix& aMatrix, const TRectF& aRect)
     if (FInherits.Contains(ipStrokeDasharray) && from.Dash() != sdSolid)
       FPen->SetCustomDash(from.DashArray(), from.SVGDashOffset());
   }
-  if (ApplyServer(Owner(), uri, FPen->Brush(), aMatrix, aRect)) FPen->SetKind(FPen->Brush().Kind());
+  if (ApplyServer(OwnerDocument(), uri, FPen->Brush(), aMatrix, aRect)) FPen->SetKind(FPen->Brush().Kind());
   FPenChanged = false;
   return FPen.get();
 }

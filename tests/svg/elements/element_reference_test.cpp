@@ -4,36 +4,11 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-
+#include "tests/svg/elements/testutil_s1.h"
 #include "tests/svg/elements/testutil_s4.h"
 
 namespace mevane {
 namespace {
-
-int ChannelDistance(QRgb A, QRgb B) {
-  return std::max({std::abs(qRed(A) - qRed(B)), std::abs(qGreen(A) - qGreen(B)), std::abs(qBlue(A) - qBlue(B)),
-                   std::abs(qAlpha(A) - qAlpha(B))});
-}
-
-// Pixels inside uniform areas of Expected (away from every edge, which the
-// two renderers anti-alias and place a little differently) that Actual
-// paints otherwise.
-int InteriorMismatches(const QImage& Actual, const QImage& Expected) {
-  const QImage a = Actual.convertToFormat(QImage::Format_ARGB32);
-  const QImage e = Expected.convertToFormat(QImage::Format_ARGB32);
-  int mismatches = 0;
-  for (int y = 2; y < e.height() - 2; ++y) {
-    for (int x = 2; x < e.width() - 2; ++x) {
-      bool uniform = true;
-      for (int dy = -2; dy <= 2 && uniform; ++dy)
-        for (int dx = -2; dx <= 2 && uniform; ++dx)
-          uniform = ChannelDistance(e.pixel(x + dx, y + dy), e.pixel(x, y)) <= 8;
-      if (uniform && ChannelDistance(a.pixel(x, y), e.pixel(x, y)) > 24) ++mismatches;
-    }
-  }
-  return mismatches;
-}
 
 TEST(ElementReferenceImages, CascadeOpacityAndClipping) {
   for (const char* name : {"element_cascade", "element_clip"}) {
@@ -42,9 +17,26 @@ TEST(ElementReferenceImages, CascadeOpacityAndClipping) {
     ASSERT_FALSE(expected.isNull()) << name;
     auto doc = testing::LoadSVGFile(base + QStringLiteral(".svg"));
     const QImage actual = testing::RenderSVG(*doc, expected.width(), expected.height());
-    EXPECT_EQ(InteriorMismatches(actual, expected), 0) << name;
+    EXPECT_EQ(testing::InteriorMismatches(actual, expected), 0) << name;
     EXPECT_LT(testing::DifferingPixels(actual, expected, 48), 0.1) << name;
   }
+}
+
+}  // namespace
+}  // namespace mevane
+
+namespace mevane {
+namespace {
+
+TEST(ElementDocument, RulesPaintServersAndClipsReachTheRootDocument) {
+  auto doc = testing::LoadSVGText(
+      QStringLiteral("<svg xmlns='http://www.w3.org/2000/svg' width='32' height='32' clip-path='url(#c)'>"
+                     "<style>svg { fill: #00ff00 }</style>"
+                     "<clipPath id='c'><rect width='16' height='32'/></clipPath>"
+                     "<rect width='32' height='32'/></svg>"));
+  const QImage image = testing::RenderSVG(*doc, 32, 32);
+  EXPECT_TRUE(testing::NearColor(image.pixel(6, 16), 0xFF00FF00)) << "the rule on the root is inherited";
+  EXPECT_EQ(qAlpha(image.pixel(26, 16)), 0) << "the root's clip path applies";
 }
 
 }  // namespace
