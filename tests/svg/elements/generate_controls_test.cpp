@@ -229,6 +229,22 @@ TEST(GenerateControlsTest, MarkerCarryingItselfStops) {
   EXPECT_EQ(doc.Controls().size(), 3u);
 }
 
+TEST(GenerateControlsTest, UseGeneratesItsTargetAndStopsAtCycles) {
+  {
+    const auto doc = GenerateDocument(Svg("<defs><rect id='r' width='5' height='5'/></defs><use href='#r' x='10'/>"));
+    QStringList kinds;
+    for (QWidget* c : doc.Controls()) kinds << Kind(c);
+    EXPECT_EQ(kinds.join(' '), QStringLiteral("layout layout path"));
+  }
+  {
+    // Two groups that use each other: each is generated once per use chain.
+    const auto doc =
+        GenerateDocument(Svg("<g id='a'><rect width='1' height='1'/><use href='#b'/></g>"
+                             "<g id='b'><rect width='2' height='2'/><use href='#a'/></g>"));
+    EXPECT_LT(doc.Controls().size(), 20u);
+  }
+}
+
 TEST(GenerateControlsTest, BudgetStopsManyMarkedVertices) {
   QString points;
   for (int i = 0; i < 6000; ++i) points += QStringLiteral("%1,%2 ").arg(i % 100).arg(i / 100);
