@@ -2,6 +2,7 @@
 // which order, where they are placed and how they are painted.
 #include <gtest/gtest.h>
 
+#include <QImage>
 #include <QStringList>
 #include <cmath>
 
@@ -121,6 +122,38 @@ TEST(GenerateControlsTest, StrokeFollowsTheDrawingScale) {
   EXPECT_NEAR(b.Top, 10, 1e-4);
   EXPECT_NEAR(b.Right, 50, 1e-4);
   EXPECT_NEAR(b.Bottom, 30, 1e-4);
+}
+
+// The panel with its generated controls as painted.
+QImage Painted(QWidget& Panel) {
+  QImage image(Panel.size(), QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::transparent);
+  Panel.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+  return image;
+}
+
+TEST(GenerateControlsTest, ControlsPaintWhereTheDocumentDraws) {
+  struct TCase {
+    const char* Transform;
+    QPoint Fill, Stroke, Outside;
+  };
+  const TCase cases[] = {
+      // The stroke straddles the edge at x = 10: not moved by half its width.
+      {"", {20, 20}, {9, 20}, {5, 5}},
+      // Rotated: the square lies at x 30 .. 50 and keeps its 4-unit stroke.
+      {"translate(60,0) rotate(90)", {40, 20}, {29, 20}, {20, 20}},
+  };
+  for (const TCase& c : cases) {
+    auto doc = GenerateDocument(QStringLiteral("<svg xmlns='http://www.w3.org/2000/svg' width='64' height='64'>"
+                                               "<rect x='10' y='10' width='20' height='20' fill='#ff0000' "
+                                               "stroke='#0000ff' stroke-width='4' transform='%1'/></svg>")
+                                    .arg(c.Transform),
+                                64, 64);
+    const QImage image = Painted(*doc.Panel);
+    EXPECT_EQ(image.pixel(c.Fill), 0xFFFF0000u) << c.Transform;
+    EXPECT_EQ(image.pixel(c.Stroke), 0xFF0000FFu) << c.Transform;
+    EXPECT_EQ(qAlpha(image.pixel(c.Outside)), 0) << c.Transform;
+  }
 }
 
 TEST(GenerateControlsTest, ZeroScaleMeansNoStroke) {
