@@ -157,7 +157,8 @@ void TSVGImage::PlaceControl(TControl* Control, TMatrix& aMatrix, const TSVGCont
                              TRectF& aRect) {
   TSVGCustomViewBox::PlaceControl(Control, aMatrix, Callback, aRect);
   const TRectF box = BoundsRect();
-  Control->setGeometry(Round<int>(box.Left), Round<int>(box.Top), Round<int>(box.Width()), Round<int>(box.Height()));
+  Control->setGeometry(ControlCoordinate(box.Left), ControlCoordinate(box.Top), ControlCoordinate(box.Width()),
+                       ControlCoordinate(box.Height()));
 }
 
 void TSVGImage::AssignToControl(TControl* Dest) {

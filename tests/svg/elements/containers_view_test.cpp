@@ -6,6 +6,9 @@
 
 #include <chrono>
 
+#include "svg/shapes/gppathshape.h"
+#include "svg/shapes/svgcontrols.h"
+#include "tests/svg/elements/testutil_s2.h"
 #include "tests/svg/elements/testutil_s4.h"
 
 namespace mevane {
@@ -232,6 +235,27 @@ TEST(GroupBounds, UnionOfNormalisedChildren) {
   EXPECT_FLOAT_EQ(b.Top, 2);
   EXPECT_FLOAT_EQ(b.Right, 34);
   EXPECT_FLOAT_EQ(b.Bottom, 15);
+}
+
+TEST(UseControls, SymbolAndPlainTargetsGetTheirControls) {
+  int paths = 0;
+  int layouts = 0;
+  const auto generated = testing::GenerateDocument(QString::fromUtf8(kSymbolDoc).arg(QStringLiteral(
+      R"svg(<use xlink:href="#s" x="0" y="0" width="20" height="20"/><use xlink:href="#nothing"/>)svg")));
+  for (QWidget* control : generated.Controls()) {
+    if (dynamic_cast<TCSVGPath*>(control)) ++paths;
+    if (dynamic_cast<TCSVGLayout*>(control)) ++layouts;
+  }
+  // The root, both uses (one unresolved); the two rects of the symbol.
+  EXPECT_EQ(paths, 2);
+  EXPECT_GE(layouts, 3);
+  // A use of an ancestor generates no controls below itself, and ends.
+  const auto cycle = testing::GenerateDocument(QStringLiteral(
+      R"svg(<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink"><g id="g"><rect width="2" height="2"/><use xlink:href="#g"/></g></svg>)svg"));
+  int cyclePaths = 0;
+  for (QWidget* control : cycle.Controls())
+    if (dynamic_cast<TCSVGPath*>(control)) ++cyclePaths;
+  EXPECT_EQ(cyclePaths, 1);
 }
 
 }  // namespace
