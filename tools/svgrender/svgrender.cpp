@@ -88,7 +88,12 @@ int main(int argc, char** argv) {
       DrawSVGInRect(canvas, &doc, TRectF{0, 0, static_cast<float>(*width), static_cast<float>(*height)}, 1,
                     static_cast<TAMImageDrawMode>(*mode));
     }
-    bitmap.SaveToFile(output);
+    try {
+      bitmap.SaveToFile(output);
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "svgrender: cannot write %s: %s\n", argv[2], e.what());
+      return 1;
+    }
   } catch (const std::exception& e) {
     std::fprintf(stderr, "svgrender: %s\n", e.what());
     return 1;
