@@ -132,6 +132,22 @@ double RenderRsvg(const QByteArray& text, int size) {
   return Milliseconds(std::chrono::steady_clock::now() - start);
 }
 
+// Our load and our draw apart, for the breakdown line.
+void SplitOurs(const QByteArray& text, int size, double& load, double& draw) {
+  const auto start = std::chrono::steady_clock::now();
+  TSVGDocument doc(nullptr);
+  QBuffer stream;
+  stream.setData(text);
+  stream.open(QIODevice::ReadOnly);
+  doc.LoadFromStream(stream);
+  const auto loaded = std::chrono::steady_clock::now();
+  TAMGPBitmap bitmap(size, size);
+  DrawSVGToImage(bitmap, &doc);
+  const auto drawn = std::chrono::steady_clock::now();
+  load = Milliseconds(loaded - start);
+  draw = Milliseconds(drawn - loaded);
+}
+
 // Repeats a render until it has taken at least a few milliseconds, so that
 // the clock's resolution does not dominate small files.
 template <typename F>
@@ -150,6 +166,7 @@ double Median(std::vector<double> v) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QGuiApplication app(argc, argv);
   TGdiplusSession gdiplus;
   const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 9;
@@ -192,6 +209,9 @@ int main(int argc, char** argv) {
     allMedians.push_back(median);
     std::printf("%-24s %10.3f %10.3f %8.2f %8.2f %8.2f\n", scene.Name.c_str(), Median(ours), Median(theirs), *minIt,
                 median, *maxIt);
+    double load = 0, draw = 0;
+    SplitOurs(scene.Text, size, load, draw);
+    std::printf("%-24s ours: load %.3f ms, draw %.3f ms\n", "", load, draw);
   }
   std::printf("median of the files' median ratios: %.2f\n", Median(allMedians));
   return 0;

@@ -160,7 +160,7 @@ void TGraphicControlDispatcher::Forward(TGraphicControl* Target, QMouseEvent* Ev
   QCoreApplication::sendEvent(Target, &copy);
 }
 
-void TGraphicControlDispatcher::SetHover(TGraphicControl* Control) {
+void TGraphicControlDispatcher::SetHover(TGraphicControl* Control, const QPointF& GlobalPos) {
   if (FHover.data() != Control) {
     if (TGraphicControl* old = FHover.data()) {
       QEvent leave(QEvent::Leave);
@@ -168,8 +168,8 @@ void TGraphicControlDispatcher::SetHover(TGraphicControl* Control) {
     }
     FHover = Control;
     if (Control) {
-      const QPointF local = QPointF(Control->mapFromGlobal(QCursor::pos()));
-      QEnterEvent enter(local, local, QPointF(QCursor::pos()));
+      const QPointF local = Control->mapFromGlobal(GlobalPos);
+      QEnterEvent enter(local, local, GlobalPos);
       QCoreApplication::sendEvent(Control, &enter);
     }
   }
@@ -203,7 +203,7 @@ bool TGraphicControlDispatcher::eventFilter(QObject* Watched, QEvent* Event) {
       TGraphicControl* target = FPressed ? FPressed.data() : ControlAt(mouse->position().toPoint());
       if (!target) return false;
       FPressed = target;
-      SetHover(target);
+      SetHover(target, mouse->globalPosition());
       Forward(target, mouse);
       return true;
     }
@@ -214,7 +214,7 @@ bool TGraphicControlDispatcher::eventFilter(QObject* Watched, QEvent* Event) {
         return true;
       }
       TGraphicControl* hit = ControlAt(mouse->position().toPoint());
-      SetHover(hit);
+      SetHover(hit, mouse->globalPosition());
       if (!hit) return false;
       Forward(hit, mouse);
       return true;
@@ -225,11 +225,11 @@ bool TGraphicControlDispatcher::eventFilter(QObject* Watched, QEvent* Event) {
       TGraphicControl* target = FPressed.data();
       if (mouse->buttons() == Qt::NoButton) FPressed = nullptr;
       Forward(target, mouse);
-      if (!FPressed) SetHover(ControlAt(mouse->position().toPoint()));
+      if (!FPressed) SetHover(ControlAt(mouse->position().toPoint()), mouse->globalPosition());
       return true;
     }
     case QEvent::Leave:
-      if (!FPressed) SetHover(nullptr);
+      if (!FPressed) SetHover(nullptr, {});
       return false;
     case QEvent::ToolTip: {
       auto* help = static_cast<QHelpEvent*>(Event);

@@ -132,7 +132,7 @@ class TGraphicControlDispatcher : public QObject {
  private:
   explicit TGraphicControlDispatcher(QWidget* Parent);
   void Forward(TGraphicControl* Target, QMouseEvent* Event);
-  void SetHover(TGraphicControl* Control);
+  void SetHover(TGraphicControl* Control, const QPointF& GlobalPos);
   void ShowCursorOf(TGraphicControl* Control);
 
   QWidget* FParent;

@@ -270,6 +270,54 @@ void TSVGPath::Clear() {
   EndUpdate();
 }
 
+void TSVGPath::CloneShape(TAMGPRegion& Region, const TMatrix& aMatrix, const TRectF& aRect) {
+  const std::vector<TAMPathPoint>& points = FData->Points();
+  const auto figures = std::count_if(points.begin(), points.end(),
+                                     [](const TAMPathPoint& p) { return p.Kind == TAMPathPointKind::ppMoveTo; });
+  if (ClipRule() != frEvenOdd || figures < 2 || !Region.Owner()) {
+    TSVGGraphicElement::CloneShape(Region, aMatrix, aRect);
+    return;
+  }
+  TSVGUseScope scope(*this);
+  if (!scope.Entered()) return;
+  const TMatrix m = MatrixMultiply(FMatrix, aMatrix);
+  TAMGPRegion area(Region.Owner());
+  area.Clear();
+  TAMPathData figure;
+  auto flush = [&] {
+    if (figure.Count() == 0) return;
+    TAMGPPath path(nullptr);
+    path.Assign(figure);
+    path.ApplyMatrix(m);
+    area.Combine(path, cmXor);
+    figure.Clear();
+  };
+  std::vector<TPointF> curve;
+  for (const TAMPathPoint& p : points) {
+    switch (p.Kind) {
+      case TAMPathPointKind::ppMoveTo:
+        flush();
+        figure.MoveTo(p.Point);
+        break;
+      case TAMPathPointKind::ppLineTo:
+        figure.LineTo(p.Point);
+        break;
+      case TAMPathPointKind::ppCurveTo:
+        curve.push_back(p.Point);
+        if (curve.size() == 3) {
+          figure.CurveTo(curve[0], curve[1], curve[2]);
+          curve.clear();
+        }
+        break;
+      case TAMPathPointKind::ppClose:
+        figure.ClosePath();
+        break;
+    }
+  }
+  flush();
+  Region.Combine(area, cmUnion);
+}
+
 TAMGPPath& TSVGPath::BuildShape() {
   if (FShapeCacheChanged) {
     FShape->Clear();

@@ -131,6 +131,10 @@ class TSVGPath : public TSVGGraphicElement {
   TRectF GetBoundsRect(const TMatrix& aMatrix) override;
   void AssignProperties(const TPersistent* Source) override;
   void Clear() override;
+  // Under clip-rule evenodd each figure toggles the area it covers: the
+  // library's regions fill every path non-zero, so the figures are combined
+  // one by one.
+  void CloneShape(TAMGPRegion& Region, const TMatrix& aMatrix, const TRectF& aRect) override;
   TAMGPPath& BuildShape() override;
   bool DrawShape(const TMatrix& aMatrix, TGPCanvas& Canvas, const TRectF& aRect) override;
   void AssignToControl(TControl* Dest) override;

@@ -73,8 +73,7 @@ bool SimpleMatches(const TSVGSimpleSelector& Test, const TSVGGraphicElement& Ele
     case sttHasAttribute: {
       QString actual;
       if (!WrittenAttribute(Element, Test.Value, actual)) return false;
-      return Test.Operator == sttNone ||
-             TSVGGraphicElement::MatchAttributeValue(Test.Operator, Test.Operand, actual);
+      return Test.Operator == sttNone || TSVGGraphicElement::MatchAttributeValue(Test.Operator, Test.Operand, actual);
     }
     case sttColonChar:
       if (Test.Operator == sttLanguage) {
@@ -273,8 +272,8 @@ void TSVGGraphicElement::ApplyStyles() {
   // The outermost call reads the owner's rules once for the whole tree.
   std::vector<TCompiledRule> compiled;
   const std::vector<TCompiledRule>* const outer = ActiveRules;
-  if (!outer && Owner()) {
-    ISVGOwner* owner = Owner();
+  if (!outer && OwnerDocument()) {
+    ISVGOwner* owner = OwnerDocument();
     compiled.reserve(static_cast<std::size_t>(std::max(0, owner->StyleRuleCount())));
     for (int i = 0; i < owner->StyleRuleCount(); ++i) {
       TSVGStyle* rule = owner->StyleRule(i);

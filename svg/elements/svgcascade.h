@@ -34,8 +34,8 @@ struct TSVGSpecificity {
 
 // One simple selector of a compound.
 struct TSVGSimpleSelector {
-  TSVGSelectorTokenType Type = sttNone;  // sttString, sttIDHashChar, sttClassChar, sttHasAttribute, sttColonChar
-  QString Value;                         // name, id, class, attribute or pseudo-class
+  TSVGSelectorTokenType Type = sttNone;      // sttString, sttIDHashChar, sttClassChar, sttHasAttribute, sttColonChar
+  QString Value;                             // name, id, class, attribute or pseudo-class
   TSVGSelectorTokenType Operator = sttNone;  // attribute value test, or sttLanguage for :lang()
   QString Operand;
 };

@@ -59,6 +59,12 @@ bool IsViewportTarget(const TSVGGraphicElement& T) { return T.SVGType() == etDoc
 
 }  // namespace
 
+int ControlCoordinate(float Value) {
+  constexpr float MaxExtent = 16384;
+  if (!(Value == Value)) return 0;
+  return Round<int>(std::clamp(Value, -MaxExtent, MaxExtent));
+}
+
 // ---- TSVGCustomGroup ------------------------------------------------------------
 
 TSVGCustomGroup::TSVGCustomGroup(ISVGOwner* aOwner) : TSVGGraphicElement(aOwner) {}
@@ -450,11 +456,11 @@ TControl* TSVGUse::GenerateControls(TControl* Parent, const TMatrix& aMatrix, co
   const float h = std::max(1.0f, std::fabs(p2.Y - p1.Y));
   const TMatrix m = MatrixMultiply(FMatrix, aMatrix);
   if (IsViewportTarget(*target)) {
-    control->setGeometry(Round<int>(p1.X), Round<int>(p1.Y), Round<int>(w), Round<int>(h));
+    control->setGeometry(ControlCoordinate(p1.X), ControlCoordinate(p1.Y), ControlCoordinate(w), ControlCoordinate(h));
     const TRectF viewport = TransformedBox(m, TargetViewport(*target));
     target->GenerateControls(control, viewport, Callback);
   } else {
-    control->setGeometry(0, 0, Round<int>(w), Round<int>(h));
+    control->setGeometry(0, 0, ControlCoordinate(w), ControlCoordinate(h));
     target->GenerateControls(control, MatrixMultiply(TranslationMatrix(X(), Y()), m), aRect, Callback);
   }
   return control;

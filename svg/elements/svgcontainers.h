@@ -31,6 +31,10 @@
 
 namespace mevane {
 
+// A coordinate of a generated control: rounded, NaN as 0, and kept within
+// the extent a control may have.
+int ControlCoordinate(float Value);
+
 class TSVGCustomGroup : public TSVGGraphicElement {
  public:
   explicit TSVGCustomGroup(ISVGOwner* aOwner);

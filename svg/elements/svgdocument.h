@@ -64,7 +64,7 @@ class TSVGDocument : public TSVGCustomViewBox, public ISVGOwner {
   static constexpr int MaxLoadedImages = 256;
   // How deep SVG images may load further SVG images.
   static constexpr int MaxImageNesting = 8;
-  static constexpr int MaxReferencedElements = 200000;
+  static constexpr int MaxReferencedElements = 20000;
 
   explicit TSVGDocument(ISVGOwner* aOwner = nullptr);
   ~TSVGDocument() override;

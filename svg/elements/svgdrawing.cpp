@@ -77,13 +77,12 @@ void WalkMarkerVertices(const TAMPathData& Path, const TSVGMarkerVisit& Visit) {
   const std::vector<TAMPathPoint>& e = Path.Points();
   const int count = static_cast<int>(e.size());
   if (count < 2) return;
-  auto isVertex = [&](int i) {
-    // Curve entries come in threes; only the third is on the path.
-    if (e[i].Kind != TAMPathPointKind::ppCurveTo) return true;
-    int run = 0;
-    for (int j = i; j >= 0 && e[j].Kind == TAMPathPointKind::ppCurveTo; --j) ++run;
-    return run % 3 == 0;
-  };
+  // Curve entries come in threes; only the third is on the path.
+  std::vector<bool> isVertex(static_cast<std::size_t>(count), true);
+  for (int i = 0, run = 0; i < count; ++i) {
+    run = e[i].Kind == TAMPathPointKind::ppCurveTo ? run + 1 : 0;
+    if (run % 3 != 0) isVertex[static_cast<std::size_t>(i)] = false;
+  }
   // Start: towards the first entry that differs (not past a close).
   {
     const TPointF a = e[0].Point;
@@ -96,7 +95,8 @@ void WalkMarkerVertices(const TAMPathData& Path, const TSVGMarkerVisit& Visit) {
     }
   }
   for (int i = 1; i < count - 1; ++i)
-    if (isVertex(i)) Visit(TSVGMarkerPosition::mpMid, e[i - 1].Point, e[i].Point, e[i + 1].Point);
+    if (isVertex[static_cast<std::size_t>(i)])
+      Visit(TSVGMarkerPosition::mpMid, e[i - 1].Point, e[i].Point, e[i + 1].Point);
   // End: from the nearest earlier entry that differs (not back past a move).
   {
     const TPointF b = e[count - 1].Point;
@@ -171,7 +171,7 @@ void TSVGGraphicElement::BeginDraw(const TMatrix& aMatrix, TGPCanvas& Canvas, co
   Canvas.SetBrush(*GetBrush(IdentityMatrix, bounds));
   ApplyPen(Canvas, aMatrix, true);
   Canvas.SetFont(Font());
-  ISVGOwner* owner = Owner();
+  ISVGOwner* owner = OwnerDocument();
   TSVGColorRendering r = ColorRendering();
   TSVGColorInterpolation i = ColorInterpolation();
   if (owner && r != clrnOptimizeSpeed && r != clrnOptimizeQuality) {
@@ -254,7 +254,7 @@ void TSVGGraphicElement::ApplyPen(TGPCanvas& Canvas, const TMatrix& aMatrix, boo
 // ---- clipping -------------------------------------------------------------------------------------
 
 void TSVGGraphicElement::SetClip(const TMatrix& aMatrix, TGPCanvas& Canvas, const TRectF& aRect) {
-  ISVGOwner* owner = Owner();
+  ISVGOwner* owner = OwnerDocument();
   if (!owner || !owner->Options().Contains(soApplyClipping)) return;
   TSVGGraphicElement* clipPath = ClipURIElement();
   if (!clipPath) return;
@@ -342,7 +342,7 @@ namespace {
 template <typename TVertices>
 void DrawMarkersAt(TSVGGraphicElement& Element, const TVertices& Vertices, float StrokeWidth, const TMatrix& M,
                    const TRectF& aRect, TGPCanvas& Canvas) {
-  ISVGOwner* owner = Element.Owner();
+  ISVGOwner* owner = Element.OwnerDocument();
   if (!owner) return;
   auto marker = [&](const QString& uri) -> ISVGMarker* {
     return uri.isEmpty() ? nullptr : dynamic_cast<ISVGMarker*>(owner->AllItems().Find(uri));
@@ -352,8 +352,7 @@ void DrawMarkersAt(TSVGGraphicElement& Element, const TVertices& Vertices, float
   ISVGMarker* end = marker(Element.MarkerEndURI());
   if (!start && !mid && !end) return;
   Canvas.Stroke().SetThickness(StrokeWidth);
-  WalkMarkerVertices(Vertices, [&](TSVGMarkerPosition position, const TPointF& a, const TPointF& b,
-                                   const TPointF& c) {
+  WalkMarkerVertices(Vertices, [&](TSVGMarkerPosition position, const TPointF& a, const TPointF& b, const TPointF& c) {
     switch (position) {
       case TSVGMarkerPosition::mpStart:
         if (start) start->DrawStartMarker(a, b, aRect, Canvas, M);

@@ -13,8 +13,6 @@ namespace {
 
 const QString CoreSeparators = QStringLiteral(", ");
 
-bool IsControl(const TPersistent*) { return false; }
-
 }  // namespace
 
 // ---- TSVGElementRegistry ---------------------------------------------------------
@@ -140,6 +138,11 @@ ISVGOwner* TSVGElement::ForeignOwner() const {
   return FOwner;
 }
 
+ISVGOwner* TSVGElement::OwnerDocument() const {
+  if (FOwner) return FOwner;
+  return dynamic_cast<ISVGOwner*>(const_cast<TSVGElement*>(this));
+}
+
 void TSVGElement::SetID(const QString& Value) {
   if (Value == FID) return;
   if (FOwner && ForeignOwner()) {
@@ -189,7 +192,8 @@ void TSVGElement::Assign(const TPersistent* Source) {
 }
 
 void TSVGElement::AssignTo(TPersistent* Dest) const {
-  if (IsControl(Dest)) return;
+  // Controls are no persistent objects here: they are reached through
+  // AssignToControl.
   TPersistent::AssignTo(Dest);
 }
 
@@ -340,8 +344,8 @@ void TSVGElement::EndUpdate() {
   if (FUpdateCount <= 0) return;
   if (FUpdateCount-- != 1) return;
   if (const unsigned pending = std::exchange(FPendingObjectChanges, 0u)) {
-    for (const auto what : {TSVGChangedObject::coOther, TSVGChangedObject::coBrush, TSVGChangedObject::coPen,
-                            TSVGChangedObject::coFont})
+    for (const auto what :
+         {TSVGChangedObject::coOther, TSVGChangedObject::coBrush, TSVGChangedObject::coPen, TSVGChangedObject::coFont})
       if (pending & (1u << static_cast<unsigned>(what)))
         for (TSVGElement* child : FItems) child->ObjectChanged(what);
   }

@@ -133,6 +133,9 @@ class TSVGElement : public TPersistent {
   TSVGStyleProperties Attributes() const { return FAttributes; }
   TRectF BoundsRect() { return GetBoundsRect(); }
   ISVGOwner* Owner() const { return FOwner; }
+  // The document whose registry, rules and options apply to this element:
+  // its owner, or the element itself when it is a document without one.
+  ISVGOwner* OwnerDocument() const;
   TSVGElement* Parent() const { return FParent; }
   TSVGElementList& Items() { return FItems; }
   const TSVGElementList& Items() const { return FItems; }
@@ -198,8 +201,8 @@ class TSVGElement : public TPersistent {
   virtual void AssignToControl(TControl* Dest);
   virtual void PlaceControl(TControl* Control, TMatrix& aMatrix, const TSVGControlElementEvent& Callback,
                             TRectF& aRect);
-  virtual void GenerateChildControls(TControl* Control, const TMatrix& aMatrix,
-                                     const TSVGControlElementEvent& Callback, const TRectF& aRect);
+  virtual void GenerateChildControls(TControl* Control, const TMatrix& aMatrix, const TSVGControlElementEvent& Callback,
+                                     const TRectF& aRect);
   virtual TControl* CreateControl(TControl* Parent);
   virtual TControl* GenerateControls(TControl* Parent, const TMatrix& aMatrix, const TRectF& aRect,
                                      const TSVGControlElementEvent& Callback);

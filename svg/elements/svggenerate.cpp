@@ -7,9 +7,10 @@
 //
 // Limits: one generation (an outermost GenerateControls) makes at most
 // MaxGeneratedControls controls and raises ESVGException beyond that (the
-// controls made so far stay with their parent); an element already being
-// generated (a use of its ancestor, marker content carrying its own marker)
-// generates nothing; control extents are capped at MaxControlExtent pixels.
+// controls made so far stay with their parent); control extents are capped
+// at MaxControlExtent pixels. The kinds that generate other elements' content
+// (use, markers) mark their target in use (TSVGUseScope) around it, so a
+// cycle through them stops there.
 
 #include <QWidget>
 #include <algorithm>
@@ -171,13 +172,6 @@ void TSVGElement::GenerateChildControls(TControl* Control, const TMatrix& aMatri
 TControl* TSVGElement::GenerateControls(TControl* Parent, const TMatrix& aMatrix, const TRectF& aRect,
                                         const TSVGControlElementEvent& Callback) {
   TGenerationScope generation;
-  // An element inside its own generation (through a use or a marker) stops
-  // the cycle here.
-  std::optional<TSVGUseScope> inUse;
-  if (auto* graphic = dynamic_cast<TSVGGraphicElement*>(this)) {
-    inUse.emplace(*graphic);
-    if (!inUse->Entered()) return nullptr;
-  }
   TControl* control = CreateControl(Parent);
   if (!control) return nullptr;
   AssignToControl(control);
@@ -191,6 +185,9 @@ TControl* TSVGElement::GenerateControls(TControl* Parent, const TMatrix& aMatrix
 
 TControl* TSVGElement::GenerateControls(TControl* Parent, const TRectF& aRect,
                                         const TSVGControlElementEvent& Callback) {
+  // One budget for the whole generation, even when the element's own
+  // GenerateControls is an override that makes its controls itself.
+  TGenerationScope generation;
   return GenerateControls(Parent, GetViewMatrix(aRect), aRect, Callback);
 }
 

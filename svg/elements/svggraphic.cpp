@@ -39,11 +39,11 @@ void SetMember(TSVGStyleProperties& Set, TSVGStyleProperty Member, bool Inherit)
 }  // namespace
 
 TSVGStyleProperties DefaultInheritedProperties() {
-  return {ipNone,           ipClipRule,        ipColor,           ipColorInterpolation, ipColorRendering,
-          ipCursor,         ipFill,            ipFillOpacity,     ipFillRule,           ipFont,
-          ipFontFamily,     ipFontSize,        ipFontStyle,       ipFontWeight,         ipMarker,
-          ipShapeRendering, ipStroke,          ipStrokeDasharray, ipStrokeDashOffset,   ipStrokeLinecap,
-          ipStrokeLineJoin, ipStrokeOpacity,   ipStrokeWidth,     ipTextAnchor,         ipTextDecoration,
+  return {ipNone,           ipClipRule,      ipColor,           ipColorInterpolation, ipColorRendering,
+          ipCursor,         ipFill,          ipFillOpacity,     ipFillRule,           ipFont,
+          ipFontFamily,     ipFontSize,      ipFontStyle,       ipFontWeight,         ipMarker,
+          ipShapeRendering, ipStroke,        ipStrokeDasharray, ipStrokeDashOffset,   ipStrokeLinecap,
+          ipStrokeLineJoin, ipStrokeOpacity, ipStrokeWidth,     ipTextAnchor,         ipTextDecoration,
           ipTextRendering,  ipVisibility};
 }
 
@@ -137,12 +137,10 @@ void TSVGGraphicElement::InitDefaults() {
 
 // ---- reading properties ---------------------------------------------------------------
 
-TSVGGraphicElement* TSVGGraphicElement::GetGraphicParent() const {
-  return dynamic_cast<TSVGGraphicElement*>(Parent());
-}
+TSVGGraphicElement* TSVGGraphicElement::GetGraphicParent() const { return dynamic_cast<TSVGGraphicElement*>(Parent()); }
 
-#define MEVANE_INHERITED(member, expr)                              \
-  if (FInherits.Contains(member))                                   \
+#define MEVANE_INHERITED(member, expr) \
+  if (FInherits.Contains(member))      \
     if (const TSVGGraphicElement* parent = GetGraphicParent()) return parent->expr;
 
 TSVGFillRule TSVGGraphicElement::ClipRule() const {
@@ -209,8 +207,9 @@ bool TSVGGraphicElement::Visible() const {
 TSVGGraphicElement* TSVGGraphicElement::ClipURIElement() const {
   if (FInherits.Contains(ipClipPath))
     if (const TSVGGraphicElement* parent = GetGraphicParent()) return parent->ClipURIElement();
-  if (FClipURI.isEmpty() || !Owner()) return nullptr;
-  auto* found = dynamic_cast<TSVGGraphicElement*>(Owner()->AllItems().Find(FClipURI));
+  ISVGOwner* owner = OwnerDocument();
+  if (FClipURI.isEmpty() || !owner) return nullptr;
+  auto* found = dynamic_cast<TSVGGraphicElement*>(owner->AllItems().Find(FClipURI));
   return found && found->SVGType() == etClipPath ? found : nullptr;
 }
 
@@ -611,8 +610,7 @@ void TSVGGraphicElement::ApplyStyle(const TSVGStyle& aStyle) {
       FMarkerEndURI = ParsePaintURI(marker, FMarkerEndURI, f);
     });
   }
-  step(ipMarkerStart,
-       [&](bool& f) { FMarkerStartURI = ParsePaintURI(text(ipMarkerStart), FMarkerStartURI, f); });
+  step(ipMarkerStart, [&](bool& f) { FMarkerStartURI = ParsePaintURI(text(ipMarkerStart), FMarkerStartURI, f); });
   step(ipMarkerMid, [&](bool& f) { FMarkerMidURI = ParsePaintURI(text(ipMarkerMid), FMarkerMidURI, f); });
   step(ipMarkerEnd, [&](bool& f) { FMarkerEndURI = ParsePaintURI(text(ipMarkerEnd), FMarkerEndURI, f); });
   FClippingChanged = true;
@@ -644,22 +642,34 @@ bool ApplyServer(ISVGOwner* Owner, const QString& URI, TAMGPBrush& Target, const
 
 }  // namespace
 
+QString TSVGGraphicElement::FillURI() const {
+  if (FInherits.Contains(ipFill))
+    if (const TSVGGraphicElement* parent = GetGraphicParent()) return parent->FillURI();
+  return FBrush->URI();
+}
+
+QString TSVGGraphicElement::StrokeURI() const {
+  if (FInherits.Contains(ipStroke))
+    if (const TSVGGraphicElement* parent = GetGraphicParent()) return parent->StrokeURI();
+  return FPen->URI();
+}
+
 TSVGBrush* TSVGGraphicElement::GetBrush(const TMatrix& aMatrix, const TRectF& aRect) {
   if (!FBrushChanged) return FBrush.get();
   TSuspendChange quiet(*FBrush);
   QString uri = FBrush->URI();
   if (TSVGGraphicElement* parent = GetGraphicParent()) {
     if (FInherits.Contains(ipFill)) {
-      const TSVGBrush* from = parent->GetBrush(aMatrix, aRect);
-      FBrush->SetColor(from->Color());
-      FBrush->SetKind(from->Kind());
-      // A paint server of the parent is applied for this element's box.
-      uri = from->URI();
-      if (from->Kind() == bkGradient || from->Kind() == bkBitmap) FBrush->SetKind(bkSolid);
+      // The parent resolves for its own box (so its cache stays right for
+      // it); a paint server it names is applied again for this element's.
+      const TSVGBrush& from = parent->Brush();
+      FBrush->SetColor(from.Color());
+      FBrush->SetKind(from.Kind() == bkGradient || from.Kind() == bkBitmap ? bkSolid : from.Kind());
+      uri = parent->FillURI();
     }
     if (FInherits.Contains(ipFillOpacity)) FBrush->SetOpacity(parent->Brush().Opacity());
   }
-  ApplyServer(Owner(), uri, *FBrush, aMatrix, aRect);
+  ApplyServer(OwnerDocument(), uri, *FBrush, aMatrix, aRect);
   FBrushChanged = false;
   return FBrush.get();
 }
@@ -673,7 +683,7 @@ TSVGPen* TSVGGraphicElement::GetPen(const TMatrix& aMatrix, const TRectF& aRect)
     if (FInherits.Contains(ipStroke)) {
       FPen->SetColor(from.Color());
       FPen->SetKind(from.Kind() == bkGradient || from.Kind() == bkBitmap ? bkSolid : from.Kind());
-      uri = from.URI();
+      uri = parent->StrokeURI();
     }
     if (FInherits.Contains(ipStrokeWidth)) {
       FPen->ThicknessIsPercent = from.ThicknessIsPercent;
@@ -690,7 +700,7 @@ TSVGPen* TSVGGraphicElement::GetPen(const TMatrix& aMatrix, const TRectF& aRect)
     if (FInherits.Contains(ipStrokeDasharray) && from.Dash() != sdSolid)
       FPen->SetCustomDash(from.DashArray(), from.SVGDashOffset());
   }
-  if (ApplyServer(Owner(), uri, FPen->Brush(), aMatrix, aRect)) FPen->SetKind(FPen->Brush().Kind());
+  if (ApplyServer(OwnerDocument(), uri, FPen->Brush(), aMatrix, aRect)) FPen->SetKind(FPen->Brush().Kind());
   FPenChanged = false;
   return FPen.get();
 }

@@ -60,12 +60,12 @@ class ISVGPaintServer {
 class ISVGMarker {
  public:
   virtual ~ISVGMarker() = default;
-  virtual void DrawStartMarker(const TPointF& aPoint, const TPointF& NextPoint, const TRectF& aRect,
-                               TGPCanvas& Canvas, const TMatrix& aMatrix) = 0;
-  virtual void DrawMidMarker(const TPointF& PrevPoint, const TPointF& aPoint, const TRectF& aRect,
-                             TGPCanvas& Canvas, const TMatrix& aMatrix, const TPointF& NextPoint) = 0;
-  virtual void DrawEndMarker(const TPointF& PrevPoint, const TPointF& aPoint, const TRectF& aRect,
-                             TGPCanvas& Canvas, const TMatrix& aMatrix) = 0;
+  virtual void DrawStartMarker(const TPointF& aPoint, const TPointF& NextPoint, const TRectF& aRect, TGPCanvas& Canvas,
+                               const TMatrix& aMatrix) = 0;
+  virtual void DrawMidMarker(const TPointF& PrevPoint, const TPointF& aPoint, const TRectF& aRect, TGPCanvas& Canvas,
+                             const TMatrix& aMatrix, const TPointF& NextPoint) = 0;
+  virtual void DrawEndMarker(const TPointF& PrevPoint, const TPointF& aPoint, const TRectF& aRect, TGPCanvas& Canvas,
+                             const TMatrix& aMatrix) = 0;
   // The control counterparts (control generation); nothing by default.
   virtual void GenerateStartMarker(TControl* /*Parent*/, const TPointF& /*aPoint*/, const TPointF& /*NextPoint*/,
                                    const TSVGControlElementEvent& /*Callback*/, const TRectF& /*aRect*/,
@@ -80,8 +80,8 @@ class ISVGMarker {
 
 // The vertices where markers go, for drawing and for control generation.
 enum class TSVGMarkerPosition { mpStart, mpMid, mpEnd };
-using TSVGMarkerVisit = std::function<void(TSVGMarkerPosition Position, const TPointF& A, const TPointF& B,
-                                           const TPointF& C)>;
+using TSVGMarkerVisit =
+    std::function<void(TSVGMarkerPosition Position, const TPointF& A, const TPointF& B, const TPointF& C)>;
 // Path data: vertices are the move, line and close entries and the end
 // points of curves; the direction points of a vertex are its neighbouring
 // entries (so a curve's control points give its tangents). Start and end
@@ -266,8 +266,7 @@ class TSVGGraphicElement : public TSVGElement {
   virtual void DoParsedNode(TSVGElement* Element);
   virtual int GetSmoothingMode(TSVGShapeRendering ShapeRendering) const;
   virtual TGPTextRenderingHint GetTextRenderingHint(TSVGTextRendering TextRendering) const;
-  virtual int GetCompositingQuality(TSVGColorRendering ColorRendering,
-                                    TSVGColorInterpolation ColorInterpolation) const;
+  virtual int GetCompositingQuality(TSVGColorRendering ColorRendering, TSVGColorInterpolation ColorInterpolation) const;
 
   // ---- static helpers
   void Draw(const TMatrix& aMatrix, const TCanvas& Canvas, const TRect& aRect);
@@ -332,6 +331,10 @@ class TSVGGraphicElement : public TSVGElement {
   friend class TSVGUseScope;
   void InitDefaults();
   float ResolvePercent(float Value, bool IsPercent, bool Horizontal) const;
+  // The paint-server id in effect for the fill and the stroke: the own one,
+  // or the one an inherited paint comes with (from however far up).
+  QString FillURI() const;
+  QString StrokeURI() const;
 
   std::unique_ptr<TSVGStyle> FAttributeStyle;
   std::unique_ptr<TSVGStyle> FInlineStyle;

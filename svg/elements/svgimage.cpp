@@ -33,19 +33,6 @@ bool Invertible(const TMatrix& M) {
   return std::isfinite(det) && std::fabs(det) > 1e-12 && std::isfinite(M.m31) && std::isfinite(M.m32);
 }
 
-// Restores the canvas's world transform on every exit path.
-class TCanvasMatrixGuard {
- public:
-  explicit TCanvasMatrixGuard(TGPCanvas& Canvas) : FCanvas(Canvas), FMatrix(Canvas.Matrix()) {}
-  ~TCanvasMatrixGuard() { FCanvas.SetMatrix(FMatrix); }
-  TCanvasMatrixGuard(const TCanvasMatrixGuard&) = delete;
-  TCanvasMatrixGuard& operator=(const TCanvasMatrixGuard&) = delete;
-
- private:
-  TGPCanvas& FCanvas;
-  TMatrix FMatrix;
-};
-
 }  // namespace
 
 TSVGImage::TSVGImage(ISVGOwner* aOwner) : TSVGCustomViewBox(aOwner) {
@@ -153,15 +140,16 @@ bool TSVGImage::DrawShape(const TMatrix& aMatrix, TGPCanvas& Canvas, const TRect
   (void)aRect;
   const TRectF box = BoundsRect();
   if (!FBitmap || !(box.Width() > 0) || !(box.Height() > 0)) return false;
-  // The bitmap is stretched onto the box through the world transform:
-  // the box's corner, then the element's drawing matrix, then whatever the
-  // canvas already applies.
-  const TMatrix world =
-      MatrixMultiply(MatrixMultiply(TranslationMatrix(X(), Y()), aMatrix), Canvas.Matrix());
-  if (!Invertible(world)) return false;
-  TCanvasMatrixGuard guard(Canvas);
-  Canvas.SetMatrix(world);
-  Canvas.DrawImage(*FBitmap, TRectF{0, 0, box.Width(), box.Height()}, GetAbsoluteOpacity() * Brush().Opacity());
+  // The bitmap is stretched onto the parallelogram that the box becomes
+  // under the element's drawing matrix (after the box's own corner); the
+  // canvas's world transform applies on top, as to every image.
+  const TMatrix m = MatrixMultiply(TranslationMatrix(X(), Y()), aMatrix);
+  if (!Invertible(m) || !Invertible(MatrixMultiply(m, Canvas.Matrix()))) return false;
+  const auto corner = [&m](float x, float y) { return VectorToPointF(TransformVector(m, MakeVector(x, y, 1))); };
+  const TGPPoints points{corner(0, 0), corner(box.Width(), 0), corner(0, box.Height())};
+  const float w = static_cast<float>(FBitmap->Width());
+  const float h = static_cast<float>(FBitmap->Height());
+  Canvas.DrawImage(*FBitmap, points, TRectF{0, 0, w, h}, GetAbsoluteOpacity() * Brush().Opacity());
   return true;
 }
 
@@ -169,7 +157,8 @@ void TSVGImage::PlaceControl(TControl* Control, TMatrix& aMatrix, const TSVGCont
                              TRectF& aRect) {
   TSVGCustomViewBox::PlaceControl(Control, aMatrix, Callback, aRect);
   const TRectF box = BoundsRect();
-  Control->setGeometry(Round<int>(box.Left), Round<int>(box.Top), Round<int>(box.Width()), Round<int>(box.Height()));
+  Control->setGeometry(ControlCoordinate(box.Left), ControlCoordinate(box.Top), ControlCoordinate(box.Width()),
+                       ControlCoordinate(box.Height()));
 }
 
 void TSVGImage::AssignToControl(TControl* Dest) {

@@ -2,9 +2,9 @@
 
 #include <libxml/SAX2.h>
 #include <libxml/parser.h>
+#include <libxml/parserInternals.h>
 #include <libxml/tree.h>
 #include <libxml/xmlerror.h>
-#include <libxml/parserInternals.h>
 
 #include <algorithm>
 #include <cstring>
@@ -130,8 +130,8 @@ class TExpansionCounter {
     const auto known = FLengths.find(Ent);
     if (known != FLengths.end()) return known->second;
     FLengths[Ent] = Too;  // a reference loop counts as too long
-    const qsizetype length = Ent->children ? NodeList(Ent->children, Depth)
-                                           : static_cast<qsizetype>(xmlStrlen(Ent->content));
+    const qsizetype length =
+        Ent->children ? NodeList(Ent->children, Depth) : static_cast<qsizetype>(xmlStrlen(Ent->content));
     FLengths[Ent] = length;
     return length;
   }
@@ -328,8 +328,7 @@ QString TXMLNode::FindNamespaceURI(const QString& Prefix) const {
 
 std::unique_ptr<TXMLDocument> TXMLDocument::Parse(const QByteArray& Data) {
   if (Data.size() > MaxDocumentSize) throw EXMLError("The XML document is too large");
-  if (MostAttributesInATag(Data) > MaxAttributesPerElement)
-    throw EXMLError("An XML element has too many attributes");
+  if (MostAttributesInATag(Data) > MaxAttributesPerElement) throw EXMLError("An XML element has too many attributes");
   static const bool loaderSet = [] {
     xmlSetExternalEntityLoader(RefuseExternalLoad);
     return true;

@@ -62,6 +62,9 @@ int main(int argc, char** argv) {
   if (!width || !height || !mode) return Usage();
 
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  // Qt's own notes (a missing runtime folder and the like) would add lines
+  // to the one-line reason; the tool reports only its own.
+  qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
   QGuiApplication app(argc, argv);
   const QString input = QString::fromLocal8Bit(argv[1]);
   const QString output = QString::fromLocal8Bit(argv[2]);
@@ -85,7 +88,12 @@ int main(int argc, char** argv) {
       DrawSVGInRect(canvas, &doc, TRectF{0, 0, static_cast<float>(*width), static_cast<float>(*height)}, 1,
                     static_cast<TAMImageDrawMode>(*mode));
     }
-    bitmap.SaveToFile(output);
+    try {
+      bitmap.SaveToFile(output);
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "svgrender: cannot write %s: %s\n", argv[2], e.what());
+      return 1;
+    }
   } catch (const std::exception& e) {
     std::fprintf(stderr, "svgrender: %s\n", e.what());
     return 1;

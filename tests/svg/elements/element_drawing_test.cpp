@@ -21,8 +21,8 @@ TEST(DrawingPipeline, OrderEventsAndTheGate) {
       "</rect></g><rect id='b' width='4' height='4'/><rect id='x' requiredExtensions='e'/></svg>");
   TTestSurface surface(64, 64);
   DrawTree(*tree, *surface.Canvas);
-  EXPECT_EQ(tree->Owner.Log, (QStringList{"drawing root", "drawing g", "drawing a", "drawn a", "drawn g",
-                                          "drawing b", "drawn b", "drawn root"}));
+  EXPECT_EQ(tree->Owner.Log, (QStringList{"drawing root", "drawing g", "drawing a", "drawn a", "drawn g", "drawing b",
+                                          "drawn b", "drawn root"}));
   EXPECT_EQ((*tree)[QStringLiteral("hidden")]->Draws, 0);
 }
 

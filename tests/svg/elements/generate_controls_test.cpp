@@ -2,6 +2,7 @@
 // which order, where they are placed and how they are painted.
 #include <gtest/gtest.h>
 
+#include <QImage>
 #include <QStringList>
 #include <cmath>
 
@@ -123,6 +124,38 @@ TEST(GenerateControlsTest, StrokeFollowsTheDrawingScale) {
   EXPECT_NEAR(b.Bottom, 30, 1e-4);
 }
 
+// The panel with its generated controls as painted.
+QImage Painted(QWidget& Panel) {
+  QImage image(Panel.size(), QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::transparent);
+  Panel.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+  return image;
+}
+
+TEST(GenerateControlsTest, ControlsPaintWhereTheDocumentDraws) {
+  struct TCase {
+    const char* Transform;
+    QPoint Fill, Stroke, Outside;
+  };
+  const TCase cases[] = {
+      // The stroke straddles the edge at x = 10: not moved by half its width.
+      {"", {20, 20}, {9, 20}, {5, 5}},
+      // Rotated: the square lies at x 30 .. 50 and keeps its 4-unit stroke.
+      {"translate(60,0) rotate(90)", {40, 20}, {29, 20}, {20, 20}},
+  };
+  for (const TCase& c : cases) {
+    auto doc = GenerateDocument(QStringLiteral("<svg xmlns='http://www.w3.org/2000/svg' width='64' height='64'>"
+                                               "<rect x='10' y='10' width='20' height='20' fill='#ff0000' "
+                                               "stroke='#0000ff' stroke-width='4' transform='%1'/></svg>")
+                                    .arg(c.Transform),
+                                64, 64);
+    const QImage image = Painted(*doc.Panel);
+    EXPECT_EQ(image.pixel(c.Fill), 0xFFFF0000u) << c.Transform;
+    EXPECT_EQ(image.pixel(c.Stroke), 0xFF0000FFu) << c.Transform;
+    EXPECT_EQ(qAlpha(image.pixel(c.Outside)), 0) << c.Transform;
+  }
+}
+
 TEST(GenerateControlsTest, ZeroScaleMeansNoStroke) {
   const auto doc =
       GenerateDocument(Svg("<rect width='20' height='20' stroke='black' stroke-width='4' "
@@ -148,6 +181,33 @@ TEST(GenerateControlsTest, NegativeAndHugeCoordinates) {
     auto* path = dynamic_cast<TCSVGPath*>(doc.Controls().at(1));
     ASSERT_NE(path, nullptr) << c.Rect;
     EXPECT_EQ(path->BoundsRect(), c.Bounds) << c.Rect;
+  }
+}
+
+TEST(GenerateControlsTest, PlacedRectangleIsTheBoundsOfAllCorners) {
+  // What a non-path control hands on to its children: the element's bounds
+  // under the matrix, whatever the matrix does to the corners.
+  auto doc = GenerateDocument(Svg("<rect x='10' y='10' width='20' height='20'/>"));
+  auto* rect = dynamic_cast<TSVGGraphicElement*>(doc.Document->Items()[0]);
+  ASSERT_NE(rect, nullptr);
+  struct TCase {
+    TMatrix M;
+    TRectF Expected;
+  };
+  const TCase cases[] = {
+      {ScalingMatrix(-1, -1), {-30, -30, -10, -10}},                                        // mirrored at the origin
+      {TranslationMatrix(-100, -50), {-90, -40, -70, -20}},                                 // left of and above it
+      {MatrixMultiply(ScalingMatrix(1, -1), TranslationMatrix(0, 100)), {10, 70, 30, 90}},  // flipped
+  };
+  for (const TCase& c : cases) {
+    TCSVGLayout layout(doc.Panel.get());
+    TMatrix M = c.M;
+    TRectF R;
+    rect->PlaceControl(&layout, M, {}, R);
+    EXPECT_NEAR(R.Left, c.Expected.Left, 1e-3);
+    EXPECT_NEAR(R.Top, c.Expected.Top, 1e-3);
+    EXPECT_NEAR(R.Right, c.Expected.Right, 1e-3);
+    EXPECT_NEAR(R.Bottom, c.Expected.Bottom, 1e-3);
   }
 }
 
@@ -200,6 +260,22 @@ TEST(GenerateControlsTest, MarkerCarryingItselfStops) {
                            "<line x1='10' y1='10' x2='50' y2='10' stroke='black' marker-start='url(#m)'/>"));
   // The root, the line, and the marker's line once (its own marker is refused).
   EXPECT_EQ(doc.Controls().size(), 3u);
+}
+
+TEST(GenerateControlsTest, UseGeneratesItsTargetAndStopsAtCycles) {
+  {
+    const auto doc = GenerateDocument(Svg("<defs><rect id='r' width='5' height='5'/></defs><use href='#r' x='10'/>"));
+    QStringList kinds;
+    for (QWidget* c : doc.Controls()) kinds << Kind(c);
+    EXPECT_EQ(kinds.join(' '), QStringLiteral("layout layout path"));
+  }
+  {
+    // Two groups that use each other: each is generated once per use chain.
+    const auto doc =
+        GenerateDocument(Svg("<g id='a'><rect width='1' height='1'/><use href='#b'/></g>"
+                             "<g id='b'><rect width='2' height='2'/><use href='#a'/></g>"));
+    EXPECT_LT(doc.Controls().size(), 20u);
+  }
 }
 
 TEST(GenerateControlsTest, BudgetStopsManyMarkedVertices) {

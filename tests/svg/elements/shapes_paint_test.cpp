@@ -166,6 +166,22 @@ TEST(GradientPainting, LinearRadialEmptyAndSingleStop) {
   EXPECT_TRUE(NearColor(image.pixel(18, 54), qRgb(0, 255, 0)));
 }
 
+// The brush layer replaces the orientation of a line brush by its own
+// (identity) transform, so every linear gradient paints left to right; the
+// gradient element hands over the right positions (GradientGeometry above).
+TEST(GradientPainting, DISABLED_VerticalAndDiagonalDirections) {
+  auto doc = LoadSVGText(Svg(40, QStringLiteral(
+      R"svg(<defs><linearGradient id="v" x2="0" y2="1"><stop offset="0" stop-color="#00ff00"/><stop offset="1" stop-color="#000000"/></linearGradient>)svg"
+      R"svg(<linearGradient id="d" x2="1" y2="1"><stop offset="0" stop-color="#00ff00"/><stop offset="1" stop-color="#000000"/></linearGradient></defs>)svg"
+      R"svg(<rect width="18" height="40" fill="url(#v)"/><rect x="22" width="18" height="40" fill="url(#d)"/>)svg")));
+  const QImage image = RenderSVG(*doc, 40, 40);
+  EXPECT_GT(qGreen(image.pixel(16, 1)), 200);  // vertical: the top row is green
+  EXPECT_LT(qGreen(image.pixel(1, 38)), 60);   // and the bottom row dark
+  EXPECT_GT(qGreen(image.pixel(23, 1)), 200);  // diagonal: top-left green
+  EXPECT_LT(qGreen(image.pixel(38, 38)), 60);  // bottom-right dark
+  EXPECT_NEAR(qGreen(image.pixel(38, 1)), qGreen(image.pixel(23, 38)), 40);
+}
+
 // Black where the 8 x 8 image has a black pixel.
 QString Blacks(const QImage& Image, int Step) {
   QString out;

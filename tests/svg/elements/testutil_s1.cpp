@@ -1,5 +1,8 @@
 #include "tests/svg/elements/testutil_s1.h"
 
+#include <algorithm>
+#include <cstdlib>
+
 #include "svg/elements/svgcascade.h"
 
 namespace mevane::testing {
@@ -71,9 +74,7 @@ int TTestShape::CreateChild(const TXMLNode& Node) {
   return Items().Add(std::move(child));
 }
 
-TTestShape* TTestTree::operator[](const QString& Id) {
-  return dynamic_cast<TTestShape*>(Owner.Registry.Find(Id));
-}
+TTestShape* TTestTree::operator[](const QString& Id) { return dynamic_cast<TTestShape*>(Owner.Registry.Find(Id)); }
 
 std::unique_ptr<TTestTree> BuildTree(const QString& Svg, const std::vector<std::pair<QString, QString>>& Rules,
                                      bool ApplyStyles) {
@@ -95,6 +96,30 @@ TTestSurface::TTestSurface(int Width, int Height)
 TAMGPColor TTestSurface::Pixel(int X, int Y) {
   Canvas.reset();
   return Bitmap.Pixels(X, Y);
+}
+
+namespace {
+int ChannelDistance(QRgb A, QRgb B) {
+  return std::max({std::abs(qRed(A) - qRed(B)), std::abs(qGreen(A) - qGreen(B)), std::abs(qBlue(A) - qBlue(B)),
+                   std::abs(qAlpha(A) - qAlpha(B))});
+}
+}  // namespace
+
+int InteriorMismatches(const QImage& Actual, const QImage& Expected, int Tolerance) {
+  const QImage a = Actual.convertToFormat(QImage::Format_ARGB32);
+  const QImage e = Expected.convertToFormat(QImage::Format_ARGB32);
+  if (a.size() != e.size()) return e.width() * e.height();
+  int mismatches = 0;
+  for (int y = 2; y < e.height() - 2; ++y) {
+    for (int x = 2; x < e.width() - 2; ++x) {
+      bool uniform = true;
+      for (int dy = -2; dy <= 2 && uniform; ++dy)
+        for (int dx = -2; dx <= 2 && uniform; ++dx)
+          uniform = ChannelDistance(e.pixel(x + dx, y + dy), e.pixel(x, y)) <= 8;
+      if (uniform && ChannelDistance(a.pixel(x, y), e.pixel(x, y)) > Tolerance) ++mismatches;
+    }
+  }
+  return mismatches;
 }
 
 }  // namespace mevane::testing

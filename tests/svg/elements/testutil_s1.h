@@ -3,6 +3,7 @@
 // element kind with a fixed outline, a test container that creates them
 // from XML, a viewport kind, and a small bitmap to draw on.
 
+#include <QImage>
 #include <QString>
 #include <memory>
 #include <vector>
@@ -57,9 +58,7 @@ class TFakeOwner : public ISVGOwner {
 class TTestShape : public TSVGGraphicElement {
  public:
   using TSVGGraphicElement::TSVGGraphicElement;
-  std::unique_ptr<TSVGElement> Create(ISVGOwner* aOwner) const override {
-    return std::make_unique<TTestShape>(aOwner);
-  }
+  std::unique_ptr<TSVGElement> Create(ISVGOwner* aOwner) const override { return std::make_unique<TTestShape>(aOwner); }
   TSVGElementType SVGType() const override { return etRectangle; }
   TAMGPPath& BuildShape() override;
   bool DrawShape(const TMatrix& aMatrix, TGPCanvas& Canvas, const TRectF& aRect) override;
@@ -83,9 +82,7 @@ class TTestShape : public TSVGGraphicElement {
 class TTestGroup : public TTestShape {
  public:
   using TTestShape::TTestShape;
-  std::unique_ptr<TSVGElement> Create(ISVGOwner* aOwner) const override {
-    return std::make_unique<TTestGroup>(aOwner);
-  }
+  std::unique_ptr<TSVGElement> Create(ISVGOwner* aOwner) const override { return std::make_unique<TTestGroup>(aOwner); }
   TSVGElementType SVGType() const override { return etGroup; }
   TAMGPPath& BuildShape() override { return TSVGGraphicElement::BuildShape(); }
 };
@@ -124,5 +121,10 @@ struct TTestSurface {
 };
 
 inline int Alpha(TAMGPColor C) { return static_cast<int>(C >> 24); }
+
+// Pixels inside uniform areas of Expected (5 x 5 neighbourhoods within 8
+// per channel: away from every edge, which two renderers anti-alias and
+// place a pixel apart) that Actual paints more than Tolerance otherwise.
+int InteriorMismatches(const QImage& Actual, const QImage& Expected, int Tolerance = 24);
 
 }  // namespace mevane::testing

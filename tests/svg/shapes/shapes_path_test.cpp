@@ -166,6 +166,21 @@ TEST(ShapeTest, Defaults) {
   EXPECT_FALSE(layout.HitTest(5, 5));
 }
 
+TEST(ShapeTest, AbsoluteMatrixAppliesTheOwnTransformFirst) {
+  QWidget window;
+  TCGPShape outer(&window);
+  outer.Transform().Scale().SetX(2);
+  outer.Transform().Scale().SetY(2);
+  TCGPShape inner(&outer);
+  inner.Transform().Position().SetX(5);
+  const TPointF p = VectorToPointF(TransformVector(inner.AbsoluteMatrix(), MakeVector(1, 1, 1)));
+  EXPECT_FLOAT_EQ(p.X, 12);  // (1 + 5) x 2
+  EXPECT_FLOAT_EQ(p.Y, 2);
+  // Below a plain widget only the own transform counts.
+  EXPECT_EQ(outer.AbsoluteMatrix(), outer.Matrix());
+  EXPECT_EQ(inner.Matrix(), inner.Transform().Matrix());
+}
+
 TEST(ShapeTest, PointInObjectUsesClientCoordinates) {
   QWidget parent;
   parent.resize(300, 300);
