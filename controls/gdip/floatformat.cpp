@@ -15,8 +15,7 @@ constexpr int kMaxWidth = 4096;
 constexpr int kMaxPrecision = 18;
 
 [[noreturn]] void Invalid(const QString& Format) {
-  throw EConvertError(
-      FormatMessage("Format '%s' invalid or incompatible with argument", Format.toUtf8().constData()));
+  throw EConvertError(FormatMessage("Format '%s' invalid or incompatible with argument", Format.toUtf8().constData()));
 }
 
 // Reads a decimal number at Pos; -1 when there is none.
@@ -60,10 +59,14 @@ QString FormatOne(QChar Type, int Precision, double Value) {
     case 'n':
       locale.setNumberOptions(locale.numberOptions() & ~QLocale::OmitGroupSeparator);
       return locale.toString(Value, 'f', Precision < 0 ? 2 : Precision);
-    case 'e': return Scientific(Value, Precision < 0 ? 15 : Precision, locale, false);
-    case 'g': return Scientific(Value, Precision < 0 ? 15 : std::max(Precision, 1), locale, true);
-    case 'm': return locale.toCurrencyString(Value, QString(), Precision < 0 ? 2 : Precision);
-    default: return {};
+    case 'e':
+      return Scientific(Value, Precision < 0 ? 15 : Precision, locale, false);
+    case 'g':
+      return Scientific(Value, Precision < 0 ? 15 : std::max(Precision, 1), locale, true);
+    case 'm':
+      return locale.toCurrencyString(Value, QString(), Precision < 0 ? 2 : Precision);
+    default:
+      return {};
   }
 }
 

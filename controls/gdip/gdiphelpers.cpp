@@ -19,37 +19,68 @@ struct SystemColorRole {
 SystemColorRole RoleOfSystemColor(int Index) {
   using P = QPalette;
   switch (Index) {
-    case 0: return {P::Active, P::Button};                 // scroll bar
-    case 1: return {P::Active, P::Window};                 // desktop
-    case 2: return {P::Active, P::Highlight};              // active caption
-    case 3: return {P::Inactive, P::Mid};                  // inactive caption
-    case 4: return {P::Active, P::Window};                 // menu
-    case 5: return {P::Active, P::Base};                   // window
-    case 6: return {P::Active, P::Shadow};                 // window frame
-    case 7: return {P::Active, P::WindowText};             // menu text
-    case 8: return {P::Active, P::Text};                   // window text
-    case 9: return {P::Active, P::HighlightedText};        // caption text
-    case 10: return {P::Active, P::Window};                // active border
-    case 11: return {P::Inactive, P::Window};              // inactive border
-    case 12: return {P::Active, P::Mid};                   // application work space
-    case 13: return {P::Active, P::Highlight};             // highlight
-    case 14: return {P::Active, P::HighlightedText};       // highlight text
-    case 15: return {P::Active, P::Button};                // button face
-    case 16: return {P::Active, P::Dark};                  // button shadow
-    case 17: return {P::Disabled, P::Text};                // grey text
-    case 18: return {P::Active, P::ButtonText};            // button text
-    case 19: return {P::Inactive, P::WindowText};          // inactive caption text
-    case 20: return {P::Active, P::Light};                 // button highlight
-    case 21: return {P::Active, P::Shadow};                // 3D dark shadow
-    case 22: return {P::Active, P::Midlight};              // 3D light
-    case 23: return {P::Active, P::ToolTipText};           // info text
-    case 24: return {P::Active, P::ToolTipBase};           // info background
-    case 26: return {P::Active, P::Link};                  // hot light
-    case 27: return {P::Active, P::Highlight};             // gradient active caption
-    case 28: return {P::Inactive, P::Mid};                 // gradient inactive caption
-    case 29: return {P::Active, P::Highlight};             // menu highlight
-    case 30: return {P::Active, P::Window};                // menu bar
-    default: return {P::Active, P::NColorRoles};
+    case 0:
+      return {P::Active, P::Button};  // scroll bar
+    case 1:
+      return {P::Active, P::Window};  // desktop
+    case 2:
+      return {P::Active, P::Highlight};  // active caption
+    case 3:
+      return {P::Inactive, P::Mid};  // inactive caption
+    case 4:
+      return {P::Active, P::Window};  // menu
+    case 5:
+      return {P::Active, P::Base};  // window
+    case 6:
+      return {P::Active, P::Shadow};  // window frame
+    case 7:
+      return {P::Active, P::WindowText};  // menu text
+    case 8:
+      return {P::Active, P::Text};  // window text
+    case 9:
+      return {P::Active, P::HighlightedText};  // caption text
+    case 10:
+      return {P::Active, P::Window};  // active border
+    case 11:
+      return {P::Inactive, P::Window};  // inactive border
+    case 12:
+      return {P::Active, P::Mid};  // application work space
+    case 13:
+      return {P::Active, P::Highlight};  // highlight
+    case 14:
+      return {P::Active, P::HighlightedText};  // highlight text
+    case 15:
+      return {P::Active, P::Button};  // button face
+    case 16:
+      return {P::Active, P::Dark};  // button shadow
+    case 17:
+      return {P::Disabled, P::Text};  // grey text
+    case 18:
+      return {P::Active, P::ButtonText};  // button text
+    case 19:
+      return {P::Inactive, P::WindowText};  // inactive caption text
+    case 20:
+      return {P::Active, P::Light};  // button highlight
+    case 21:
+      return {P::Active, P::Shadow};  // 3D dark shadow
+    case 22:
+      return {P::Active, P::Midlight};  // 3D light
+    case 23:
+      return {P::Active, P::ToolTipText};  // info text
+    case 24:
+      return {P::Active, P::ToolTipBase};  // info background
+    case 26:
+      return {P::Active, P::Link};  // hot light
+    case 27:
+      return {P::Active, P::Highlight};  // gradient active caption
+    case 28:
+      return {P::Inactive, P::Mid};  // gradient inactive caption
+    case 29:
+      return {P::Active, P::Highlight};  // menu highlight
+    case 30:
+      return {P::Active, P::Window};  // menu bar
+    default:
+      return {P::Active, P::NColorRoles};
   }
 }
 
@@ -62,9 +93,8 @@ TColor ColorToRGB(TColor Color) {
   if ((value & 0xFF000000u) != 0xFF000000u) return static_cast<TColor>(value & 0x00FFFFFFu);
   const SystemColorRole role = RoleOfSystemColor(static_cast<int>(value & 0xFFu));
   if (role.Role == QPalette::NColorRoles) return clBlack;  // no such system colour
-  const QPalette palette = qobject_cast<QGuiApplication*>(QCoreApplication::instance())
-                               ? QGuiApplication::palette()
-                               : QPalette();
+  const QPalette palette =
+      qobject_cast<QGuiApplication*>(QCoreApplication::instance()) ? QGuiApplication::palette() : QPalette();
   const QColor c = palette.color(role.Group, role.Role);
   return static_cast<TColor>(c.red() | (c.green() << 8) | (c.blue() << 16));
 }

@@ -97,9 +97,12 @@ TShiftState TGDIPWinControl::ShiftOf(Qt::KeyboardModifiers Modifiers, Qt::MouseB
 
 TMouseButton TGDIPWinControl::ButtonOf(Qt::MouseButton Button) {
   switch (Button) {
-    case Qt::RightButton: return mbRight;
-    case Qt::MiddleButton: return mbMiddle;
-    default: return mbLeft;
+    case Qt::RightButton:
+      return mbRight;
+    case Qt::MiddleButton:
+      return mbMiddle;
+    default:
+      return mbLeft;
   }
 }
 
@@ -122,8 +125,7 @@ void TGDIPWinControl::mousePressEvent(QMouseEvent* Event) {
 
 void TGDIPWinControl::mouseDoubleClickEvent(QMouseEvent* Event) {
   const QPoint p = Event->position().toPoint();
-  MouseDown(ButtonOf(Event->button()), ShiftOf(Event->modifiers(), Event->buttons()).Include(ssDouble), p.x(),
-            p.y());
+  MouseDown(ButtonOf(Event->button()), ShiftOf(Event->modifiers(), Event->buttons()).Include(ssDouble), p.x(), p.y());
 }
 
 void TGDIPWinControl::mouseReleaseEvent(QMouseEvent* Event) {

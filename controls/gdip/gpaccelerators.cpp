@@ -33,14 +33,14 @@ TGPAcceleratorFilter::TGPAcceleratorFilter(QWidget* Window) : QObject(Window), F
 
 TGPAcceleratorFilter* TGPAcceleratorFilter::ForWindow(QWidget* Window) {
   if (!Window) return nullptr;
-  if (auto* existing = Window->findChild<TGPAcceleratorFilter*>(QString(), Qt::FindDirectChildrenOnly))
-    return existing;
+  if (auto* existing = Window->findChild<TGPAcceleratorFilter*>(QString(), Qt::FindDirectChildrenOnly)) return existing;
   return new TGPAcceleratorFilter(Window);  // owned by Window
 }
 
 void TGPAcceleratorFilter::Refresh() {
   QSet<char16_t> keys;
   for (const QPointer<TGPButton>& button : ButtonsInTabOrder(FWindow)) {
+    if (!button->isVisibleTo(FWindow)) continue;
     const QChar key = CaptionHotkey(button->Caption());
     if (!key.isNull()) keys.insert(key.toUpper().unicode());
   }

@@ -32,8 +32,8 @@ void BlurLine(std::uint8_t* First, std::ptrdiff_t Step, int Count, std::int64_t 
       const std::int64_t hi = x + Radius;
       const std::int64_t before = lo < 0 ? -lo : 0;
       const std::int64_t after = hi > last ? hi - last : 0;
-      const std::int64_t inside =
-          Prefix[static_cast<std::size_t>(std::min(hi, last)) + 1] - Prefix[static_cast<std::size_t>(std::max<std::int64_t>(lo, 0))];
+      const std::int64_t inside = Prefix[static_cast<std::size_t>(std::min(hi, last)) + 1] -
+                                  Prefix[static_cast<std::size_t>(std::max<std::int64_t>(lo, 0))];
       First[x * Step + channel] = static_cast<std::uint8_t>((before * firstValue + inside + after * lastValue) / d);
     }
   }
@@ -72,8 +72,7 @@ std::unique_ptr<TGPBitmap> DropShadow(const TGPBitmap& Image, int Radius, TColor
   const int h = static_cast<int>(Image.GetHeight());
   const std::int64_t pw = static_cast<std::int64_t>(w) + 4 * static_cast<std::int64_t>(r);
   const std::int64_t ph = static_cast<std::int64_t>(h) + 4 * static_cast<std::int64_t>(r);
-  if (w <= 0 || h <= 0 || pw > std::numeric_limits<int>::max() || ph > std::numeric_limits<int>::max())
-    return nullptr;
+  if (w <= 0 || h <= 0 || pw > std::numeric_limits<int>::max() || ph > std::numeric_limits<int>::max()) return nullptr;
 
   std::unique_ptr<TGPBitmap> blurred;
   {

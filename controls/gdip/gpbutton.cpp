@@ -83,7 +83,19 @@ TGPButton::TGPButton(QWidget* Parent) : TGDIPWinControl(Parent) {
   FTransparent = true;
 }
 
-TGPButton::~TGPButton() = default;
+TGPButton::~TGPButton() { RefreshAccelerators(true); }
+
+void TGPButton::RefreshAccelerators(bool Later) {
+  if (!Later) {
+    auto* filter = TGPAcceleratorFilter::ForWindow(window());
+    FAccelerators = filter;
+    if (filter) filter->Refresh();
+  } else if (auto* filter = qobject_cast<TGPAcceleratorFilter*>(FAccelerators.data())) {
+    // Dropped when the window (and with it the filter) goes first.
+    QMetaObject::invokeMethod(
+        filter, [filter] { filter->Refresh(); }, Qt::QueuedConnection);
+  }
+}
 
 void TGPButton::SetCorners(TAnchors Value) {
   if (Value == FCorners) return;
@@ -95,8 +107,7 @@ void TGPButton::SetCaption(const QString& Value) {
   if (Value == FCaption) return;
   FCaption = Value;
   InvalidateCache();
-  if (isVisible())
-    if (auto* filter = TGPAcceleratorFilter::ForWindow(window())) filter->Refresh();
+  if (isVisible()) RefreshAccelerators(false);
 }
 
 void TGPButton::SetFont(const TFont& Value) {
@@ -185,11 +196,19 @@ TGPButtonLayout TGPButton::ButtonLayout(int Dpi) const {
   const int size = list && FLayout == blGlyphTop ? FFontRatio * (h - lh) / 100 : h * FFontRatio / 100;
   l.FontSize = Dpi > 0 ? MulDiv(size, 96, Dpi) : size;
   switch (FLayout) {
-    case blGlyphLeft: l.ImagePos = {f(tH + 1), f((h - lh) / 2 + down)}; break;
-    case blGlyphTop: l.ImagePos = {f((w - lw) / 2), f(bw + FVerticalSpacing + down)}; break;
+    case blGlyphLeft:
+      l.ImagePos = {f(tH + 1), f((h - lh) / 2 + down)};
+      break;
+    case blGlyphTop:
+      l.ImagePos = {f((w - lw) / 2), f(bw + FVerticalSpacing + down)};
+      break;
     // The mirror images of the two above.
-    case blGlyphRight: l.ImagePos = {f(w - tH - 1 - lw), f((h - lh) / 2 + down)}; break;
-    case blGlyphBottom: l.ImagePos = {f((w - lw) / 2), f(h - bw - FVerticalSpacing - lh + down)}; break;
+    case blGlyphRight:
+      l.ImagePos = {f(w - tH - 1 - lw), f((h - lh) / 2 + down)};
+      break;
+    case blGlyphBottom:
+      l.ImagePos = {f((w - lw) / 2), f(h - bw - FVerticalSpacing - lh + down)};
+      break;
   }
   return l;
 }
@@ -236,8 +255,7 @@ void TGPButton::PaintGP(TGPGraphics& Graphics) {
   Graphics.SetSmoothingMode(gdip::SmoothingModeAntiAlias);
   Graphics.Clear(0);
   if (!FValidCache || FCacheSize != size()) RebuildCache();
-  Graphics.SetTextRenderingHint(tFontAliased ? gdip::TextRenderingHintAntiAlias
-                                             : gdip::TextRenderingHintSystemDefault);
+  Graphics.SetTextRenderingHint(tFontAliased ? gdip::TextRenderingHintAntiAlias : gdip::TextRenderingHintSystemDefault);
   const TGPButtonLayout& l = FCachedLayout;
   Graphics.FillPath(*linGrBrush, *path);
   if (Images()) {
@@ -358,7 +376,12 @@ void TGPButton::changeEvent(QEvent* Event) {
 
 void TGPButton::showEvent(QShowEvent* Event) {
   TGDIPWinControl::showEvent(Event);
-  if (auto* filter = TGPAcceleratorFilter::ForWindow(window())) filter->Refresh();
+  RefreshAccelerators(false);
+}
+
+void TGPButton::hideEvent(QHideEvent* Event) {
+  TGDIPWinControl::hideEvent(Event);
+  RefreshAccelerators(true);
 }
 
 }  // namespace mevane

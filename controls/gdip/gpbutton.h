@@ -36,8 +36,8 @@ struct TGPButtonLayout {
   int CornerSize = 0;  // of the rounded corners
   GpRectF TextRect{};  // the caption's layout rectangle
   GpPointF ImagePos{};
-  int FontSize = 0;    // caption size in points; 0: no caption is drawn
-  int Alignment = 0;   // the caption's horizontal string alignment
+  int FontSize = 0;   // caption size in points; 0: no caption is drawn
+  int Alignment = 0;  // the caption's horizontal string alignment
 };
 
 // Frees Bitmap, then, when List is set and 0 <= Index < its count, makes it
@@ -152,6 +152,7 @@ class TGPButton : public TGDIPWinControl {
   void focusOutEvent(QFocusEvent* Event) override;
   void changeEvent(QEvent* Event) override;
   void showEvent(QShowEvent* Event) override;
+  void hideEvent(QHideEvent* Event) override;
 
  private:
   template <typename T>
@@ -165,6 +166,9 @@ class TGPButton : public TGDIPWinControl {
   void RebuildCache();
   void RebuildImage();
   void PointerLeft();
+  // Lets the window's accelerators follow this button's caption and
+  // visibility (at once, or once the current event is done).
+  void RefreshAccelerators(bool Later);
 
   const TGPFontCollection* FfontCollection = nullptr;
   bool DisableCache = false;
@@ -201,6 +205,7 @@ class TGPButton : public TGDIPWinControl {
   int FImageIndex = 0;
   std::unique_ptr<TGPBitmap> FImage;
   bool FTabStop = true;
+  QPointer<QObject> FAccelerators;  // the filter of the window last shown in
 
   // The cached drawing objects, rebuilt together.
   std::unique_ptr<TGPGraphicsPath> path;

@@ -335,8 +335,8 @@ void TGPSlider::MouseMove(TShiftState Shift, int X, int Y) {
   TGDIPWinControl::MouseMove(Shift, X, Y);
   FMousePos = QPoint(X, Y);
   if (!FMouseDownOnSlider) return;
-  const double v = FDirection == dVertical ? GetPosition(height() - FThumbSize / 2.0 - Y)
-                                           : GetPosition(X - FThumbSize / 2.0);
+  const double v =
+      FDirection == dVertical ? GetPosition(height() - FThumbSize / 2.0 - Y) : GetPosition(X - FThumbSize / 2.0);
   if (v >= FMinimum && v <= FMaximum && v != FPosition) {
     FPosition = v;
     if (OnPositionChanged) OnPositionChanged(this, FPosition);
@@ -383,13 +383,23 @@ void TGPSlider::keyPressEvent(QKeyEvent* Event) {
   }
   FPrevPos = FPosition;
   switch (Event->key()) {
-    case Qt::Key_End: FPrevPos = FMaximum; break;
-    case Qt::Key_Home: FPrevPos = FMinimum; break;
+    case Qt::Key_End:
+      FPrevPos = FMaximum;
+      break;
+    case Qt::Key_Home:
+      FPrevPos = FMinimum;
+      break;
     case Qt::Key_Up:
-    case Qt::Key_Right: FPrevPos = FPosition + FStep; break;
+    case Qt::Key_Right:
+      FPrevPos = FPosition + FStep;
+      break;
     case Qt::Key_Left:
-    case Qt::Key_Down: FPrevPos = FPosition - FStep; break;
-    default: TGDIPWinControl::keyPressEvent(Event); return;
+    case Qt::Key_Down:
+      FPrevPos = FPosition - FStep;
+      break;
+    default:
+      TGDIPWinControl::keyPressEvent(Event);
+      return;
   }
   Event->accept();
   if (FPrevPos != FPosition && FPrevPos >= FMinimum && FPrevPos <= FMaximum) {

@@ -181,8 +181,8 @@ class TGPSlider : public TGDIPWinControl {
   bool FTabStop = true;
   int FRulerLength = 0;
 
-  QBasicTimer FTimer;  // the repeat timer
-  QPoint FMousePos;    // the pointer as last reported
+  QBasicTimer FTimer;   // the repeat timer
+  QPoint FMousePos;     // the pointer as last reported
   int FWheelDelta = 0;  // wheel rotation not yet turned into steps
 };
 

@@ -137,8 +137,8 @@ TGPHatchBrush::TGPHatchBrush(int HatchStyle, GpARGB ForeColor, GpARGB BackColor)
 TGPLinearGradientBrush::TGPLinearGradientBrush(const GpRectF& Rect, GpARGB Color1, GpARGB Color2, float Angle,
                                                bool IsAngleScalable) {
   GpLineGradient* brush = nullptr;
-  SetStatus(GdipCreateLineBrushFromRectWithAngle(&Rect, Color1, Color2, Angle, IsAngleScalable ? 1 : 0,
-                                                 WrapModeTile, &brush));
+  SetStatus(GdipCreateLineBrushFromRectWithAngle(&Rect, Color1, Color2, Angle, IsAngleScalable ? 1 : 0, WrapModeTile,
+                                                 &brush));
   FBrush = FLastStatus == Ok ? brush : nullptr;
 }
 
@@ -345,13 +345,9 @@ std::vector<TGPFontFamily> TGPFontCollection::GetFamilies() const {
   std::vector<GpFontFamily*> listed(static_cast<std::size_t>(count), nullptr);
   int found = 0;
   if (SetStatus(GdipGetFontCollectionFamilyList(FCollection, count, listed.data(), &found)) != Ok) return result;
-  // The listed families belong to the collection: each caller's object is a
-  // clone of its own.
-  for (int i = 0; i < found && i < count; ++i) {
-    GpFontFamily* clone = nullptr;
-    if (listed[static_cast<std::size_t>(i)] && GdipCloneFontFamily(listed[static_cast<std::size_t>(i)], &clone) == Ok)
-      result.push_back(TGPFontFamily::Adopt(clone));
-  }
+  // Each listed family is a new object that the caller owns.
+  for (int i = 0; i < found && i < count; ++i)
+    if (GpFontFamily* family = listed[static_cast<std::size_t>(i)]) result.push_back(TGPFontFamily::Adopt(family));
   return result;
 }
 
@@ -481,9 +477,8 @@ GpStatus TGPGraphics::DrawEllipse(const TGPPen& Pen, float X, float Y, float Wid
 }
 
 GpStatus TGPGraphics::FillPath(const TGPBrush& Brush, const TGPGraphicsPath& Path) {
-  return SetStatus(FGraphics && Brush.Native() && Path.Native()
-                       ? GdipFillPath(FGraphics, Brush.Native(), Path.Native())
-                       : InvalidParameter);
+  return SetStatus(FGraphics && Brush.Native() && Path.Native() ? GdipFillPath(FGraphics, Brush.Native(), Path.Native())
+                                                                : InvalidParameter);
 }
 
 GpStatus TGPGraphics::DrawPath(const TGPPen& Pen, const TGPGraphicsPath& Path) {
@@ -506,8 +501,8 @@ GpStatus TGPGraphics::DrawImage(const TGPImage& Image, float X, float Y, float W
 GpStatus TGPGraphics::DrawImage(const TGPImage& Image, const GpRectF& Dest, float SrcX, float SrcY, float SrcWidth,
                                 float SrcHeight, GpUnit SrcUnit) {
   return SetStatus(FGraphics && Image.Native()
-                       ? GdipDrawImageRectRect(FGraphics, Image.Native(), Dest.X, Dest.Y, Dest.Width, Dest.Height,
-                                               SrcX, SrcY, SrcWidth, SrcHeight, SrcUnit, nullptr, nullptr, nullptr)
+                       ? GdipDrawImageRectRect(FGraphics, Image.Native(), Dest.X, Dest.Y, Dest.Width, Dest.Height, SrcX,
+                                               SrcY, SrcWidth, SrcHeight, SrcUnit, nullptr, nullptr, nullptr)
                        : InvalidParameter);
 }
 

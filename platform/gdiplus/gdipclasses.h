@@ -110,8 +110,7 @@ class TGPBitmap : public TGPImage {
   static TGPBitmap Adopt(GpBitmap* Bitmap);
   // A bitmap of its own memory holding a copy of the given pixel rows (Stride
   // bytes apart), which the caller may free afterwards.
-  static std::unique_ptr<TGPBitmap> CopyOf(int Width, int Height, int Stride, GpPixelFormat Format,
-                                           const void* Bits);
+  static std::unique_ptr<TGPBitmap> CopyOf(int Width, int Height, int Stride, GpPixelFormat Format, const void* Bits);
 
   // An independent copy (GdipCloneImage); nil when GDI+ refuses it.
   std::unique_ptr<TGPBitmap> Clone() const;
@@ -153,8 +152,7 @@ class TGPLinearGradientBrush : public TGPBrush {
  public:
   // A gradient over Rect from Color1 to Color2 along Angle degrees
   // (clockwise from the x axis; 90 runs downwards).
-  TGPLinearGradientBrush(const GpRectF& Rect, GpARGB Color1, GpARGB Color2, float Angle,
-                         bool IsAngleScalable = false);
+  TGPLinearGradientBrush(const GpRectF& Rect, GpARGB Color1, GpARGB Color2, float Angle, bool IsAngleScalable = false);
   // Preset colours at positions 0..1 (the first position 0, the last 1).
   GpStatus SetInterpolationColors(const GpARGB* Colors, const float* Positions, int Count);
 };
@@ -220,8 +218,7 @@ class TGPFontFamily : public TGPBase {
 
 class TGPFont : public TGPBase {
  public:
-  TGPFont(const TGPFontFamily& Family, float EmSize, int Style = gdip::FontStyleRegular,
-          GpUnit Unit = gdip::UnitPoint);
+  TGPFont(const TGPFontFamily& Family, float EmSize, int Style = gdip::FontStyleRegular, GpUnit Unit = gdip::UnitPoint);
   TGPFont(TGPFont&& Other) noexcept;
   TGPFont& operator=(TGPFont&& Other) noexcept;
   ~TGPFont();

@@ -414,7 +414,6 @@ GpStatus GdipIsOutlineVisiblePathPoint(GpPath* path, float x, float y, GpPen* pe
 GpStatus GdipCreateFontFamilyFromName(const GpWCHAR* name, GpFontCollection* collection, GpFontFamily** family);
 GpStatus GdipGetGenericFontFamilySansSerif(GpFontFamily** family);
 GpStatus GdipDeleteFontFamily(GpFontFamily* family);
-GpStatus GdipCloneFontFamily(GpFontFamily* family, GpFontFamily** clone);
 GpStatus GdipGetFamilyName(const GpFontFamily* family, GpWCHAR name[32], GpLANGID language);
 GpStatus GdipGetCellAscent(const GpFontFamily* family, int style, std::uint16_t* value);
 GpStatus GdipGetCellDescent(const GpFontFamily* family, int style, std::uint16_t* value);
@@ -435,6 +434,7 @@ GpStatus GdipNewPrivateFontCollection(GpFontCollection** collection);
 GpStatus GdipDeletePrivateFontCollection(GpFontCollection** collection);
 GpStatus GdipPrivateAddFontFile(GpFontCollection* collection, const GpWCHAR* filename);
 GpStatus GdipGetFontCollectionFamilyCount(GpFontCollection* collection, int* count);
+// Each family listed is a new object: delete it (GdipDeleteFontFamily).
 GpStatus GdipGetFontCollectionFamilyList(GpFontCollection* collection, int count, GpFontFamily** families,
                                          int* found);
 

@@ -40,8 +40,8 @@ TEST(FormatFloat, FormatsOneFloatInTheUsersLocale) {
 }
 
 TEST(FormatFloat, RefusesWhatOneFloatCannotFill) {
-  for (const char* format : {"%s", "%d", "%x", "%u", "%p", "%*f", "%.*f", "%1:f", "%f %f", "%", "%.2", "%z",
-                             "%99999f", "%-s"}) {
+  for (const char* format :
+       {"%s", "%d", "%x", "%u", "%p", "%*f", "%.*f", "%1:f", "%f %f", "%", "%.2", "%z", "%99999f", "%-s"}) {
     try {
       FormatFloat(format, 1);
       ADD_FAILURE() << format << " was accepted";

@@ -15,10 +15,15 @@ TEST(DarkenColor, ScalesEachChannelAndStaysInRange) {
     TColor Expected;
   };
   const Case cases[] = {
-      {0x123456, 0, 0x123456},     {0xFFFFFF, 100, 0x000000}, {0xFFFFFF, 20, 0xCCCCCC},
+      {0x123456, 0, 0x123456},
+      {0xFFFFFF, 100, 0x000000},
+      {0xFFFFFF, 20, 0xCCCCCC},
       // 0x05 * 50 / 100 = 2.5 -> 2, 0x07 -> 3.5 -> 4, 0x01 -> 0.5 -> 0 (halves to even)
-      {0x070501, 50, 0x040200},    {0x808080, 150, 0x000000}, {0x808080, -100, 0xFFFFFF},
-      {0x102030, -50, 0x183048},   {0x102030, std::numeric_limits<int>::min(), 0xFFFFFF},
+      {0x070501, 50, 0x040200},
+      {0x808080, 150, 0x000000},
+      {0x808080, -100, 0xFFFFFF},
+      {0x102030, -50, 0x183048},
+      {0x102030, std::numeric_limits<int>::min(), 0xFFFFFF},
       {0x102030, std::numeric_limits<int>::max(), 0x000000},
   };
   for (const Case& c : cases)

@@ -19,8 +19,7 @@ inline std::vector<std::uint32_t> ReadBitmap(TGPBitmap& Bitmap) {
   const int h = static_cast<int>(Bitmap.GetHeight());
   std::vector<std::uint32_t> result(static_cast<std::size_t>(w) * h);
   GpBitmapData data{};
-  if (Bitmap.LockBits({0, 0, w, h}, gdip::ImageLockModeRead, gdip::PixelFormat32bppARGB, data) != gdip::Ok)
-    return {};
+  if (Bitmap.LockBits({0, 0, w, h}, gdip::ImageLockModeRead, gdip::PixelFormat32bppARGB, data) != gdip::Ok) return {};
   for (int y = 0; y < h; ++y) {
     const auto* row = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(data.Scan0) +
                                                              static_cast<std::ptrdiff_t>(y) * data.Stride);

@@ -27,7 +27,8 @@ std::vector<std::uint32_t> NaiveBlur(std::vector<std::uint32_t> Px, int W, int H
         std::uint32_t out = 0;
         for (int c = 0; c < 4; ++c) {
           long long sum = 0;
-          for (int k = x - R; k <= x + R; ++k) sum += ChannelOf(copy[static_cast<std::size_t>(std::clamp(k, 0, Count - 1))], c);
+          for (int k = x - R; k <= x + R; ++k)
+            sum += ChannelOf(copy[static_cast<std::size_t>(std::clamp(k, 0, Count - 1))], c);
           out |= static_cast<std::uint32_t>(sum / (2 * R + 1)) << (8 * c);
         }
         at(x) = out;
@@ -44,8 +45,8 @@ TEST(BoxBlur, MatchesTheDefinitionOnRandomBitmaps) {
   struct Case {
     int W, H, Radius, Iterations;
   };
-  const Case cases[] = {{1, 1, 1, 1}, {5, 3, 1, 1}, {7, 9, 2, 1}, {8, 8, 3, 2}, {6, 4, 5, 1},
-                        {4, 6, 9, 1},  {3, 3, 40, 3}, {16, 2, 7, 2}, {2, 13, 1, 4}};
+  const Case cases[] = {{1, 1, 1, 1}, {5, 3, 1, 1},  {7, 9, 2, 1},  {8, 8, 3, 2}, {6, 4, 5, 1},
+                        {4, 6, 9, 1}, {3, 3, 40, 3}, {16, 2, 7, 2}, {2, 13, 1, 4}};
   for (const Case& c : cases) {
     std::vector<std::uint32_t> px(static_cast<std::size_t>(c.W) * c.H);
     for (auto& p : px) p = rng();
@@ -113,15 +114,16 @@ TEST(DropShadow, RecoloursEveryPixelThatIsNotTransparent) {
     double Factor;
     std::uint32_t First, Second, Fourth;
   };
-  const Case cases[] = {
-      {clBlack, 0.25, 0x40000000, 0x20000000, 0x10000000},
-      // clNone with another factor: its bytes turn the pixels white.
-      {clNone, 0.5, 0x80FFFFFF, 0x40FFFFFF, 0x20FFFFFF},
-      // Red comes from the colour's lowest byte.
-      {0x0000FF, 0.25, 0x40FF0000, 0x20FF0000, 0x10FF0000}, {0x123456, 1.0, 0xFF563412, 0x80563412, 0x40563412},
-      // Factors outside 0..1 stay within the channel's range.
-      {clBlack, 3.0, 0xFF000000, 0xFF000000, 0xC0000000}, {clBlack, -1.0, 0x00000000, 0x00000000, 0x00000000},
-      {clBlack, std::nan(""), 0x00000000, 0x00000000, 0x00000000}};
+  const Case cases[] = {{clBlack, 0.25, 0x40000000, 0x20000000, 0x10000000},
+                        // clNone with another factor: its bytes turn the pixels white.
+                        {clNone, 0.5, 0x80FFFFFF, 0x40FFFFFF, 0x20FFFFFF},
+                        // Red comes from the colour's lowest byte.
+                        {0x0000FF, 0.25, 0x40FF0000, 0x20FF0000, 0x10FF0000},
+                        {0x123456, 1.0, 0xFF563412, 0x80563412, 0x40563412},
+                        // Factors outside 0..1 stay within the channel's range.
+                        {clBlack, 3.0, 0xFF000000, 0xFF000000, 0xC0000000},
+                        {clBlack, -1.0, 0x00000000, 0x00000000, 0x00000000},
+                        {clBlack, std::nan(""), 0x00000000, 0x00000000, 0x00000000}};
   for (const Case& c : cases) {
     auto shadow = DropShadow(*image, 0, c.Color, c.Factor);
     ASSERT_TRUE(shadow);

@@ -98,7 +98,7 @@ TEST(GPButton, CaptionSizeFollowsHeightRatioAndResolution) {
     EXPECT_EQ(button.ButtonLayout(c.Dpi).FontSize, c.Size) << c.Height << " at " << c.Dpi;
   }
   EXPECT_EQ(MulDiv(10, 96, 120), 8);
-  EXPECT_EQ(MulDiv(5, 3, 2), 8);   // 7.5: halves away from zero
+  EXPECT_EQ(MulDiv(5, 3, 2), 8);  // 7.5: halves away from zero
   EXPECT_EQ(MulDiv(-5, 3, 2), -8);
   EXPECT_EQ(MulDiv(1, 1, 0), -1);
 }
@@ -345,6 +345,28 @@ TEST(GPButtonImages, DeletedListCountsAsNone) {
   }
   EXPECT_EQ(button->Images(), nullptr);
   EXPECT_TRUE(button->PaintToBuffer());
+}
+
+}  // namespace
+}  // namespace mevane
+
+namespace mevane {
+namespace {
+
+TEST(GPButtonAccelerators, GoneOrHiddenButtonsLeaveAltKeysToTheFocusedControl) {
+  TAcceleratorWindow w;
+  w.Edit->setFocus();
+  w.Play->SetCaption("&Go");
+  w.Pause->hide();
+  delete w.Play;
+  QCoreApplication::processEvents();
+  QTest::keyClick(w.Edit, Qt::Key_G, Qt::AltModifier);
+  QTest::keyClick(w.Edit, Qt::Key_P, Qt::AltModifier);
+  EXPECT_EQ(w.Edit->text(), "gp");
+  EXPECT_EQ(w.PauseClicks.Clicks, 0);
+  w.Pause->show();
+  QTest::keyClick(w.Edit, Qt::Key_P, Qt::AltModifier);
+  EXPECT_EQ(w.PauseClicks.Clicks, 1);
 }
 
 }  // namespace
