@@ -101,8 +101,13 @@ void TSVGStyle::SetStyle(const QString& aStyles) {
 void TSVGStyle::AddStyle(const QString& aStyles) {
   const QString text = Trim(aStyles);
   if (text.isEmpty()) return;
+  const auto declarations = SplitDeclarations(StripComments(text));
+  // Each declaration replaces one of the same name by a search: a cap keeps
+  // a hostile text from taking quadratic time.
+  if (declarations.size() > MaxDeclarations)
+    throw ESVGException(FormatMessage("A style text has more than %d declarations", MaxDeclarations));
   FStyleValues->BeginUpdate();
-  for (const QString& declaration : SplitDeclarations(StripComments(text))) {
+  for (const QString& declaration : declarations) {
     const qsizetype colon = declaration.indexOf(u':');
     if (colon < 0) continue;
     const QString name = Trim(declaration.left(colon));

@@ -15,6 +15,9 @@ namespace mevane {
 
 class TSVGStyle : public TPersistent {
  public:
+  // AddStyle and SetStyle of a text with more declarations raise ESVGException.
+  static constexpr int MaxDeclarations = 1024;
+
   TSVGStyle();
   TSVGStyle(const QString& aName, const QString& aStyles);
   TSVGStyle(const TSVGStyle&) = delete;

@@ -168,9 +168,10 @@ QString GenericFamilySubstitute(const QString& Family);
 // classes register their factories as they are built; a type whose class is
 // not (yet) registered, or that has none, creates nothing.
 
-class TSVGDocument;
+class ISVGOwner;
 class TSVGElement;
-using TSVGElementFactory = std::function<std::unique_ptr<TSVGElement>(TSVGDocument* aOwner)>;
+// Makes an element of the registered class with aOwner as its owner document.
+using TSVGElementFactory = std::function<std::unique_ptr<TSVGElement>(ISVGOwner* aOwner)>;
 
 // "TSVGGroup" for etGroup; empty for the types that have no class.
 QString SVGElementClassName(TSVGElementType Type);

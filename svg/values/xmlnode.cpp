@@ -2,8 +2,13 @@
 
 #include <libxml/SAX2.h>
 #include <libxml/parser.h>
+#include <libxml/parserInternals.h>
 #include <libxml/tree.h>
 #include <libxml/xmlerror.h>
+
+#include <algorithm>
+#include <cstring>
+#include <unordered_map>
 
 namespace mevane {
 
@@ -44,6 +49,136 @@ void SafeEntityDecl(void* ctx, const xmlChar* name, int type, const xmlChar* pub
 // The external subset of a DOCTYPE is never loaded.
 void IgnoreExternalSubset(void*, const xmlChar*, const xmlChar*, const xmlChar*) {}
 
+// Every external resource (DTD, entity, XInclude) is refused.
+xmlParserInputPtr RefuseExternalLoad(const char*, const char*, xmlParserCtxtPtr) { return nullptr; }
+
+// The most attributes any start tag of Data carries: start tags are read
+// lexically (quotes respected; comments, CDATA sections, processing
+// instructions and declarations skipped), counting "=" outside quotes.
+int MostAttributesInATag(const QByteArray& Data) {
+  const char* p = Data.constData();
+  const char* const end = p + Data.size();
+  int most = 0;
+  auto skipPast = [&](const char* from, const char* marker) {
+    const qsizetype at = Data.indexOf(marker, from - Data.constData());
+    return at < 0 ? end : Data.constData() + at + static_cast<qsizetype>(std::strlen(marker));
+  };
+  while (p < end) {
+    const char* lt = static_cast<const char*>(std::memchr(p, '<', static_cast<std::size_t>(end - p)));
+    if (!lt) break;
+    p = lt + 1;
+    if (p >= end) break;
+    if (*p == '!') {
+      if (end - p >= 3 && p[1] == '-' && p[2] == '-')
+        p = skipPast(p + 3, "-->");
+      else if (end - p >= 8 && std::memcmp(p, "![CDATA[", 8) == 0)
+        p = skipPast(p + 8, "]]>");
+      // Other declarations (DOCTYPE, ENTITY) are scanned as text: their
+      // "<" starts no tag of their own.
+      continue;
+    }
+    if (*p == '?') {
+      p = skipPast(p + 1, "?>");
+      continue;
+    }
+    if (*p == '/') continue;
+    int count = 0;
+    char quote = 0;
+    for (; p < end; ++p) {
+      const char c = *p;
+      if (quote) {
+        if (c == quote) quote = 0;
+      } else if (c == '"' || c == '\'') {
+        quote = c;
+      } else if (c == '=') {
+        ++count;
+      } else if (c == '>') {
+        ++p;
+        break;
+      }
+    }
+    most = std::max(most, count);
+  }
+  return most;
+}
+
+// Expanded lengths of attribute values, counted without building them:
+// references stay nodes in the tree, and an attribute read expands them.
+class TExpansionCounter {
+ public:
+  explicit TExpansionCounter(xmlDoc* Doc) : FDoc(Doc) {}
+
+  qsizetype NodeList(const xmlNode* Node, int Depth) {
+    qsizetype total = 0;
+    for (; Node; Node = Node->next) {
+      if (Node->type == XML_TEXT_NODE) {
+        total += static_cast<qsizetype>(xmlStrlen(Node->content));
+      } else if (Node->type == XML_ENTITY_REF_NODE) {
+        if (Depth > 16) return Too;
+        total += Entity(xmlGetDocEntity(FDoc, Node->name), Depth + 1);
+      }
+      if (total >= Too) return Too;
+    }
+    return total;
+  }
+
+  static constexpr qsizetype Too = TXMLDocument::MaxDocumentSize;
+
+ private:
+  qsizetype Entity(xmlEntity* Ent, int Depth) {
+    if (!Ent) return 0;
+    const auto known = FLengths.find(Ent);
+    if (known != FLengths.end()) return known->second;
+    FLengths[Ent] = Too;  // a reference loop counts as too long
+    const qsizetype length =
+        Ent->children ? NodeList(Ent->children, Depth) : static_cast<qsizetype>(xmlStrlen(Ent->content));
+    FLengths[Ent] = length;
+    return length;
+  }
+
+  xmlDoc* FDoc;
+  std::unordered_map<xmlEntity*, qsizetype> FLengths;
+};
+
+// Namespace names written with an entity reference (xmlns="&ns_svg;") are
+// stored unexpanded when references are kept: expand them once, in place.
+void ExpandNamespaceNames(xmlDoc* Doc, xmlNode* Node) {
+  for (; Node; Node = Node->next) {
+    if (Node->type != XML_ELEMENT_NODE) continue;
+    for (xmlNs* ns = Node->nsDef; ns; ns = ns->next) {
+      if (!ns->href || !xmlStrchr(ns->href, '&')) continue;
+      xmlChar* expanded = nullptr;
+      xmlNode* list = xmlStringGetNodeList(Doc, ns->href);
+      if (list) {
+        expanded = xmlNodeListGetString(Doc, list, 1);
+        xmlFreeNodeList(list);
+      }
+      if (expanded && xmlStrlen(expanded) < 4096) {
+        xmlFree(const_cast<xmlChar*>(ns->href));
+        ns->href = expanded;
+      } else if (expanded) {
+        xmlFree(expanded);
+      }
+    }
+    ExpandNamespaceNames(Doc, Node->children);
+  }
+}
+
+// The total expanded size of the attribute values below Node.
+qsizetype AttributeTextSize(TExpansionCounter& Counter, const xmlNode* Node) {
+  qsizetype total = 0;
+  for (; Node; Node = Node->next) {
+    if (Node->type != XML_ELEMENT_NODE) continue;
+    for (const xmlAttr* attr = Node->properties; attr; attr = attr->next) {
+      total += Counter.NodeList(attr->children, 0);
+      if (total >= TExpansionCounter::Too) return total;
+    }
+    total += AttributeTextSize(Counter, Node->children);
+    if (total >= TExpansionCounter::Too) return total;
+  }
+  return total;
+}
+
 struct ParserContextFree {
   void operator()(xmlParserCtxt* ctxt) const { xmlFreeParserCtxt(ctxt); }
 };
@@ -65,6 +200,8 @@ TXMLNodeType TXMLNode::NodeType() const {
       return TXMLNodeType::ntComment;
     case XML_PI_NODE:
       return TXMLNodeType::ntProcessingInstruction;
+    case XML_ENTITY_REF_NODE:
+      return TXMLNodeType::ntEntityReference;
     default:
       return TXMLNodeType::ntOther;
   }
@@ -113,7 +250,11 @@ QString TXMLNode::Text() const {
 std::vector<TXMLNode> TXMLNode::ChildNodes() const {
   std::vector<TXMLNode> children;
   if (!FNode) return children;
-  for (xmlNode* child = FNode->children; child; child = child->next) {
+  // An entity reference's only child is the entity declaration, whose
+  // children are the content.
+  xmlNode* first = FNode->children;
+  if (FNode->type == XML_ENTITY_REF_NODE) first = first ? first->children : nullptr;
+  for (xmlNode* child = first; child; child = child->next) {
     switch (child->type) {
       case XML_TEXT_NODE:
         if (IsWhitespaceOnly(child->content)) continue;
@@ -122,6 +263,7 @@ std::vector<TXMLNode> TXMLNode::ChildNodes() const {
       case XML_CDATA_SECTION_NODE:
       case XML_COMMENT_NODE:
       case XML_PI_NODE:
+      case XML_ENTITY_REF_NODE:
         break;
       default:
         continue;
@@ -186,14 +328,20 @@ QString TXMLNode::FindNamespaceURI(const QString& Prefix) const {
 
 std::unique_ptr<TXMLDocument> TXMLDocument::Parse(const QByteArray& Data) {
   if (Data.size() > MaxDocumentSize) throw EXMLError("The XML document is too large");
+  if (MostAttributesInATag(Data) > MaxAttributesPerElement) throw EXMLError("An XML element has too many attributes");
+  static const bool loaderSet = [] {
+    xmlSetExternalEntityLoader(RefuseExternalLoad);
+    return true;
+  }();
+  (void)loaderSet;
   std::unique_ptr<xmlParserCtxt, ParserContextFree> ctxt(xmlNewParserCtxt());
   if (!ctxt) throw EXMLError("Out of memory");
   ctxt->sax->entityDecl = SafeEntityDecl;
   ctxt->sax->externalSubset = IgnoreExternalSubset;
-  // NOENT substitutes the (internal) entities into the tree; no DTDLOAD,
-  // DTDATTR, XINCLUDE or HUGE: external subsets stay unloaded and libxml2's
-  // depth and amplification limits apply.
-  const int options = XML_PARSE_NONET | XML_PARSE_NOENT | XML_PARSE_NOERROR | XML_PARSE_NOWARNING;
+  // No NOENT (references stay nodes), DTDLOAD, DTDATTR, XINCLUDE, NOCDATA
+  // or HUGE: external subsets stay unloaded, CDATA sections stay apart, and
+  // libxml2's depth and amplification limits apply.
+  const int options = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING;
   xmlDoc* doc =
       xmlCtxtReadMemory(ctxt.get(), Data.constData(), static_cast<int>(Data.size()), nullptr, nullptr, options);
   if (!doc || !ctxt->wellFormed) {
@@ -205,6 +353,10 @@ std::unique_ptr<TXMLDocument> TXMLDocument::Parse(const QByteArray& Data) {
   }
   auto document = std::make_unique<TXMLDocument>(doc);
   if (!xmlDocGetRootElement(doc)) throw EXMLError("The XML document has no root element");
+  TExpansionCounter counter(doc);
+  if (AttributeTextSize(counter, xmlDocGetRootElement(doc)) >= TExpansionCounter::Too)
+    throw EXMLError("The XML document expands its entities too far");
+  ExpandNamespaceNames(doc, xmlDocGetRootElement(doc));
   return document;
 }
 

@@ -6,8 +6,11 @@
 //
 // Parsing accepts a document type declaration with an internal subset, but no
 // external DTD or entity is ever fetched (external entities expand to nothing,
-// and the network is off), and entity expansion stays within libxml2's
-// amplification limits.
+// every external load is refused, and the network is off). Entities are not
+// substituted: a reference stays a node whose children are the entity's
+// content. libxml2's depth limit (256) and amplification limits apply, and
+// an element with more than MaxAttributesPerElement attributes fails the
+// parse before libxml2 sees it (its duplicate check is quadratic).
 
 #include <QByteArray>
 #include <QString>
@@ -27,7 +30,9 @@ class EXMLError : public Exception {
   using Exception::Exception;
 };
 
-enum class TXMLNodeType { ntElement, ntText, ntCData, ntComment, ntProcessingInstruction, ntOther };
+// An entity reference keeps its place in the tree; its children are the
+// entity's content (shared by every reference to the same entity).
+enum class TXMLNodeType { ntElement, ntText, ntCData, ntComment, ntProcessingInstruction, ntEntityReference, ntOther };
 
 struct TXMLAttribute {
   QString LocalName;
@@ -74,6 +79,7 @@ class TXMLNode {
 class TXMLDocument {
  public:
   static constexpr qsizetype MaxDocumentSize = 64 * 1024 * 1024;
+  static constexpr int MaxAttributesPerElement = 1024;
 
   // Parses Data; raises EXMLError with the parser's message for malformed or
   // oversized input.

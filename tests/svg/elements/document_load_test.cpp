@@ -1,0 +1,312 @@
+// The document: loading from text, streams and files, the loader's caps and
+// the XML parser's refusals, style sheets, languages, units and the one id
+// space of a file with nested svg elements.
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QUrl>
+#include <chrono>
+
+#include "tests/svg/elements/testutil_s4.h"
+
+namespace mevane {
+namespace {
+
+using testing::LoadSVGText;
+
+const QString kSvgOpen = QStringLiteral(R"svg(<svg xmlns="http://www.w3.org/2000/svg">)svg");
+
+TEST(DocumentDefaults, NewDocument) {
+  TSVGDocument doc(nullptr);
+  EXPECT_EQ(doc.DPI(), 96);
+  EXPECT_EQ(doc.Width(), 100);
+  EXPECT_EQ(doc.Height(), 100);
+  EXPECT_TRUE(doc.Options() == (TSVGOptions{soSkipUnknownXML, soUseLocaleForLanguage, soApplyClipping}));
+  EXPECT_FALSE(doc.PreferredLanguage().isEmpty());
+  EXPECT_TRUE(doc.Styles().empty());
+  EXPECT_EQ(doc.AllItems().Count(), 0);
+  EXPECT_TRUE(doc.Source.data().isEmpty());
+  EXPECT_FALSE(doc.ViewBoxSpecified());
+}
+
+TEST(DocumentDefaults, DpiAndUnitFactors) {
+  TSVGDocument doc(nullptr);
+  doc.SetDPI(5);
+  EXPECT_EQ(doc.DPI(), 10);
+  doc.SetDPI(72);
+  const TSVGUnitFactors f = doc.GetUnitFactors();
+  EXPECT_FLOAT_EQ(f[suPoints], 1);
+  EXPECT_FLOAT_EQ(f[suPicas], 12);
+  EXPECT_FLOAT_EQ(f[suInches], 72);
+  EXPECT_FLOAT_EQ(f[suMillimeters], 72 / 25.4f);
+  EXPECT_FLOAT_EQ(f[suCentimeters], 72 / 2.54f);
+}
+
+TEST(DocumentLoad, NotAnSvgRoot) {
+  const QString text = QStringLiteral("<html><body/></html>");
+  TSVGDocument doc(nullptr);
+  try {
+    doc.LoadFromText(text);
+    FAIL() << "loaded";
+  } catch (const ESVGException& e) {
+    EXPECT_STREQ(e.what(), "Not a valid SVG document");
+  }
+  EXPECT_FALSE(TSVGDocument::IsValidSVG(false, text));
+  EXPECT_FALSE(TSVGDocument::IsValidSVG(true, text));
+  // A root whose transform cannot be read is an svg root all the same, but
+  // a strict check loads it.
+  const QString bad = kSvgOpen.left(kSvgOpen.size() - 1) + QStringLiteral(R"svg( transform="spin(3)"/>)svg");
+  EXPECT_TRUE(TSVGDocument::IsValidSVG(false, bad));
+}
+
+TEST(DocumentLoad, TextIsUtf8AndSourceKeepsTheXml) {
+  auto doc = LoadSVGText(kSvgOpen + QStringLiteral(u"<g id=\"gr\u00fc\u00df\u4e2d\"/></svg>"));
+  EXPECT_NE(doc->AllItems().Find(QStringLiteral(u"gr\u00fc\u00df\u4e2d")), nullptr);
+  EXPECT_TRUE(doc->Source.data().contains("<g id="));
+}
+
+TEST(DocumentLoad, NestedSvgSharesOneIdSpaceAndOneSource) {
+  auto doc = LoadSVGText(kSvgOpen + QStringLiteral(R"svg(<svg id="inner"><rect id="r" width="1" height="1"/>
+      <svg id="deeper"><g id="g"/></svg></svg><use id="u" href="#r"/></svg>)svg"));
+  auto* inner = dynamic_cast<TSVGDocument*>(doc->AllItems().Find(QStringLiteral("inner")));
+  ASSERT_NE(inner, nullptr);
+  // Elements inside nested documents are found from the outermost one.
+  EXPECT_NE(doc->AllItems().Find(QStringLiteral("r")), nullptr);
+  EXPECT_NE(doc->AllItems().Find(QStringLiteral("g")), nullptr);
+  EXPECT_EQ(&inner->AllItems(), &doc->AllItems());
+  EXPECT_EQ(inner->RootDocument(), doc.get());
+  EXPECT_TRUE(inner->Source.data().isEmpty());
+  EXPECT_FALSE(doc->Source.data().isEmpty());
+  auto* use = dynamic_cast<TSVGUse*>(doc->AllItems().Find(QStringLiteral("u")));
+  ASSERT_NE(use, nullptr);
+  EXPECT_NE(use->Target(), nullptr);
+}
+
+TEST(DocumentLoad, LoadReplacesEverything) {
+  TSVGDocument doc(nullptr);
+  doc.LoadFromText(kSvgOpen + QStringLiteral("<style>.a{fill:red}</style><g id=\"one\"/></svg>"));
+  ASSERT_EQ(doc.Styles().size(), 1u);
+  doc.LoadFromText(kSvgOpen + QStringLiteral("<g id=\"two\"/></svg>"));
+  EXPECT_TRUE(doc.Styles().empty());
+  EXPECT_EQ(doc.AllItems().Find(QStringLiteral("one")), nullptr);
+  EXPECT_NE(doc.AllItems().Find(QStringLiteral("two")), nullptr);
+  EXPECT_EQ(doc.Items().Count(), 1);
+}
+
+// ---- the loader's caps and the parser's refusals ---------------------------------------
+
+// Fails the load with a message, quickly.
+void ExpectLoadFails(const QByteArray& Text, const char* What) {
+  const auto start = std::chrono::steady_clock::now();
+  TSVGDocument doc(nullptr);
+  QBuffer stream;
+  stream.setData(Text);
+  stream.open(QIODevice::ReadOnly);
+  EXPECT_THROW(doc.LoadFromStream(stream), std::exception) << What;
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20)) << What;
+}
+
+TEST(DocumentLimits, TwoLevelEntityExpansionFailsTheLoad) {
+  // 3000 references to an entity of 3000 references: 9 million elements.
+  QByteArray inner, outer;
+  for (int i = 0; i < 3000; ++i) inner += "<g/>";
+  for (int i = 0; i < 3000; ++i) outer += "&a;";
+  const QByteArray text = "<!DOCTYPE svg [<!ENTITY a \"" + inner + "\"><!ENTITY b \"" + outer +
+                          "\">]><svg xmlns=\"http://www.w3.org/2000/svg\">&b;</svg>";
+  ExpectLoadFails(text, "entity expansion");
+}
+
+TEST(DocumentLimits, EntityContentBecomesAGroup) {
+  const QByteArray text =
+      "<!DOCTYPE svg [<!ENTITY box \"<rect id='r' width='2' height='2'/>\">]>"
+      "<svg xmlns=\"http://www.w3.org/2000/svg\"><g id='outer'>&box;</g></svg>";
+  TSVGDocument doc(nullptr);
+  QBuffer stream;
+  stream.setData(text);
+  stream.open(QIODevice::ReadOnly);
+  doc.LoadFromStream(stream);
+  TSVGElement* outer = doc.AllItems().Find(QStringLiteral("outer"));
+  ASSERT_NE(outer, nullptr);
+  ASSERT_EQ(outer->Items().Count(), 1);
+  TSVGElement* group = outer->Items()[0];
+  EXPECT_EQ(group->SVGType(), etGroup);
+  ASSERT_EQ(group->Items().Count(), 1);
+  EXPECT_EQ(group->Items()[0], doc.AllItems().Find(QStringLiteral("r")));
+}
+
+TEST(DocumentLimits, ExternalEntitiesAndDtdsAreNeverRead) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  QFile secret(dir.filePath(QStringLiteral("secret.txt")));
+  ASSERT_TRUE(secret.open(QIODevice::WriteOnly));
+  secret.write("<g id='leaked'/>");
+  secret.close();
+  QFile dtd(dir.filePath(QStringLiteral("ext.dtd")));
+  ASSERT_TRUE(dtd.open(QIODevice::WriteOnly));
+  dtd.write("<!ENTITY fromdtd \"<g id='fromdtd'/>\">");
+  dtd.close();
+  const QByteArray url = QUrl::fromLocalFile(dir.path()).toEncoded();
+  const QByteArray xxe = "<!DOCTYPE svg [<!ENTITY x SYSTEM \"" + url +
+                         "/secret.txt\">]><svg xmlns=\"http://www.w3.org/2000/svg\">&x;</svg>";
+  const QByteArray external = "<!DOCTYPE svg SYSTEM \"" + url +
+                              "/ext.dtd\"><svg xmlns=\"http://www.w3.org/2000/svg\"><g id='plain'/></svg>";
+  for (const QByteArray& text : {xxe, external}) {
+    TSVGDocument doc(nullptr);
+    QBuffer stream;
+    stream.setData(text);
+    stream.open(QIODevice::ReadOnly);
+    try {
+      doc.LoadFromStream(stream);
+    } catch (const std::exception&) {
+      // Refusing the document is as good as ignoring the entity.
+    }
+    EXPECT_EQ(doc.AllItems().Find(QStringLiteral("leaked")), nullptr);
+    EXPECT_EQ(doc.AllItems().Find(QStringLiteral("fromdtd")), nullptr);
+  }
+}
+
+TEST(DocumentLimits, DeepNestingFailsClearly) {
+  QByteArray text = "<svg xmlns=\"http://www.w3.org/2000/svg\">";
+  for (int i = 0; i < 600; ++i) text += "<svg>";
+  for (int i = 0; i < 600; ++i) text += "</svg>";
+  text += "</svg>";
+  ExpectLoadFails(text, "600 nested svg elements");
+  // Within the caps the same structure loads.
+  QByteArray small = "<svg xmlns=\"http://www.w3.org/2000/svg\">";
+  for (int i = 0; i < 50; ++i) small += "<svg>";
+  for (int i = 0; i < 50; ++i) small += "</svg>";
+  small += "</svg>";
+  TSVGDocument doc(nullptr);
+  QBuffer stream;
+  stream.setData(small);
+  stream.open(QIODevice::ReadOnly);
+  EXPECT_NO_THROW(doc.LoadFromStream(stream));
+}
+
+TEST(DocumentLimits, TooManyElementsFailsWithItsMessage) {
+  TSVGDocument doc(nullptr);
+  QByteArray text = "<svg xmlns=\"http://www.w3.org/2000/svg\">";
+  for (int i = 0; i <= TSVGDocument::MaxLoadedElements; ++i) text += "<g/>";
+  text += "</svg>";
+  QBuffer stream;
+  stream.setData(text);
+  stream.open(QIODevice::ReadOnly);
+  try {
+    doc.LoadFromStream(stream);
+    FAIL() << "loaded";
+  } catch (const ESVGLimitExceeded& e) {
+    EXPECT_STREQ(e.what(), "The SVG document has too many elements");
+  } catch (const std::exception& e) {
+    ADD_FAILURE() << e.what();
+  }
+}
+
+TEST(DocumentFiles, OnlyRegularFilesAreLoaded) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString fifo = dir.filePath(QStringLiteral("pipe.svg"));
+  ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+  const QString file = dir.filePath(QStringLiteral("ok.svg"));
+  QFile f(file);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write("<svg xmlns='http://www.w3.org/2000/svg'><g id='x'/></svg>");
+  f.close();
+  for (const QString& name : {fifo, dir.path(), dir.filePath(QStringLiteral("missing.svg"))}) {
+    TSVGDocument doc(nullptr);
+    EXPECT_THROW(doc.LoadFromFile(name), ESVGException) << name.toStdString();
+    EXPECT_FALSE(TSVGDocument::IsValidSVG(name, false));
+  }
+  TSVGDocument doc(nullptr);
+  doc.LoadFromFile(file);
+  EXPECT_NE(doc.AllItems().Find(QStringLiteral("x")), nullptr);
+  EXPECT_EQ(doc.BaseFolder(), QFileInfo(file).absolutePath());
+  EXPECT_TRUE(TSVGDocument::IsValidSVG(file, true));
+}
+
+// ---- style sheets -------------------------------------------------------------------------
+
+QStringList RuleNames(const TSVGDocument& doc) {
+  QStringList names;
+  for (const auto& rule : doc.Styles()) names << rule->Name();
+  return names;
+}
+
+TEST(DocumentStyles, SheetsSplitAtCommasAndKeepSourceOrder) {
+  struct Case {
+    const char* Sheet;
+    QStringList Names;
+  } cases[] = {
+      {".a, .b { fill: red }", {".a", ".b"}},
+      {"g rect { fill: red }", {"g rect"}},
+      {"rect { fill: red } rect { stroke: blue }", {"rect", "rect"}},
+      {"/* c */ @media print { rect { fill: red } } circle { fill: blue }", {"circle"}},
+      {"rect { fill: red", {}},
+  };
+  for (const Case& c : cases) {
+    auto doc = LoadSVGText(kSvgOpen + QStringLiteral("<style>") + QString::fromUtf8(c.Sheet) +
+                           QStringLiteral("</style></svg>"));
+    EXPECT_EQ(RuleNames(*doc), c.Names) << c.Sheet;
+  }
+  auto doc = LoadSVGText(kSvgOpen + QStringLiteral("<style>.a, .b { fill: red }</style></svg>"));
+  ASSERT_EQ(doc->Styles().size(), 2u);
+  EXPECT_EQ(doc->Styles()[1]->GetStyleProp(ipFill), QStringLiteral("red"));
+}
+
+TEST(DocumentStyles, CDataIsReadOnce) {
+  auto once = LoadSVGText(kSvgOpen + QStringLiteral("<style><![CDATA[ rect { fill: red } ]]></style></svg>"));
+  EXPECT_EQ(RuleNames(*once), QStringList{QStringLiteral("rect")});
+  auto mixed = LoadSVGText(kSvgOpen + QStringLiteral("<style>g { fill: blue } <![CDATA[ rect { fill: red } ]]></style></svg>"));
+  EXPECT_EQ(RuleNames(*mixed), QStringList{QStringLiteral("rect")});
+}
+
+TEST(DocumentStyles, ClearAnnouncesEveryRule) {
+  auto doc = LoadSVGText(kSvgOpen + QStringLiteral("<style>a{fill:red} b{fill:red} c{fill:red}</style></svg>"));
+  int removed = 0;
+  doc->OnRemoveStyle = [&](TObject*, TSVGStyle*) { ++removed; };
+  doc->Clear();
+  EXPECT_EQ(removed, 3);
+  EXPECT_TRUE(doc->Styles().empty());
+}
+
+TEST(DocumentStyles, CopiedRulesOutliveTheirSource) {
+  TSVGDocument target(nullptr);
+  {
+    auto source = LoadSVGText(kSvgOpen + QStringLiteral("<style>.a{fill:red}</style></svg>"));
+    target.SetStyles(source->Styles());
+  }
+  ASSERT_EQ(target.Styles().size(), 1u);
+  EXPECT_EQ(target.Styles()[0]->Name(), QStringLiteral(".a"));
+}
+
+// ---- languages and switch --------------------------------------------------------------------
+
+TEST(DocumentLanguages, WholeSubtagsAgainstThePreferredList) {
+  TSVGDocument doc(nullptr);
+  TSVGOptions options = doc.Options();
+  options -= TSVGOptions{soUseLocaleForLanguage};
+  doc.SetOptions(options);
+  doc.SetPreferredLanguage(QStringLiteral("en-GB"));
+  struct Case {
+    const char* Attribute;
+    bool Supported;
+  } cases[] = {{"en", true}, {"EN", true}, {"en-GB", true}, {"fr, de", false}, {"", true},
+               {"e", false},  {"en-US", false}, {"de, en", true}};
+  for (const Case& c : cases)
+    EXPECT_EQ(doc.SupportsLanguage(QString::fromUtf8(c.Attribute)), c.Supported) << c.Attribute;
+}
+
+TEST(DocumentLoad, NodeOtherThanSvgChangesNothing) {
+  auto doc = LoadSVGText(kSvgOpen + QStringLiteral("<g id='kept'/></svg>"));
+  auto xml = TXMLDocument::Parse("<other><g id='new'/></other>");
+  doc->LoadFromXML(xml->DocumentElement());
+  EXPECT_NE(doc->AllItems().Find(QStringLiteral("kept")), nullptr);
+  EXPECT_EQ(doc->AllItems().Find(QStringLiteral("new")), nullptr);
+}
+
+}  // namespace
+}  // namespace mevane

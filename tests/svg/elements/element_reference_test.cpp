@@ -1,0 +1,43 @@
+// Whole documents through the real element kinds against pictures made
+// once with a reference renderer: the cascade, inheritance and group
+// opacity; clip paths (also an empty one) and a rotated stroke.
+
+#include <gtest/gtest.h>
+
+#include "tests/svg/elements/testutil_s1.h"
+#include "tests/svg/elements/testutil_s4.h"
+
+namespace mevane {
+namespace {
+
+TEST(ElementReferenceImages, CascadeOpacityAndClipping) {
+  for (const char* name : {"element_cascade", "element_clip"}) {
+    const QString base = testing::DataPath(QString::fromUtf8(name));
+    const QImage expected(base + QStringLiteral(".png"));
+    ASSERT_FALSE(expected.isNull()) << name;
+    auto doc = testing::LoadSVGFile(base + QStringLiteral(".svg"));
+    const QImage actual = testing::RenderSVG(*doc, expected.width(), expected.height());
+    EXPECT_EQ(testing::InteriorMismatches(actual, expected), 0) << name;
+    EXPECT_LT(testing::DifferingPixels(actual, expected, 48), 0.1) << name;
+  }
+}
+
+}  // namespace
+}  // namespace mevane
+
+namespace mevane {
+namespace {
+
+TEST(ElementDocument, RulesPaintServersAndClipsReachTheRootDocument) {
+  auto doc = testing::LoadSVGText(
+      QStringLiteral("<svg xmlns='http://www.w3.org/2000/svg' width='32' height='32' clip-path='url(#c)'>"
+                     "<style>svg { fill: #00ff00 }</style>"
+                     "<clipPath id='c'><rect width='16' height='32'/></clipPath>"
+                     "<rect width='32' height='32'/></svg>"));
+  const QImage image = testing::RenderSVG(*doc, 32, 32);
+  EXPECT_TRUE(testing::NearColor(image.pixel(6, 16), 0xFF00FF00)) << "the rule on the root is inherited";
+  EXPECT_EQ(qAlpha(image.pixel(26, 16)), 0) << "the root's clip path applies";
+}
+
+}  // namespace
+}  // namespace mevane
