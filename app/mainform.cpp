@@ -12,6 +12,8 @@
 #include <QDropEvent>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QHeaderView>
+#include <QDir>
 #include <QScreen>
 #include <QMenu>
 #include <QMimeData>
@@ -168,6 +170,7 @@ void Tmainform::ApplyConfig() {
   for (int i = 0; i < ColumnCount; ++i) {
     ui->files->setColumnWidth(i, AppConfig.col[i]);
     ui->files->setColumnHidden(i, AppConfig.col[i] == 0);
+    columnWidths_[i] = AppConfig.col[i];
   }
   ui->pathedit->setText(AppConfig.output);
   ui->formatbox->setCurrentIndex(AppConfig.codec);
@@ -255,9 +258,25 @@ void Tmainform::closeEvent(QCloseEvent* event) {
 void Tmainform::FormClose() {
   FTest.reset();
   folders.clear();
-  AppConfig.width = width();
-  AppConfig.height = height();
-  for (int i = 0; i < ColumnCount; ++i) AppConfig.col[i] = ui->files->isColumnHidden(i) ? 0 : ui->files->columnWidth(i);
+  // The normal size, also when the window closes maximised or full screen:
+  // the next start must not open at the size of the screen.
+  const QSize normal = isMaximized() || isFullScreen() ? normalGeometry().size() : size();
+  AppConfig.width = normal.width();
+  AppConfig.height = normal.height();
+  // Each column's own width: the stretched last column keeps the width it
+  // was given, or it would grow a little at every start.
+  const QHeaderView* header = ui->files->header();
+  int lastVisible = -1;
+  for (int i = 0; i < ColumnCount; ++i)
+    if (!ui->files->isColumnHidden(i)) lastVisible = i;
+  for (int i = 0; i < ColumnCount; ++i) {
+    if (ui->files->isColumnHidden(i))
+      AppConfig.col[i] = 0;
+    else if (i == lastVisible && header->stretchLastSection())
+      AppConfig.col[i] = columnWidths_[i];
+    else
+      AppConfig.col[i] = ui->files->columnWidth(i);
+  }
   SaveConfig(AppConfig);
   delete settingsform;
   settingsform = nullptr;
@@ -407,7 +426,12 @@ void Tmainform::ScanFolder(const QString& StartFolder, bool ScanSubFolders,
     struct stat entryStat {};
     if (::stat(rawPath.constData(), &entryStat) != 0) continue;  // a dangling link
     if (S_ISDIR(entryStat.st_mode)) {
-      if (ScanSubFolders) ScanFolder(folder + name, ScanSubFolders, chain);
+      // A linked folder is not entered, as find does by default: it may
+      // lead out of the chosen folder or list a folder twice. Linked files
+      // are taken.
+      struct stat linkStat {};
+      const bool linked = ::lstat(rawPath.constData(), &linkStat) == 0 && S_ISLNK(linkStat.st_mode);
+      if (ScanSubFolders && !linked) ScanFolder(folder + name, ScanSubFolders, chain);
     } else if (ismyfile(name) && S_ISREG(entryStat.st_mode)) {
       try {
         addfile(folder + name);
@@ -500,6 +524,11 @@ Tmainform::TConverterFactory Tmainform::SetConverterFactory(TConverterFactory fa
 }
 
 void Tmainform::Convert() {
+  // The user's music folder is the default output; on a fresh account it
+  // may not exist yet, and is made as the desktop would make it.
+  if (!AppConfig.samefolder && !QFileInfo(AppConfig.output).isDir() && !AppConfig.output.isEmpty() &&
+      QDir::cleanPath(AppConfig.output) == QDir::cleanPath(GetMyMusicFolder()))
+    QDir().mkpath(AppConfig.output);
   if (!QFileInfo(AppConfig.output).isDir() && !AppConfig.samefolder) {
     MessageDlg(this, "Output folder does not exists! Please select another folder.", "Error!", QMessageBox::Critical);
     return;
@@ -645,6 +674,8 @@ void Tmainform::BindBatch() {
     if (QTreeWidgetItem* item = ui->files->topLevelItem(i)) {
       item->setText(colStatus, status);
       item->setToolTip(colStatus, detail);
+      // The row being converted stays in sight.
+      ui->files->scrollToItem(item);
     }
   };
   batch_->OnProgress = [this](int value, int maximum) {

@@ -6,6 +6,7 @@
 
 #include <QMainWindow>
 #include <QStringList>
+#include <array>
 #include <functional>
 #include <memory>
 
@@ -176,6 +177,8 @@ class Tmainform : public QMainWindow, public TBatchHost {
   bool shown_ = false;
   // The program was started with arguments: no update check then.
   bool hasArguments_ = false;
+  // The column widths as applied from the settings.
+  std::array<int, ColumnCount> columnWidths_{};
   std::unique_ptr<TEXPreviewPlayer> previewPlayer_;
   std::unique_ptr<TPreviewPanel> preview_;
   TFileInfo* fileInfo_ = nullptr;
