@@ -80,9 +80,15 @@ QStringList QtNameFilters(const QString& filter) {
       const QString pattern = p.trimmed();
       if (!pattern.isEmpty()) patterns << pattern;
     }
-    // Qt reads the patterns from the last parentheses of a filter, so the
-    // description keeps its own text and the patterns follow it.
-    result << parts[i].trimmed() + " (" + patterns.join(' ') + ")";
+    // Qt reads the patterns from the last parentheses of a filter and shows
+    // the filter as it stands: a description that already names its
+    // patterns in parentheses has them replaced, so each shows once.
+    QString description = parts[i].trimmed();
+    if (description.endsWith(')')) {
+      const qsizetype open = description.lastIndexOf('(');
+      if (open > 0) description = description.left(open).trimmed();
+    }
+    result << description + " (" + patterns.join(' ') + ")";
   }
   return result;
 }

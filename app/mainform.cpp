@@ -12,19 +12,29 @@
 #include <QDropEvent>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QHeaderView>
+#include <QDir>
 #include <QScreen>
 #include <QMenu>
 #include <QMimeData>
 #include <QTimer>
 
 #include "app/application.h"
+#include "app/checkpad.h"
 #include "app/dialogs.h"
 #include "app/filelistview.h"
+#include "app/fileproperties.h"
 #include "app/intake.h"
 #include "app/mediainfo.h"
+#include "app/preview.h"
 #include "app/scanthread.h"
+#include "app/settingsform.h"
 #include "app/utils.h"
+#include "controls/gdip/gpbutton.h"
+#include "controls/gdip/gpslider.h"
+#include "controls/skin/formskin.h"
 #include "platform/qt/shell.h"
+#include "player/explayer.h"
 #include "platform/core/thread.h"
 #include "platform/core/version.h"
 #include "platform/core/videofile.h"
@@ -60,6 +70,11 @@ auto Guarded(F handler) {
 bool IsRegularFile(const QString& path) {
   struct stat st {};
   return ::stat(QFile::encodeName(path).constData(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+// A class-library colour (0x00BBGGRR) from its red, green and blue.
+constexpr TColor Rgb(int red, int green, int blue) {
+  return static_cast<TColor>(red | (green << 8) | (blue << 16));
 }
 
 QString WithTrailingSlash(QString folder) {
@@ -100,34 +115,37 @@ void Tmainform::SetItemStatus(int i, const QString& status) {
 }
 
 void Tmainform::FormCreate(const QStringList& args) {
-  // The caption skin is attached first here once the vector controls land.
+  FTest = std::make_unique<TskForm>(this);
+  FTest->Toolbar()->SetVisible(false);
   automate = false;
   // The open dialog gets its filter (OpenDialogFilter) when it opens, and
   // Qt paints every control double-buffered.
   FBatchRunning = false;
   FScanning = false;
   setAcceptDrops(true);
-  // The update checker is created here once the update check lands; the
-  // caption and the about page's version come from the version resource.
-  TVersionInfo version;
-  ReadVersionInfo(version);
-  setWindowTitle(QString::fromStdString(version.ProductName + " " + version.FileVersion));
-  vnumber = QString::fromStdString(version.FileVersion);
+  upd = new TmGetNewVer(this);
+  upd->SetURLCurrVerFile(UpdateFileURL());
+  upd->SetSiteName(MakerSiteName());
+  upd->SetFailureDlg(false);
+  upd->SetDownloadDlg(true);
+  // The caption and the about page's version come from the version resource.
+  setWindowTitle(upd->ProductName() + " " + upd->FileVersion());
+  vnumber = upd->FileVersion();
 
   config loaded;
   LoadConfig(loaded);
   AppConfig = loaded;
   ApplyConfig();
 
-  // The settings dialog is created here once it lands.
+  settingsform = new Tsettingsform(this, AppConfig, {ui->selectpath, ui->openfolder, ui->pathedit}, vnumber);
   PlayTimer = new QTimer(this);
   PlayTimer->setInterval(50);
   BindCommands();
   converter_ = ConverterFactory() ? ConverterFactory()() : std::make_unique<TEngineConverter>();
   BindBatch();
-  // The preview player is created right after the converter once it lands,
-  // so both exist before the command line is taken.
+  CreatePreview();
 
+  hasArguments_ = !args.isEmpty();
   const TCommandLineIntake intake = TakeCommandLine(args);
   for (const QString& file : intake.files) addfile(file);
   folders << intake.folders;
@@ -152,6 +170,7 @@ void Tmainform::ApplyConfig() {
   for (int i = 0; i < ColumnCount; ++i) {
     ui->files->setColumnWidth(i, AppConfig.col[i]);
     ui->files->setColumnHidden(i, AppConfig.col[i] == 0);
+    columnWidths_[i] = AppConfig.col[i];
   }
   ui->pathedit->setText(AppConfig.output);
   ui->formatbox->setCurrentIndex(AppConfig.codec);
@@ -190,8 +209,13 @@ void Tmainform::BindCommands() {
   // activated, not currentIndexChanged: only the user's choice is a change.
   connect(ui->formatbox, &QComboBox::activated, this,
           [this](int index) { Guarded([this, index] { formatboxChange(index); })(); });
-  // Settings, Properties and Encoder options come with their dialogs; Play, Pause, Stop, the slider and the timer
-  // with the preview player; the link buttons with the vector controls.
+  connect(ui->actSettings, &QAction::triggered, this, Guarded([this] { settingsbuttonClick(); }));
+  connect(ui->EncoderOptionsButton, &QPushButton::clicked, this, Guarded([this] { EncoderOptionsButtonClick(); }));
+  for (QAction* action : {ui->actProperties, ui->mnuProperties})
+    connect(action, &QAction::triggered, this, Guarded([this] { FileProperties1Click(); }));
+  connect(ui->files, &QTreeWidget::itemDoubleClicked, this, Guarded([this] { FileProperties1Click(); }));
+  connect(ui->twitterButton, &QToolButton::clicked, this, Guarded([this] { twitterButtonClick(); }));
+  connect(ui->facebookButton, &QToolButton::clicked, this, Guarded([this] { facebookButtonClick(); }));
 
   ui->files->OnDragOver = [this](int target) { return filesDragOver(target); };
   ui->files->OnDragDrop = [this](int target) { Guarded([this, target] { filesDragDrop(target); })(); };
@@ -200,14 +224,18 @@ void Tmainform::BindCommands() {
 
 void Tmainform::showEvent(QShowEvent* event) {
   QMainWindow::showEvent(event);
-  if (shown_) return;
+  // Qt also sends Show when a minimised window is restored: only the
+  // program's own showing of the window counts.
+  if (shown_ || event->spontaneous()) return;
   shown_ = true;
   Guarded([this] { FormShow(); })();
 }
 
 void Tmainform::FormShow() {
-  // The update check starts here once it lands (when checkupdates is set and
-  // the program was started without arguments).
+  if (AppConfig.checkupdates && !hasArguments_ && upd) {
+    upd->SetNoUpdatesDlg(false);
+    upd->Execute();
+  }
 }
 
 bool Tmainform::FormCloseQuery() {
@@ -228,12 +256,33 @@ void Tmainform::closeEvent(QCloseEvent* event) {
 }
 
 void Tmainform::FormClose() {
-  // The caption skin is released here once it lands.
+  FTest.reset();
   folders.clear();
-  AppConfig.width = width();
-  AppConfig.height = height();
-  for (int i = 0; i < ColumnCount; ++i) AppConfig.col[i] = ui->files->isColumnHidden(i) ? 0 : ui->files->columnWidth(i);
+  // The normal size, also when the window closes maximised or full screen:
+  // the next start must not open at the size of the screen.
+  const QSize normal = isMaximized() || isFullScreen() ? normalGeometry().size() : size();
+  AppConfig.width = normal.width();
+  AppConfig.height = normal.height();
+  // Each column's own width: the stretched last column keeps the width it
+  // was given, or it would grow a little at every start.
+  const QHeaderView* header = ui->files->header();
+  int lastVisible = -1;
+  for (int i = 0; i < ColumnCount; ++i)
+    if (!ui->files->isColumnHidden(i)) lastVisible = i;
+  for (int i = 0; i < ColumnCount; ++i) {
+    if (ui->files->isColumnHidden(i))
+      AppConfig.col[i] = 0;
+    else if (i == lastVisible && header->stretchLastSection())
+      AppConfig.col[i] = columnWidths_[i];
+    else
+      AppConfig.col[i] = ui->files->columnWidth(i);
+  }
   SaveConfig(AppConfig);
+  delete settingsform;
+  settingsform = nullptr;
+  // Waits for a running download; a check ending now prompts nothing.
+  delete upd;
+  upd = nullptr;
 }
 
 bool Tmainform::ListEditable() {
@@ -377,7 +426,12 @@ void Tmainform::ScanFolder(const QString& StartFolder, bool ScanSubFolders,
     struct stat entryStat {};
     if (::stat(rawPath.constData(), &entryStat) != 0) continue;  // a dangling link
     if (S_ISDIR(entryStat.st_mode)) {
-      if (ScanSubFolders) ScanFolder(folder + name, ScanSubFolders, chain);
+      // A linked folder is not entered, as find does by default: it may
+      // lead out of the chosen folder or list a folder twice. Linked files
+      // are taken.
+      struct stat linkStat {};
+      const bool linked = ::lstat(rawPath.constData(), &linkStat) == 0 && S_ISLNK(linkStat.st_mode);
+      if (ScanSubFolders && !linked) ScanFolder(folder + name, ScanSubFolders, chain);
     } else if (ismyfile(name) && S_ISREG(entryStat.st_mode)) {
       try {
         addfile(folder + name);
@@ -470,6 +524,11 @@ Tmainform::TConverterFactory Tmainform::SetConverterFactory(TConverterFactory fa
 }
 
 void Tmainform::Convert() {
+  // The user's music folder is the default output; on a fresh account it
+  // may not exist yet, and is made as the desktop would make it.
+  if (!AppConfig.samefolder && !QFileInfo(AppConfig.output).isDir() && !AppConfig.output.isEmpty() &&
+      QDir::cleanPath(AppConfig.output) == QDir::cleanPath(GetMyMusicFolder()))
+    QDir().mkpath(AppConfig.output);
   if (!QFileInfo(AppConfig.output).isDir() && !AppConfig.samefolder) {
     MessageDlg(this, "Output folder does not exists! Please select another folder.", "Error!", QMessageBox::Critical);
     return;
@@ -494,8 +553,120 @@ void Tmainform::Convert() {
 }
 
 void Tmainform::StopPreviewPlayer() {
-  // The preview player is stopped here once it lands.
+  // The timer keeps running: it shows the stopped player's position, 0.
+  if (FPlayer) FPlayer->Stop();
 }
+
+void Tmainform::CreatePreview() {
+  FPlayer = new TEXPlayerControl(ui->PanelSidebar);
+  FPlayer->setCursor(Qt::BlankCursor);
+  FPlayer->setGeometry(0, 0, ui->PanelSidebar->width(), 200);
+  FPlayer->lower();
+  previewPlayer_ = std::make_unique<TEXPreviewPlayer>(*FPlayer);
+  TPreviewPanelHooks hooks;
+  hooks.SelectedPath = [this] {
+    const QTreeWidgetItem* item = ui->files->currentItem();
+    return item && item->isSelected() ? item->text(colPath) : QString();
+  };
+  hooks.SetTimerEnabled = [this](bool on) {
+    if (on)
+      PlayTimer->start();
+    else
+      PlayTimer->stop();
+  };
+  hooks.SliderPosition = [this] { return ui->GPSlider1->Position(); };
+  hooks.SetSliderPosition = [this](double value) { ui->GPSlider1->SetPosition(value); };
+  hooks.SetSliderPositionXY = [this](int x, int y) { ui->GPSlider1->SetPositionXY(x, y); };
+  preview_ = std::make_unique<TPreviewPanel>(*previewPlayer_, std::move(hooks));
+  // handled stays false: the player then stops itself.
+  FPlayer->OnEof = [this](QObject*, bool&) { Guarded([this] { preview_->onPlaybackEnd(); })(); };
+  DressPreviewControls();
+
+  ui->PlayButton->OnClick = [this](TObject*) { Guarded([this] { preview_->PlayButtonClick(); })(); };
+  ui->PauseButton->OnClick = [this](TObject*) { Guarded([this] { preview_->PauseButtonClick(); })(); };
+  ui->StopButton->OnClick = [this](TObject*) { Guarded([this] { preview_->StopButtonClick(); })(); };
+  connect(PlayTimer, &QTimer::timeout, this, Guarded([this] { preview_->PlayTimerTimer(); }));
+  ui->GPSlider1->OnMouseDown = [this](TObject*, TMouseButton, TShiftState, int, int) {
+    Guarded([this] { preview_->GPSlider1MouseDown(); })();
+  };
+  ui->GPSlider1->OnMouseUp = [this](TObject*, TMouseButton, TShiftState, int x, int y) {
+    Guarded([this, x, y] { preview_->Slider1MouseUp(x, y); })();
+  };
+}
+
+void Tmainform::DressPreviewControls() {
+  TGPSlider& slider = *ui->GPSlider1;
+  const QRect designed = slider.geometry();
+  slider.SetDirection(dHorizontal);
+  slider.SetEqualDimensions(false);
+  slider.SetBounds(designed.x(), designed.y(), designed.width(), designed.height());
+  slider.SetMinimum(0.0);
+  slider.SetMaximum(100.0);
+  slider.SetStep(1.0);
+  slider.SetPositionToolTipFormat(QStringLiteral("%.2f"));
+  slider.SetShadow(10);
+  slider.SetRulerColor(Rgb(58, 63, 67));
+  slider.SetRulerBorder(Rgb(42, 50, 53));
+  slider.SetThumbColorTop(Rgb(240, 240, 240));
+  slider.SetThumbColorBottom(Rgb(220, 220, 220));
+  slider.SetThumbBorder(Rgb(71, 71, 71));
+  slider.SetThumbCenter(Rgb(81, 181, 252));
+  slider.SetThumbCenterInactive(Rgb(100, 100, 100));
+  TFont sliderFont;
+  sliderFont.Name = QStringLiteral("Tahoma");
+  sliderFont.Size = 8;  // 11 pixels at 96 dots per inch
+  slider.SetFont(sliderFont);
+
+  TFont buttonFont;
+  buttonFont.Name = QStringLiteral("Tahoma");
+  buttonFont.Size = 10;  // 13 pixels at 96 dots per inch
+  buttonFont.Style = {fsBold};
+  buttonFont.Color = clWhite;
+  const TColor face = Rgb(24, 123, 191);
+  const std::pair<TGPButton*, const char*> buttons[] = {
+      {ui->PlayButton, "Play"}, {ui->PauseButton, "Pause"}, {ui->StopButton, "Stop"}};
+  for (const auto& [button, caption] : buttons) {
+    button->SetCaption(QString::fromLatin1(caption));
+    button->SetGlass(false);
+    button->SetCorners(AllCorners);
+    button->SetCornerRadius(45);
+    button->SetBevelWidth(2);
+    button->SetBevelColor(Rgb(245, 247, 251));
+    button->SetBevelActiveColor(clWhite);
+    button->SetStartColor(face);
+    button->SetEndColor(face);
+    button->SetStartHoverColor(face);
+    button->SetEndHoverColor(face);
+    button->SetFont(buttonFont);
+    button->SetFontRatio(30);
+    button->SetFontAliasing(false);
+    button->SetFontHoverColor(clWhite);
+    button->SetImageIndex(0);
+  }
+}
+
+void Tmainform::settingsbuttonClick() {
+  settingsform->show();
+  settingsform->raise();
+}
+
+void Tmainform::EncoderOptionsButtonClick() {
+  settingsform->SelectPage(ui->formatbox->currentIndex() + 1);
+  settingsform->show();
+  settingsform->raise();
+}
+
+void Tmainform::FileProperties1Click() {
+  const QTreeWidgetItem* item = ui->files->currentItem();
+  if (!item || !item->isSelected() || !fileInfo_) return;
+  fileInfo_->setfilename(item->text(colPath));
+  fileInfo_->show();
+  fileInfo_->raise();
+}
+
+void Tmainform::facebookButtonClick() { ShellOpen(MakerSite() + QStringLiteral("/social/facebook")); }
+
+void Tmainform::twitterButtonClick() { ShellOpen(MakerSite() + QStringLiteral("/social/twitter")); }
 
 void Tmainform::BindBatch() {
   batch_ = std::make_unique<TBatch>(AppConfig, *converter_, *this);
@@ -503,6 +674,8 @@ void Tmainform::BindBatch() {
     if (QTreeWidgetItem* item = ui->files->topLevelItem(i)) {
       item->setText(colStatus, status);
       item->setToolTip(colStatus, detail);
+      // The row being converted stays in sight.
+      ui->files->scrollToItem(item);
     }
   };
   batch_->OnProgress = [this](int value, int maximum) {

@@ -6,6 +6,7 @@
 
 #include <QMainWindow>
 #include <QStringList>
+#include <array>
 #include <functional>
 #include <memory>
 
@@ -26,6 +27,13 @@ namespace mevane {
 class TFileListView;
 class TThread;
 class CThread;
+class TEXPlayerControl;
+class TEXPreviewPlayer;
+class TFileInfo;
+class TPreviewPanel;
+class TmGetNewVer;
+class Tsettingsform;
+class TskForm;
 
 // The one settings record of the program.
 extern config AppConfig;
@@ -56,6 +64,11 @@ class Tmainform : public QMainWindow, public TBatchHost {
   void openfolderClick();
   void formatboxChange(int index);
   void selectpathClick();
+  void settingsbuttonClick();
+  void EncoderOptionsButtonClick();
+  void FileProperties1Click();
+  void facebookButtonClick();
+  void twitterButtonClick();
 
   // The batch (TBatch) converts the whole list, one item after another;
   // these handlers hand the commands and the converter's events to it.
@@ -103,6 +116,16 @@ class Tmainform : public QMainWindow, public TBatchHost {
   bool breakthread = false;
   QStringList folders;
   QString vnumber;
+  // The update checker; it also gave the caption and vnumber.
+  TmGetNewVer* upd = nullptr;
+  // The settings dialog, owned by the window from creation to close.
+  Tsettingsform* settingsform = nullptr;
+  // The preview player in the side panel, and the panel's handlers.
+  TEXPlayerControl* FPlayer = nullptr;
+  TPreviewPanel* Preview() const { return preview_.get(); }
+  // The properties window the program creates after the main window.
+  void SetFileInfo(TFileInfo* Window) { fileInfo_ = Window; }
+  TskForm* Skin() const { return FTest.get(); }
   // Fired with true at the end of a folder scan that raised nothing.
   std::function<void(QObject* Sender, bool ready)> fready;
 
@@ -133,8 +156,14 @@ class Tmainform : public QMainWindow, public TBatchHost {
   // plays is stopped first.
   void StopPreviewPlayer();
   void ScanFolder(const QString& folder, bool ScanSubFolders, std::vector<std::pair<quint64, quint64>>& chain);
+  // The preview player and the side panel's controls, set as the window
+  // definition describes them.
+  void CreatePreview();
+  void DressPreviewControls();
 
   std::unique_ptr<Ui::mainform> ui;
+  // The caption skin, from the first step of FormCreate to the first of FormClose.
+  std::unique_ptr<TskForm> FTest;
   // After ui: destroyed first, while the controls its handlers touch exist.
   std::unique_ptr<TConverter> converter_;
   // After the converter: destroyed before it, so no event reaches a batch
@@ -146,6 +175,13 @@ class Tmainform : public QMainWindow, public TBatchHost {
   bool FScanning = false;
   qsizetype scannedFolders_ = 0;  // queued folders the running scan has taken
   bool shown_ = false;
+  // The program was started with arguments: no update check then.
+  bool hasArguments_ = false;
+  // The column widths as applied from the settings.
+  std::array<int, ColumnCount> columnWidths_{};
+  std::unique_ptr<TEXPreviewPlayer> previewPlayer_;
+  std::unique_ptr<TPreviewPanel> preview_;
+  TFileInfo* fileInfo_ = nullptr;
 };
 
 }  // namespace mevane

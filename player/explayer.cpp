@@ -3,6 +3,8 @@
 
 #include <SDL2/SDL_image.h>
 
+#include <QGuiApplication>
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -197,6 +199,12 @@ void TCustomEXPlayerControl::SyncSDLWindowSize() {
 
 void TCustomEXPlayerControl::CreateSDLWindow() {
   if (FWindow || !SDLReady) return;
+  // SDL draws into the control's X11 window; any other window system (an
+  // offscreen platform, say) hands out ids that are no X11 windows at all.
+  if (QGuiApplication::platformName() != QLatin1String("xcb")) {
+    SetLastErrorString(QStringLiteral("The preview needs the X11 window system."));
+    return;
+  }
   const WId handle = winId();
   WatchNativeWindow();
   bool failed = true;

@@ -40,9 +40,10 @@ TEST(OpenDialogFilter, OffersNineChoicesTheFirstWithEveryPattern) {
   const QStringList filters = QtNameFilters(OpenDialogFilter());
   ASSERT_EQ(filters.size(), 9);
   EXPECT_EQ(filters[0], "Video Files (*.avi *.div *.divx *.mpg *.mpeg *.m4v *.wmv *.asf *.mkv *.dat *.mov *.flv)");
-  EXPECT_EQ(filters[2], "DivX Files (*.div,*.divx) (*.div *.divx)");
-  EXPECT_EQ(filters[5], "Matroska Files (*.mkv) (*.mkv)");
-  EXPECT_EQ(filters[8], "Flash Video (*.flv) (*.flv)");
+  // Each filter shows its patterns once, in the form Qt reads.
+  EXPECT_EQ(filters[2], "DivX Files (*.div *.divx)");
+  EXPECT_EQ(filters[5], "Matroska Files (*.mkv)");
+  EXPECT_EQ(filters[8], "Flash Video (*.flv)");
 }
 
 TEST(TakeCommandLine, SortsArgumentsIntoFilesFoldersAndTheUnattendedFlag) {

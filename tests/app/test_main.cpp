@@ -7,6 +7,7 @@
 
 #include "app/application.h"
 #include "app/checkpad.h"
+#include "platform/gdiplus/gdiplus_startup.h"
 #include "platform/qt/qtsync.h"
 #include "platform/core/registry.h"
 #include "platform/core/thread.h"
@@ -21,6 +22,8 @@ int main(int argc, char** argv) {
   qputenv("HOME", home.path().toUtf8());
   qputenv("XDG_CONFIG_HOME", (home.path() + "/config").toUtf8());
   mevane::TApplication app(argc, argv);
+  // The vector-drawn controls of the windows draw with GDI+.
+  const mevane::TGdiplusSession gdiplus;
   mevane::InstallQtSynchronizeHook();
   mevane::TRegistry::SetStoreFolder((home.path() + "/registry").toStdString());
   const int result = RUN_ALL_TESTS();

@@ -1,0 +1,166 @@
+// The main window's periphery: the skin, the dialogs it opens, the update
+// check at start, and what closing stores.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QHeaderView>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTreeWidget>
+
+#include "app/checkpad.h"
+#include "app/fileproperties.h"
+#include "app/mainform.h"
+#include "app/settingsform.h"
+#include "app/utils.h"
+#include "controls/gdip/gpslider.h"
+#include "controls/skin/formskin.h"
+#include "player/explayer.h"
+#include "testutil.h"
+#include "ui_mainform.h"
+#include "ui_settingsform.h"
+
+namespace mevane {
+namespace {
+
+class MainFormDressing : public ::testing::Test {
+ protected:
+  void TearDown() override { AppConfig = config(); }
+  test::CleanSettings clean_;
+  test::ScriptedDialogs dialogs_;
+  QTemporaryDir dir_;
+};
+
+TEST_F(MainFormDressing, TitleSkinAndPreviewControls) {
+  Tmainform form(QStringList{});
+  EXPECT_EQ(form.windowTitle(), form.upd->ProductName() + " " + form.upd->FileVersion());
+  EXPECT_EQ(form.vnumber, form.upd->FileVersion());
+  ASSERT_NE(form.Skin(), nullptr);
+  EXPECT_FALSE(form.Skin()->Toolbar()->Visible());
+  EXPECT_TRUE(form.windowFlags() & Qt::FramelessWindowHint);
+  ASSERT_NE(form.FPlayer, nullptr);
+  EXPECT_EQ(form.FPlayer->height(), 200);
+  const TGPSlider* slider = form.Form()->GPSlider1;
+  EXPECT_EQ(slider->Direction(), dHorizontal);
+  EXPECT_EQ(slider->size(), QSize(236, 17));
+  EXPECT_EQ(slider->Maximum(), 100.0);
+  EXPECT_EQ(slider->Step(), 1.0);
+}
+
+TEST_F(MainFormDressing, EncoderOptionsOpenThePageOfTheFormat) {
+  Tmainform form(QStringList{});
+  form.Form()->formatbox->setCurrentIndex(1);
+  form.EncoderOptionsButtonClick();
+  ASSERT_TRUE(form.settingsform->isVisible());
+  EXPECT_EQ(form.settingsform->Form()->Notebook1->currentWidget()->objectName(), "wav");
+  form.settingsform->close();
+  // "same folder" in the dialog disables the window's output controls.
+  QTest::mouseClick(form.settingsform->Form()->samefolder, Qt::LeftButton);
+  EXPECT_FALSE(form.Form()->pathedit->isEnabled());
+  EXPECT_FALSE(form.Form()->selectpath->isEnabled());
+  EXPECT_FALSE(form.Form()->openfolder->isEnabled());
+  EXPECT_TRUE(AppConfig.samefolder);
+}
+
+TEST_F(MainFormDressing, PropertiesShowTheSelectedFile) {
+  const QString clip = dir_.path() + "/clip.mkv";
+  ASSERT_TRUE(test::MakeClip(clip, 1));
+  Tmainform form(QStringList{});
+  auto* properties = new TFileInfo(&form);
+  form.SetFileInfo(properties);
+  form.FileProperties1Click();
+  EXPECT_FALSE(properties->isVisible()) << "nothing selected";
+  form.addfile(clip);
+  form.FileProperties1Click();
+  EXPECT_TRUE(properties->isVisible());
+  EXPECT_EQ(properties->LV()->topLevelItem(0)->text(0), "Video Stream");
+}
+
+TEST_F(MainFormDressing, TheUpdateCheckRunsOnlyForAStartWithoutArguments) {
+  AppConfig.checkupdates = true;
+  {
+    TRegistry reg;
+    ASSERT_TRUE(reg.OpenKey(SettingsKey, true));
+    reg.WriteBool("checkupdates", true);
+  }
+  const QString clip = test::Touch(dir_.path() + "/a.avi");
+  for (const bool withArguments : {true, false}) {
+    Tmainform form(withArguments ? QStringList{clip} : QStringList{});
+    // Nobody's server is asked: an address on this machine that answers nothing.
+    form.upd->SetURLCurrVerFile("http://127.0.0.1:1/mevane/mevane.xml");
+    form.show();
+    EXPECT_EQ(form.upd->Thread() != nullptr, !withArguments);
+    // Showing again (a restore) starts no second check.
+    TVInfoDownload* first = form.upd->Thread();
+    form.hide();
+    form.show();
+    EXPECT_EQ(form.upd->Thread(), first);
+    EXPECT_TRUE(form.close());
+    EXPECT_EQ(form.upd, nullptr) << "closing frees the checker";
+  }
+  EXPECT_TRUE(dialogs_.messages.empty()) << "a failed download is silent";
+}
+
+TEST_F(MainFormDressing, ClosingMaximisedStoresTheNormalSizeAndTheColumnsOwnWidths) {
+  Tmainform form(QStringList{});
+  form.show();
+  form.resize(700, 580);
+  QTest::qWait(20);
+  const int lastColumn = ColumnCount - 1;
+  const int ownWidth = form.Files()->columnWidth(lastColumn);
+  form.showMaximized();
+  QTest::qWait(50);
+  form.Files()->setColumnWidth(0, 150);
+  ASSERT_TRUE(form.close());
+  TRegistry reg;
+  ASSERT_TRUE(reg.OpenKeyReadOnly(SettingsKey));
+  EXPECT_EQ(reg.ReadInteger("width"), 700);
+  EXPECT_EQ(reg.ReadInteger("height"), 580);
+  EXPECT_EQ(reg.ReadInteger("col0"), 150);
+  EXPECT_LE(reg.ReadInteger("col" + std::to_string(lastColumn)), std::max(ownWidth, AppConfig.col[lastColumn]));
+}
+
+TEST_F(MainFormDressing, AMissingMusicFolderIsMadeButNoOtherFolder) {
+  const QString music = GetMyMusicFolder();
+  ASSERT_FALSE(music.isEmpty());
+  QDir(music).removeRecursively();
+  Tmainform form(QStringList{});
+  AppConfig.output = music;
+  form.Convert();  // the list is empty: only the folder question is asked first
+  EXPECT_TRUE(QFileInfo(music).isDir());
+  ASSERT_EQ(dialogs_.messages.size(), 1u);
+  EXPECT_TRUE(dialogs_.messages[0].text.startsWith("Conversion list is empty"));
+
+  AppConfig.output = dir_.path() + "/not there";
+  form.Convert();
+  EXPECT_FALSE(QFileInfo(AppConfig.output).exists());
+  ASSERT_EQ(dialogs_.messages.size(), 2u);
+  EXPECT_TRUE(dialogs_.messages[1].text.startsWith("Output folder does not exists!"));
+}
+
+TEST_F(MainFormDressing, AScanEntersNoLinkedFolderButTakesLinkedFiles) {
+  QDir().mkpath(dir_.path() + "/outside");
+  QDir().mkpath(dir_.path() + "/chosen/sub");
+  test::Touch(dir_.path() + "/outside/far.avi");
+  test::Touch(dir_.path() + "/chosen/sub/near.avi");
+  ASSERT_TRUE(QFile::link(dir_.path() + "/outside", dir_.path() + "/chosen/up"));
+  ASSERT_TRUE(QFile::link(dir_.path() + "/outside/far.avi", dir_.path() + "/chosen/linked.avi"));
+  AppConfig.recurse = true;
+  {
+    TRegistry reg;
+    ASSERT_TRUE(reg.OpenKey(SettingsKey, true));
+    reg.WriteBool("recurse", true);
+  }
+  Tmainform form(QStringList{});
+  form.WMDropFiles({dir_.path() + "/chosen"});
+  ASSERT_TRUE(test::WaitUntil([&] { return !form.Scanning(); }));
+  QStringList names;
+  for (int i = 0; i < form.ItemCount(); ++i) names << QFileInfo(form.ItemPath(i)).fileName();
+  names.sort();
+  EXPECT_EQ(names, (QStringList{"linked.avi", "near.avi"}));
+}
+
+}  // namespace
+}  // namespace mevane
