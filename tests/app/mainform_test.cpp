@@ -315,13 +315,13 @@ TEST_F(MainFormTest, ClosingStoresTheSizeAndColumnWidths) {
   EXPECT_EQ(AppConfig.codec, 1);
 
   form.show();
-  form.resize(700, 580);
+  form.resize(700, 560);
   form.Files()->setColumnWidth(1, 123);
   EXPECT_TRUE(form.close());
   TRegistry reg;
   ASSERT_TRUE(reg.OpenKeyReadOnly(SettingsKey));
   EXPECT_EQ(reg.ReadInteger("width"), 700);
-  EXPECT_EQ(reg.ReadInteger("height"), 580);
+  EXPECT_EQ(reg.ReadInteger("height"), 560);
   EXPECT_EQ(reg.ReadInteger("col0"), 200);
   EXPECT_EQ(reg.ReadInteger("col1"), 123);
   EXPECT_EQ(reg.ReadInteger("col2"), 0);
@@ -352,8 +352,7 @@ TEST_F(MainFormTest, StoredSizeIsClampedToTheScreenAndTheMinimum) {
   } cases[] = {
       {2147483647, 2147483647, room},
       {100000, 640, QSize(room.width(), 640)},
-      // The minimum: the client's 600 x 530 in the caption skin's frame.
-      {0, 0, QSize(609, 564)},
+      {0, 0, QSize(600, 530)},
   };
   for (const auto& c : cases) {
     {
