@@ -5,6 +5,7 @@
 #include "app/fileproperties.h"
 #include "app/intake.h"
 #include "app/mainform.h"
+#include "controls/svg/svgimagefile.h"
 #include "platform/gdiplus/gdiplus_startup.h"
 #include "platform/qt/qtsync.h"
 #include "platform/core/version.h"
@@ -19,6 +20,8 @@ int main(int argc, char* argv[]) {
   // GDI+ for every vector-drawn control, started before the first window.
   const mevane::TGdiplusSession gdiplus;
   mevane::InstallQtSynchronizeHook();
+  // ".svg" pictures (the about page's logo) load through the picture registry.
+  mevane::RegisterSVGImageFileFormat();
   mevane::TVersionInfo version;
   mevane::ReadVersionInfo(version);
   const QString title = QString::fromStdString(version.ProductName);

@@ -33,6 +33,10 @@
 #include "controls/gdip/gpbutton.h"
 #include "controls/gdip/gpslider.h"
 #include "controls/skin/formskin.h"
+#include "controls/svg/mainicons.h"
+#include "controls/svg/svgbutton.h"
+#include "controls/svg/svgimagelist.h"
+#include "controls/svg/svgimages.h"
 #include "platform/qt/shell.h"
 #include "player/explayer.h"
 #include "platform/core/thread.h"
@@ -87,6 +91,7 @@ QString WithTrailingSlash(QString folder) {
 Tmainform::Tmainform(const QStringList& args, QWidget* parent)
     : QMainWindow(parent), ui(std::make_unique<Ui::mainform>()) {
   ui->setupUi(this);
+  CreateIcons();
   FormCreate(args);
 }
 
@@ -138,6 +143,7 @@ void Tmainform::FormCreate(const QStringList& args) {
   ApplyConfig();
 
   settingsform = new Tsettingsform(this, AppConfig, {ui->selectpath, ui->openfolder, ui->pathedit}, vnumber);
+  settingsform->SetImages([this](int index) { return SVGImageList23->Icon(index); });
   PlayTimer = new QTimer(this);
   PlayTimer->setInterval(50);
   BindCommands();
@@ -214,8 +220,8 @@ void Tmainform::BindCommands() {
   for (QAction* action : {ui->actProperties, ui->mnuProperties})
     connect(action, &QAction::triggered, this, Guarded([this] { FileProperties1Click(); }));
   connect(ui->files, &QTreeWidget::itemDoubleClicked, this, Guarded([this] { FileProperties1Click(); }));
-  connect(ui->twitterButton, &QToolButton::clicked, this, Guarded([this] { twitterButtonClick(); }));
-  connect(ui->facebookButton, &QToolButton::clicked, this, Guarded([this] { facebookButtonClick(); }));
+  ui->twitterButton->OnClick = [this](TObject*) { Guarded([this] { twitterButtonClick(); })(); };
+  ui->facebookButton->OnClick = [this](TObject*) { Guarded([this] { facebookButtonClick(); })(); };
 
   ui->files->OnDragOver = [this](int target) { return filesDragOver(target); };
   ui->files->OnDragDrop = [this](int target) { Guarded([this, target] { filesDragDrop(target); })(); };
@@ -307,6 +313,7 @@ void Tmainform::addfile(const QString& fname) {
   }
   auto* item = new QTreeWidgetItem(ui->files);
   item->setText(colFile, FileNameWithoutExt(ExtractFileName(fname)));
+  item->setIcon(colFile, SVGImageList23->Icon(13));
   for (int i = 0; i < SubItemList.size(); ++i) item->setText(colFormat + i, SubItemList[i]);
   ui->files->setCurrentItem(item);
   ui->files->viewport()->update();
@@ -643,6 +650,44 @@ void Tmainform::DressPreviewControls() {
     button->SetFontHoverColor(clWhite);
     button->SetImageIndex(0);
   }
+}
+
+void Tmainform::CreateIcons() {
+  SVGImages1 = new TSVGImages(this);
+  SVGImages1->ReadImages(MainWindowIconsStream());
+  const auto makeList = [this](int size) {
+    auto* list = new TSVGImageList2(this);
+    list->SetDPIAware(false);
+    list->SetOpacity(255);
+    list->SetSize(size, size);
+    list->SetSource(SVGImages1);
+    return list;
+  };
+  SVGImageList21 = makeList(32);
+  SVGImageList22 = makeList(16);
+  SVGImageList23 = makeList(21);
+
+  const std::pair<QAction*, int> toolbar[] = {{ui->actAddFile, 0}, {ui->actAddFolder, 1}, {ui->actDelete, 2},
+                                              {ui->actClear, 3},   {ui->actConvert, 4},   {ui->actStop, 5},
+                                              {ui->actSettings, 6}, {ui->actProperties, 8}, {ui->actHelp, 7}};
+  for (const auto& [action, index] : toolbar) action->setIcon(SVGImageList21->Icon(index));
+  const std::pair<QAction*, int> menu[] = {{ui->mnuAddFile, 0}, {ui->mnuDelete, 2},  {ui->mnuClear, 3},
+                                           {ui->mnuProperties, 8}, {ui->mnuConvert, 4}, {ui->mnuHelp, 7}};
+  for (const auto& [action, index] : menu) action->setIcon(SVGImageList22->Icon(index));
+  ui->files->setIconSize(QSize(21, 21));
+
+  const std::pair<TSVGButton*, int> links[] = {{ui->twitterButton, 18}, {ui->facebookButton, 17}};
+  for (const auto& [button, index] : links) {
+    button->SetImages(SVGImages1);
+    button->SetImageIndexNormal(index);
+    button->SetImageIndexHover(index);
+    button->SetImageIndexDown(index);
+  }
+}
+
+void Tmainform::SetFileInfo(TFileInfo* Window) {
+  fileInfo_ = Window;
+  if (fileInfo_) fileInfo_->SetImages([this](int index) { return SVGImageList22->Icon(index); });
 }
 
 void Tmainform::settingsbuttonClick() {

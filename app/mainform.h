@@ -34,6 +34,8 @@ class TPreviewPanel;
 class TmGetNewVer;
 class Tsettingsform;
 class TskForm;
+class TSVGImageList2;
+class TSVGImages;
 
 // The one settings record of the program.
 extern config AppConfig;
@@ -124,8 +126,15 @@ class Tmainform : public QMainWindow, public TBatchHost {
   TEXPlayerControl* FPlayer = nullptr;
   TPreviewPanel* Preview() const { return preview_.get(); }
   // The properties window the program creates after the main window.
-  void SetFileInfo(TFileInfo* Window) { fileInfo_ = Window; }
+  void SetFileInfo(TFileInfo* Window);
   TskForm* Skin() const { return FTest.get(); }
+  // The icon store and its image lists: 32 pixels for the tool bar, 16 for
+  // the menu and the properties window, 21 for the list and the settings
+  // dialog's pages.
+  TSVGImages* SVGImages1 = nullptr;
+  TSVGImageList2* SVGImageList21 = nullptr;
+  TSVGImageList2* SVGImageList22 = nullptr;
+  TSVGImageList2* SVGImageList23 = nullptr;
   // Fired with true at the end of a folder scan that raised nothing.
   std::function<void(QObject* Sender, bool ready)> fready;
 
@@ -160,6 +169,8 @@ class Tmainform : public QMainWindow, public TBatchHost {
   // definition describes them.
   void CreatePreview();
   void DressPreviewControls();
+  // The icon store, its lists and the icons of the commands and link buttons.
+  void CreateIcons();
 
   std::unique_ptr<Ui::mainform> ui;
   // The caption skin, from the first step of FormCreate to the first of FormClose.

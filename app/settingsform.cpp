@@ -1,13 +1,25 @@
 #include "app/settingsform.h"
 
 #include <QComboBox>
+#include <QFile>
 #include <QMouseEvent>
 
 #include "app/checkpad.h"
 #include "controls/skin/formskin.h"
 #include "controls/skin/skingeometry.h"
+#include "controls/svg/svgimagefile.h"
 #include "platform/qt/shell.h"
 #include "ui_settingsform.h"
+
+// The application's resources live in a static library; the explicit
+// initialiser keeps the linker from dropping them. Registered once.
+static void InitAppResource() {
+  static const bool registered = [] {
+    Q_INIT_RESOURCE(app);
+    return true;
+  }();
+  (void)registered;
+}
 
 namespace mevane {
 
@@ -31,6 +43,7 @@ Tsettingsform::Tsettingsform(QWidget* parent, config& Config, QList<QWidget*> Ou
   treeFont.setPixelSize(13);
   ui->NavTreeView1->setFont(treeFont);
   ui->Label11->setText("Version " + vnumber);
+  LoadLogo();
   ui->Label15->setText(MakerSiteName());
   ui->Label17->setText(MakerMailAddress().mid(QStringLiteral("mailto:").size()));
   ui->Label15->installEventFilter(this);
@@ -79,6 +92,17 @@ void Tsettingsform::FormCreate() {
   ui->askoverwrite->setChecked(FConfig.askoverwrite);
   ui->CheckUpdates->setChecked(FConfig.checkupdates);
   SelectPage(0);
+}
+
+void Tsettingsform::LoadLogo() {
+  InitAppResource();
+  QFile logo(QStringLiteral(":/logo.svg"));
+  if (!logo.open(QIODevice::ReadOnly)) return;
+  TSVGImageFile picture;
+  picture.LoadFromStream(logo);
+  ui->Logo->SetProportional(true);
+  ui->Logo->SetStretch(true);
+  ui->Logo->Picture().SetGraphic(&picture);
 }
 
 void Tsettingsform::FormDestroy() { FTest.reset(); }

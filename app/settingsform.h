@@ -56,6 +56,8 @@ class Tsettingsform : public QDialog {
 
  private:
   void BindControls();
+  // The program's logo on the about page, an SVG picture.
+  void LoadLogo();
 
   std::unique_ptr<Ui::settingsform> ui;
   // The window's caption skin.

@@ -8,7 +8,9 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolBar>
 #include <QTreeWidget>
+#include <QUrl>
 
 #include "app/checkpad.h"
 #include "app/fileproperties.h"
@@ -17,6 +19,10 @@
 #include "app/utils.h"
 #include "controls/gdip/gpslider.h"
 #include "controls/skin/formskin.h"
+#include "controls/svg/svgbutton.h"
+#include "controls/svg/svgimagelist.h"
+#include "controls/svg/svgimages.h"
+#include "platform/qt/shell.h"
 #include "player/explayer.h"
 #include "testutil.h"
 #include "ui_mainform.h"
@@ -47,6 +53,33 @@ TEST_F(MainFormDressing, TitleSkinAndPreviewControls) {
   EXPECT_EQ(slider->size(), QSize(236, 17));
   EXPECT_EQ(slider->Maximum(), 100.0);
   EXPECT_EQ(slider->Step(), 1.0);
+}
+
+TEST_F(MainFormDressing, CommandsListAndLinkButtonsGetTheirIcons) {
+  Tmainform form(QStringList{});
+  ASSERT_EQ(form.SVGImages1->Count(), 19);
+  EXPECT_EQ(form.SVGImageList21->Width(), 32);
+  EXPECT_EQ(form.SVGImageList22->Width(), 16);
+  EXPECT_EQ(form.SVGImageList23->Width(), 21);
+  for (QAction* action : {form.Form()->actAddFile, form.Form()->actHelp, form.Form()->mnuProperties})
+    EXPECT_FALSE(action->icon().isNull()) << action->text().toStdString();
+  EXPECT_EQ(form.Form()->ToolBar1->toolButtonStyle(), Qt::ToolButtonTextUnderIcon);
+  EXPECT_EQ(form.Form()->twitterButton->ImageIndexNormal(), 18);
+  EXPECT_EQ(form.Form()->facebookButton->ImageIndexHover(), 17);
+  EXPECT_EQ(form.Form()->twitterButton->toolTip(), "Follow us on Twitter");
+  std::vector<QUrl> opened;
+  const TShellOpener previous = SetShellOpener([&](const QUrl& url) {
+    opened.push_back(url);
+    return true;
+  });
+  form.twitterButtonClick();
+  form.facebookButtonClick();
+  SetShellOpener(previous);
+  ASSERT_EQ(opened.size(), 2u);
+  for (const QUrl& url : opened) EXPECT_EQ(url.scheme(), "https");
+  const QString clip = test::Touch(dir_.path() + "/a.avi");
+  form.addfile(clip);
+  EXPECT_FALSE(form.Files()->topLevelItem(0)->icon(colFile).isNull());
 }
 
 TEST_F(MainFormDressing, EncoderOptionsOpenThePageOfTheFormat) {
