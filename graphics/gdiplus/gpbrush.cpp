@@ -184,8 +184,27 @@ GpBrush* TAMGPBrush::CreateLinear(const TPointF& Start, const TPointF& Stop, int
   } else {
     const GpPointF p1{Start.X, Start.Y}, p2{Stop.X, Stop.Y};
     CheckGPStatus(GdipCreateLineBrush(&p1, &p2, FGradient->Color(), FGradient->Color1(), Wrap, &brush));
+    RememberLineBase(brush);
   }
   return brush;
+}
+
+void TAMGPBrush::RememberLineBase(GpBrush* Brush) {
+  FLineBase = IdentityMatrix;
+  if (!Brush) return;
+  GpMatrix* native = nullptr;
+  if (GdipCreateMatrix2(1, 0, 0, 1, 0, 0, &native) != 0 || !native) return;
+  const TGPMatrixHandle held(native);
+  if (GdipGetLineTransform(Brush, native) == 0)
+    GPMatrixToMatrix(native, FLineBase);
+}
+
+void TAMGPBrush::SetLineTransform(GpBrush* Brush) {
+  // The library keeps a line brush's direction in its transform: the
+  // brush's own matrix goes after the one it was made with, never in its
+  // place, or every gradient would run left to right.
+  const TGPMatrixHandle matrix = MatrixToGPMatrix(MatrixMultiply(FLineBase, FMatrix));
+  CheckGPStatus(GdipSetLineTransform(Brush, matrix.get()));
 }
 
 void* TAMGPBrush::GetHandle() {
@@ -251,7 +270,7 @@ void TAMGPBrush::Update() {
         CheckGPStatus(GdipSetPathGradientPresetBlend(brush, blend.Colors.data(), blend.Positions.data(), count));
         CheckGPStatus(GdipSetPathGradientWrapMode(brush, FWrapMode));
       } else {
-        CheckGPStatus(GdipSetLineTransform(brush, matrix.get()));
+        SetLineTransform(brush);
         CheckGPStatus(GdipSetLineGammaCorrection(brush, FGradient->GammaCorrection()));
         CheckGPStatus(GdipSetLinePresetBlend(brush, blend.Colors.data(), blend.Positions.data(), count));
         if (FGradient->Shape() == lgsBell)
@@ -317,6 +336,7 @@ TAMGPGraphicsObject* TAMGPBrush::Prepare(const TRectF& aRect, float Opacity) {
     const GpRectF r = RectFToGPRectF(R);
     CheckGPStatus(
         GdipCreateLineBrushFromRectWithAngle(&r, FGradient->Color(), FGradient->Color1(), angle, 0, wmTile, &brush));
+    RememberLineBase(brush);
     FHandle = brush;
   } else {
     // The positions are fractions of the shape's bounds.
@@ -401,7 +421,7 @@ void TAMGPBrush::SetMatrix(const TMatrix& Value) {
   if (type == kBrushTypePathGradient)
     CheckGPStatus(GdipSetPathGradientTransform(brush, matrix.get()));
   else if (type == kBrushTypeLinearGradient)
-    CheckGPStatus(GdipSetLineTransform(brush, matrix.get()));
+    SetLineTransform(brush);
   else if (type == kBrushTypeTexture)
     CheckGPStatus(GdipSetTextureTransform(brush, matrix.get()));
 }

@@ -68,6 +68,8 @@ class TAMGPBrush : public TAMGPGraphicsObject {
 
  private:
   GpBrush* CreateLinear(const TPointF& Start, const TPointF& Stop, int Wrap);
+  void RememberLineBase(GpBrush* Brush);
+  void SetLineTransform(GpBrush* Brush);
   TGPPresetBlend PresetBlend() const;
 
   IAMGPImage FBitmap;
@@ -78,6 +80,9 @@ class TAMGPBrush : public TAMGPGraphicsObject {
   TGPWrapMode FWrapMode = wmTile;
   std::unique_ptr<TAMGPGradient> FGradient;
   TMatrix FMatrix;
+  // The transform the library gave the current line brush when it was made
+  // (it holds the gradient's direction).
+  TMatrix FLineBase = IdentityMatrix;
   TRectF FBitmapSrcRect;
   // Set while Prepare scales the colours and stops itself.
   bool FPreparing = false;

@@ -234,6 +234,21 @@ TEST(GPBrushRender, SolidLinearAndRadial) {
   EXPECT_LE(ColorDistance(surface.Pixel(150, 60), 0xFFFFFFFF), 24);
   EXPECT_GE(ColorDistance(surface.Pixel(150, 32), 0xFFFFFFFF), 160);
 
+  // Top to bottom, clamped and tiled: the colour changes down the rectangle
+  // and stays the same across it.
+  for (const TGPWrapMode wrap : {wmClamp, wmTile}) {
+    TSurface column(40, 100);
+    TAMGPBrush vertical(nullptr);
+    vertical.SetKind(bkGradient);
+    vertical.SetWrapMode(wrap);
+    vertical.Gradient().StopPosition().SetPoint({0, 1});
+    vertical.Prepare({0, 0, 40, 100}, 1);
+    GdipFillRectangle(column.Graphics(), vertical.NativeBrush(), 0, 0, 40, 100);
+    EXPECT_LE(ColorDistance(column.Pixel(5, 3), 0xFF000000), 16) << wrap;
+    EXPECT_LE(ColorDistance(column.Pixel(5, 96), 0xFFFFFFFF), 16) << wrap;
+    EXPECT_LE(ColorDistance(column.Pixel(5, 50), column.Pixel(35, 50)), 4) << wrap;
+  }
+
   // Half opacity over white.
   TSurface white(10, 10);
   TAMGPBrush half(nullptr, bkSolid, 0xFF000000);
