@@ -393,6 +393,11 @@ void TSVGDocument::Clear() {
   EndUpdate();
 }
 
+TRectF TSVGDocument::GetBoundsRect() {
+  if (ForeignOwner()) return {X(), Y(), X() + Width(), Y() + Height()};
+  return TSVGCustomViewBox::GetBoundsRect();
+}
+
 TMatrix TSVGDocument::GetViewMatrix(const TMatrix& OldTransformation, const TRectF& aRect) {
   if (!FViewBoxSpecified && FDefaultAspectRatio->Align() == saNone)
     return TSVGCustomViewBox::GetViewMatrix(OldTransformation, aRect);

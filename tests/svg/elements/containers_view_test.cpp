@@ -225,6 +225,16 @@ TEST(Defs, NeverDrawnInPlace) {
   EXPECT_TRUE(NearColor(image.pixel(5, 5), kNone));
 }
 
+TEST(GroupBounds, NestedSvgOccupiesItsViewport) {
+  auto doc = LoadSVGText(QStringLiteral(R"svg(<svg xmlns="http://www.w3.org/2000/svg">
+      <g id="g"><svg x="10" y="20" width="30" height="40" viewBox="500 500 1 1"/></g></svg>)svg"));
+  const TRectF b = doc->AllItems().Find(QStringLiteral("g"))->BoundsRect();
+  EXPECT_FLOAT_EQ(b.Left, 10);
+  EXPECT_FLOAT_EQ(b.Top, 20);
+  EXPECT_FLOAT_EQ(b.Right, 40);
+  EXPECT_FLOAT_EQ(b.Bottom, 60);
+}
+
 TEST(GroupBounds, UnionOfNormalisedChildren) {
   auto doc = LoadSVGText(QStringLiteral(R"svg(<svg xmlns="http://www.w3.org/2000/svg">
       <g id="g"><rect x="10" y="10" width="5" height="5"/><rect x="30" y="2" width="4" height="4"/></g></svg>)svg"));
