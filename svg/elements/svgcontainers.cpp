@@ -159,7 +159,7 @@ TSVGCustomViewBox::TSVGCustomViewBox(ISVGOwner* aOwner)
 }
 
 void TSVGCustomViewBox::SetViewBox(const TRectF& Value) {
-  if (Value.Width() < 0 || Value.Height() < 0) {
+  if (!(Value.Width() >= 0) || !(Value.Height() >= 0)) {
     FViewBoxSpecified = false;
   } else {
     FViewBox = Value;
@@ -229,7 +229,9 @@ void TSVGCustomViewBox::ReadAttributes(const TXMLNode& Node) {
     TRectF box = FViewBox;
     StrToViewBox(text, GetUnitFactors(), box);
     // A negative extent is an error that voids the viewBox.
-    if (box.Width() < 0 || box.Height() < 0 || !std::isfinite(box.Width()) || !std::isfinite(box.Height()))
+    const bool finite = std::isfinite(box.Left) && std::isfinite(box.Top) && std::isfinite(box.Width()) &&
+                        std::isfinite(box.Height());
+    if (!finite || box.Width() < 0 || box.Height() < 0)
       FViewBoxSpecified = false;
     else
       FViewBox = box;

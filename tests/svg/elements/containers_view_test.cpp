@@ -270,3 +270,33 @@ TEST(UseControls, SymbolAndPlainTargetsGetTheirControls) {
 
 }  // namespace
 }  // namespace mevane
+
+namespace mevane {
+namespace {
+
+// Hostile geometry loads and renders without a crash, undefined
+// behaviour or a hang; what it draws does not matter.
+TEST(ContainersRobustness, HostileGeometry) {
+  const char* const bodies[] = {
+      R"svg(<svg viewBox="0 0 1e38 1e38"><rect width="1e38" height="1e38"/></svg>)svg",
+      R"svg(<svg viewBox="nan nan 1 1"><rect width="1" height="1"/></svg>)svg",
+      R"svg(<svg width="-5" height="1e39" viewBox="0 0 1e-38 1e-38"><rect width="1" height="1"/></svg>)svg",
+      R"svg(<defs><symbol id="s" viewBox="0 0 1e-30 1e-30"><rect width="1" height="1"/></symbol></defs>
+            <use xlink:href="#s" width="1e38" height="1e38"/><use xlink:href="#s" transform="scale(0)"/>)svg",
+      R"svg(<image xlink:href="quad.png" width="1e38" height="1e38"/><image xlink:href="quad.png" transform="scale(0)"/>)svg",
+      R"svg(<switch><use xlink:href="#self" id="self"/></switch>)svg",
+  };
+  for (const char* body : bodies) {
+    auto doc = LoadSVGText(QStringLiteral(R"svg(<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink" width="20" height="20">)svg") +
+                           QString::fromUtf8(body) + QStringLiteral("</svg>"));
+    EXPECT_NO_THROW(RenderSVG(*doc, 20, 20)) << body;
+    EXPECT_NO_THROW((void)doc->BoundsRect()) << body;
+    TAMGPBitmap bitmap(20, 20);
+    TGPCanvas& canvas = ImageCanvas(bitmap);
+    for (int mode = idmOriginal; mode <= idmCenter; ++mode)
+      DrawSVGInRect(canvas, doc.get(), TRectF{0, 0, 20, 20}, 1e30f, static_cast<TAMImageDrawMode>(mode));
+  }
+}
+
+}  // namespace
+}  // namespace mevane
