@@ -279,7 +279,7 @@ void TSVGGraphicElement::CloneShape(TAMGPRegion& Region, const TMatrix& aMatrix,
   }
   for (TSVGElement* child : Items()) {
     auto* graphic = dynamic_cast<TSVGGraphicElement*>(child);
-    if (graphic && graphic->Visible()) graphic->CloneShape(Region, m, aRect);
+    if (graphic && graphic->FDisplayed && graphic->Visible()) graphic->CloneShape(Region, m, aRect);
   }
 }
 

@@ -86,6 +86,7 @@ void TSVGGraphicElement::InitDefaults() {
   FAttributes = AllPresentationProperties();
   FInherits = DefaultInheritedProperties();
   FVisible = true;
+  FDisplayed = true;
   FCursor = 0;
   FMatrix = IdentityMatrix;
   FTextAlign = staLeading;
@@ -391,7 +392,7 @@ void TSVGGraphicElement::SetParent(TSVGElement* Value) {
   Reset();
 }
 
-bool TSVGGraphicElement::IsDrawable() { return Visible() && TSVGElement::IsDrawable(); }
+bool TSVGGraphicElement::IsDrawable() { return FDisplayed && Visible() && TSVGElement::IsDrawable(); }
 
 void TSVGGraphicElement::Changed() {
   FShapeCacheChanged = true;
@@ -468,6 +469,7 @@ void TSVGGraphicElement::AssignProperties(const TPersistent* Source) {
     // The stored values with their flags, so that the copy resolves like
     // the source wherever it is placed.
     FVisible = source->Visible();
+    FDisplayed = source->FDisplayed;
     FInherits = source->FInherits;
     FCursor = source->Cursor();
     FStyle->Assign(source->FStyle.get());
@@ -521,7 +523,12 @@ void TSVGGraphicElement::ApplyStyle(const TSVGStyle& aStyle) {
     SetMember(FInherits, member, flag);
   };
   step(ipVisibility, [&](bool& f) { FVisible = ParseVisibility(text(ipVisibility), FVisible, f); });
-  step(ipDisplay, [&](bool& f) { FVisible = ParseDisplay(text(ipDisplay), FVisible, f); });
+  step(ipDisplay, [&](bool& f) {
+    const QString value = text(ipDisplay);
+    FVisible = ParseDisplay(value, FVisible, f);
+    bool inherit = false;
+    if (!f && !value.isEmpty()) FDisplayed = ParseDisplay(value, FDisplayed, inherit);
+  });
   step(ipColorInterpolation, [&](bool& f) {
     FColorInterpolation = ParseColorInterpolation(text(ipColorInterpolation), FColorInterpolation, f);
   });
