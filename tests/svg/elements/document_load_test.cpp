@@ -87,6 +87,17 @@ TEST(DocumentLoad, NestedSvgSharesOneIdSpaceAndOneSource) {
   EXPECT_NE(use->Target(), nullptr);
 }
 
+TEST(DocumentLoad, OneChangeEventPerLoad) {
+  TSVGDocument doc(nullptr);
+  int changes = 0;
+  doc.OnChange = [&](TObject* Sender) {
+    EXPECT_EQ(Sender, &doc);
+    ++changes;
+  };
+  doc.LoadFromText(kSvgOpen + QStringLiteral("<style>rect{fill:red}</style><g><rect width='1' height='1'/></g></svg>"));
+  EXPECT_EQ(changes, 1);
+}
+
 TEST(DocumentLoad, LoadReplacesEverything) {
   TSVGDocument doc(nullptr);
   doc.LoadFromText(kSvgOpen + QStringLiteral("<style>.a{fill:red}</style><g id=\"one\"/></svg>"));
