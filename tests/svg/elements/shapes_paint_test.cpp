@@ -224,6 +224,16 @@ TEST(PatternPainting, TilesAsSVGPlacesThem) {
   }
 }
 
+// The tile is placed in user space; drawn at twice the size, it repeats
+// every 20 pixels. Waits for the pipeline to compose the texture matrix with
+// the drawing matrix.
+TEST(PatternPainting, DISABLED_FollowsTheDrawingScale) {
+  auto doc = LoadSVGText(Svg(20, QStringLiteral(
+      R"svg(<defs><pattern id="p" patternUnits="userSpaceOnUse" width="10" height="10"><rect width="5" height="5"/></pattern></defs>)svg"
+      R"svg(<rect width="20" height="20" fill="url(#p)"/>)svg")));
+  EXPECT_EQ(Blacks(RenderSVG(*doc, 40, 40), 10), QStringLiteral("#.#./..../#.#./..../"));
+}
+
 TEST(PatternLimits, SelfReferenceAndOversizedTilesPaintNothing) {
   auto doc = LoadSVGText(Svg(20, QStringLiteral(
       R"svg(<defs><pattern id="self" patternUnits="userSpaceOnUse" width="10" height="10"><rect width="10" height="10" fill="url(#self)"/></pattern>)svg"
