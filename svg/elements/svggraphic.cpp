@@ -1,5 +1,6 @@
 #include "svg/elements/svggraphic.h"
 
+#include <array>
 #include <cmath>
 
 #include "svg/values/svgcolors.h"
@@ -508,8 +509,20 @@ void TSVGGraphicElement::AssignProperties(const TPersistent* Source) {
 // ---- applying one style ----------------------------------------------------------------------
 
 void TSVGGraphicElement::ApplyStyle(const TSVGStyle& aStyle) {
+  const TStrings& lines = aStyle.StyleValues();
+  if (lines.Count() == 0) return;
+  // The declarations by property, read once (names ignore letter case;
+  // the first declaration of a name counts, as a look-up by name finds it).
+  std::array<QString, SVGStylePropertyCount> declared;
+  std::array<bool, SVGStylePropertyCount> seen{};
+  for (int i = 0; i < lines.Count(); ++i) {
+    const TSVGStyleProperty property = StrToStyleProperty(lines.Names(i).toLower());
+    if (property == ipNone || seen[property]) continue;
+    seen[property] = true;
+    declared[property] = lines.ValueFromIndex(i);
+  }
   const TSVGUnitFactors factors = GetUnitFactors();
-  auto text = [&](TSVGStyleProperty p) { return aStyle.GetStyleProp(p); };
+  auto text = [&](TSVGStyleProperty p) -> const QString& { return declared[p]; };
   bool inherit = true;
   // Steps 1-4: paint-server references of color, fill and stroke.
   FBrush->SetURI(ParsePaintURI(text(ipColor), FBrush->URI(), inherit));
