@@ -148,5 +148,29 @@ TEST(ReferenceImages, MatchTheExpectedPictures) {
   }
 }
 
+TEST(ReferenceImages, FitAndCenterModes) {
+  // The expected pictures show the fixture as an image inside a wider
+  // picture, where each mode puts it.
+  struct Case {
+    const char* Expected;
+    int Mode;
+  } cases[] = {{"render_fit.png", idmFit}, {"render_center.png", idmCenter}};
+  auto doc = testing::LoadSVGFile(DataPath(QStringLiteral("use_symbol.svg")));
+  for (const Case& c : cases) {
+    const QImage expected(DataPath(QString::fromUtf8(c.Expected)));
+    ASSERT_FALSE(expected.isNull()) << c.Expected;
+    TAMGPBitmap bitmap(static_cast<unsigned>(expected.width()), static_cast<unsigned>(expected.height()));
+    TGPCanvas& canvas = ImageCanvas(bitmap);
+    canvas.Clear(0);
+    canvas.SetSmoothingMode(4);
+    DrawSVGInRect(canvas, doc.get(),
+                  TRectF{0, 0, static_cast<float>(expected.width()), static_cast<float>(expected.height())}, 1,
+                  static_cast<TAMImageDrawMode>(c.Mode));
+    const QImage actual = testing::BitmapToImage(bitmap);
+    EXPECT_LT(testing::DifferingPixels(actual, expected, 48), 0.015) << c.Expected;
+    EXPECT_LT(testing::DifferingPixels(expected, actual, 48), 0.015) << c.Expected;
+  }
+}
+
 }  // namespace
 }  // namespace mevane
