@@ -444,11 +444,12 @@ void TSVGGraphicElement::Clear() {
 
 void TSVGGraphicElement::ReadAttributes(const TXMLNode& Node) {
   TSVGElement::ReadAttributes(Node);
+  const QString styleText = Node.GetAttribute(QStringLiteral("style"));
   FAttributeStyle->LoadFromXML(Node);
-  FInlineStyle->SetStyle(QString());
-  FInlineStyle->AddStyle(Node.GetAttribute(QStringLiteral("style")));
-  FStyle->LoadFromXML(Node);
-  FStyle->AddStyle(Node.GetAttribute(QStringLiteral("style")));
+  FInlineStyle->SetStyle(styleText);
+  // The own declarations: the attributes, then the style attribute over them.
+  FStyle->Assign(FAttributeStyle.get());
+  FStyle->AddStyle(styleText);
   const TSVGUnitFactors factors = GetUnitFactors();
   FX = ReadLengthOrFractionAttr(Node, QStringLiteral("x"), FXIsPercent, factors, FX);
   FY = ReadLengthOrFractionAttr(Node, QStringLiteral("y"), FYIsPercent, factors, FY);
