@@ -251,5 +251,28 @@ TEST(PatternLimits, SelfReferenceAndOversizedTilesPaintNothing) {
   EXPECT_EQ(qAlpha(image.pixel(2, 17)), 0);
 }
 
+TEST(PatternLimits, ClientsShareATileAndTheRenderingIsBudgeted) {
+  auto doc = LoadSVGText(Svg(20, QStringLiteral(
+      R"svg(<defs><pattern id="p" patternUnits="userSpaceOnUse" width="10" height="10"><rect width="5" height="5"/></pattern>)svg"
+      R"svg(<pattern id="big" width="1" height="1"><rect width="5" height="5"/></pattern></defs>)svg"
+      R"svg(<rect id="a" width="20" height="9" fill="url(#p)"/><rect id="b" y="10" width="20" height="9" fill="url(#p)"/>)svg")));
+  auto* a = Find<TSVGGraphicElement>(*doc, "a");
+  auto* b = Find<TSVGGraphicElement>(*doc, "b");
+  ASSERT_EQ(a->Brush().Kind(), bkBitmap);
+  EXPECT_EQ(a->Brush().Bitmap().get(), b->Brush().Bitmap().get());
+  // Box-unit tiles of many different boxes: each a new bitmap, until the
+  // pattern's budget is spent.
+  auto* big = Find<TSVGPattern>(*doc, "big");
+  int refused = 0;
+  for (int i = 0; i < 24; ++i) {
+    TSVGBrush brush(nullptr);
+    const float side = 2000.0f + static_cast<float>(i);
+    big->ApplyPaintServer(brush, IdentityMatrix, TRectF{0, 0, side, side});
+    if (brush.Kind() == bkNone) ++refused;
+  }
+  EXPECT_GT(refused, 0);
+  EXPECT_LT(refused, 24);
+}
+
 }  // namespace
 }  // namespace mevane
