@@ -140,8 +140,8 @@ void TSVGCustomGradient::BuildGradientPoints(TAMGPGradientPoints& Points, int Di
     Points.Clear();
     return;
   }
-  if (Items().Empty() && !FReference.isEmpty() && Owner()) {
-    if (auto* other = dynamic_cast<TSVGCustomGradient*>(Owner()->AllItems().Find(FReference))) {
+  if (Items().Empty() && !FReference.isEmpty() && OwnerDocument()) {
+    if (auto* other = dynamic_cast<TSVGCustomGradient*>(OwnerDocument()->AllItems().Find(FReference))) {
       other->BuildGradientPoints(Points, Direction);
       return;
     }

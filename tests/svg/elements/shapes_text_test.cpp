@@ -50,6 +50,11 @@ TEST(TextContent, ReadFromASingleTextNode) {
   EXPECT_EQ(Find<TSVGText>(*doc, "b")->Items().Count(), 1);
   EXPECT_EQ(Find<TSVGText>(*doc, "c")->Text(), QString());
   EXPECT_EQ(Find<TSVGText>(*doc, "d")->Text(), QStringLiteral("one  two"));
+  // Entity references are the text they stand for.
+  auto entities = LoadSVGText(QStringLiteral(
+      "<!DOCTYPE svg [<!ENTITY who \"World\">]><svg xmlns=\"http://www.w3.org/2000/svg\">"
+      "<text id=\"e\">Hello &who; &amp; all</text></svg>"));
+  EXPECT_EQ(Find<TSVGText>(*entities, "e")->Text(), QStringLiteral("Hello World & all"));
 }
 
 TEST(TextBounds, EstimateWithoutCanvas) {
