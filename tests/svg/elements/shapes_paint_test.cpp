@@ -182,6 +182,19 @@ TEST(GradientPainting, DISABLED_VerticalAndDiagonalDirections) {
   EXPECT_NEAR(qGreen(image.pixel(38, 1)), qGreen(image.pixel(23, 38)), 40);
 }
 
+TEST(GradientPainting, StrokesTakePaintServersToo) {
+  auto doc = LoadSVGText(Svg(64, QStringLiteral(
+      R"svg(<defs><linearGradient id="lin"><stop offset="0" stop-color="red"/><stop offset="1" stop-color="blue"/></linearGradient>)svg"
+      R"svg(<linearGradient id="none"/></defs>)svg"
+      R"svg(<rect x="4" y="4" width="56" height="20" fill="none" stroke="url(#lin)" stroke-width="6"/>)svg"
+      R"svg(<rect x="4" y="36" width="56" height="20" fill="none" stroke="url(#none)" stroke-width="6"/>)svg")));
+  const QImage image = RenderSVG(*doc, 64, 64);
+  EXPECT_GT(qRed(image.pixel(5, 14)), 150);    // left edge of the stroke: red
+  EXPECT_GT(qBlue(image.pixel(59, 14)), 150);  // right edge: blue
+  EXPECT_EQ(qAlpha(image.pixel(32, 14)), 0);   // no fill
+  EXPECT_EQ(qAlpha(image.pixel(5, 46)), 0);    // a stroke server without stops paints nothing
+}
+
 // Black where the 8 x 8 image has a black pixel.
 QString Blacks(const QImage& Image, int Step) {
   QString out;
