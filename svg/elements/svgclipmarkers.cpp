@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "svg/elements/svgdocument.h"
 #include "svg/elements/svgelementclasses.h"
 #include "svg/values/svggeometryvalues.h"
 #include "svg/values/svgkeywords.h"
@@ -14,6 +15,16 @@ namespace mevane {
 namespace {
 
 TPointF Apply(const TMatrix& M, const TPointF& P) { return VectorToPointF(TransformVector(M, PointFToVector(P, 1))); }
+
+// The elements of E's subtree, E included, counted up to Limit.
+int SubtreeSize(const TSVGElement& E, int Limit) {
+  int count = 1;
+  for (const TSVGElement* child : E.Items()) {
+    if (count >= Limit) break;
+    count += SubtreeSize(*child, Limit - count);
+  }
+  return count;
+}
 
 // The XML text of a node, its own tags included.
 QString NodeXML(const TXMLNode& Node) {
@@ -231,6 +242,10 @@ void TSVGMarker::Draw(const TPointF& aPoint, const TMatrix& aMatrix, const TRect
   if (!scope.Entered()) return;
   TMatrix M;
   if (!VertexMatrix(aPoint, aMatrix, Canvas.Stroke().Thickness(), Angle, M)) return;
+  // Each vertex draws the content again: it counts against the render's
+  // budget of elements drawn through references.
+  if (auto* doc = dynamic_cast<TSVGDocument*>(OwnerDocument()))
+    if (!doc->NoteReferencedElements(SubtreeSize(*this, TSVGDocument::MaxReferencedElements + 1))) return;
   PaintElement(M, Canvas, aRect);
 }
 
