@@ -540,8 +540,8 @@ void TSVGGraphicElement::ApplyStyle(const TSVGStyle& aStyle) {
   step(ipDisplay, [&](bool& f) {
     const QString value = text(ipDisplay);
     FVisible = ParseDisplay(value, FVisible, f);
-    bool inherit = false;
-    if (!f && !value.isEmpty()) FDisplayed = ParseDisplay(value, FDisplayed, inherit);
+    bool unused = false;
+    if (!f && !value.isEmpty()) FDisplayed = ParseDisplay(value, FDisplayed, unused);
   });
   step(ipColorInterpolation, [&](bool& f) {
     FColorInterpolation = ParseColorInterpolation(text(ipColorInterpolation), FColorInterpolation, f);
