@@ -90,6 +90,19 @@ TEST(ImageElement, RefusedNames) {
   }
 }
 
+TEST(ImageElement, ImagesPerLoadAreCapped) {
+  QTemporaryDir dir;
+  CopyQuad(dir);
+  QString body;
+  for (int i = 0; i < TSVGDocument::MaxLoadedImages + 20; ++i)
+    body += QStringLiteral(R"svg(<image xlink:href="quad.png" width="1" height="1"/>)svg");
+  auto doc = LoadInFolder(dir, body);
+  int loaded = 0;
+  for (TSVGElement* e : doc->Items())
+    if (auto* image = dynamic_cast<TSVGImage*>(e); image && image->Bitmap()) ++loaded;
+  EXPECT_EQ(loaded, TSVGDocument::MaxLoadedImages);
+}
+
 TEST(ImageElement, NoFilesForADocumentWithoutFolder) {
   // Even an absolute name of an existing picture.
   auto doc = testing::LoadSVGText(QStringLiteral(R"svg(<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink">
