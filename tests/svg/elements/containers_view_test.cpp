@@ -139,7 +139,8 @@ TEST(UseSymbol, MappingTable) {
 }
 
 TEST(Use, PlainTargetsMoveByXAndY) {
-  auto doc = LoadSVGText(QStringLiteral(R"svg(<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink"
+  auto doc = LoadSVGText(
+      QStringLiteral(R"svg(<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink"
       width="40" height="40" viewBox="0 0 40 40">
     <defs><rect id="r" width="10" height="10" fill="red"/></defs>
     <use id="u" xlink:href="#r" x="5" y="7" width="1000" height="1000"/>
@@ -162,7 +163,8 @@ TEST(Use, PlainTargetsMoveByXAndY) {
 }
 
 TEST(Use, InheritsThroughTheUse) {
-  auto doc = LoadSVGText(QStringLiteral(R"svg(<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink"
+  auto doc = LoadSVGText(
+      QStringLiteral(R"svg(<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink"
       width="20" height="20" viewBox="0 0 20 20">
     <defs><rect id="r" width="10" height="10"/></defs>
     <use xlink:href="#r" fill="blue"/></svg>)svg"));
@@ -198,7 +200,8 @@ TEST(Use, CyclesAndFanOutEndQuickly) {
 }
 
 TEST(Switch, DrawsTheFirstChildThatPasses) {
-  auto doc = LoadSVGText(QStringLiteral(R"svg(<svg xmlns="http://www.w3.org/2000/svg" width="20" height="20" viewBox="0 0 20 20">
+  auto doc = LoadSVGText(
+      QStringLiteral(R"svg(<svg xmlns="http://www.w3.org/2000/svg" width="20" height="20" viewBox="0 0 20 20">
     <switch>
       <rect systemLanguage="xx" width="20" height="20" fill="blue"/>
       <rect systemLanguage="de, en" width="20" height="10" fill="red"/>
@@ -250,8 +253,10 @@ TEST(GroupBounds, UnionOfNormalisedChildren) {
 TEST(UseControls, SymbolAndPlainTargetsGetTheirControls) {
   int paths = 0;
   int layouts = 0;
-  const auto generated = testing::GenerateDocument(QString::fromUtf8(kSymbolDoc).arg(QStringLiteral(
-      R"svg(<use xlink:href="#s" x="0" y="0" width="20" height="20"/><use xlink:href="#nothing"/>)svg")));
+  const auto generated = testing::GenerateDocument(
+      QString::fromUtf8(kSymbolDoc)
+          .arg(QStringLiteral(
+              R"svg(<use xlink:href="#s" x="0" y="0" width="20" height="20"/><use xlink:href="#nothing"/>)svg")));
   for (QWidget* control : generated.Controls()) {
     if (dynamic_cast<TCSVGPath*>(control)) ++paths;
     if (dynamic_cast<TCSVGLayout*>(control)) ++layouts;
@@ -287,8 +292,10 @@ TEST(ContainersRobustness, HostileGeometry) {
       R"svg(<switch><use xlink:href="#self" id="self"/></switch>)svg",
   };
   for (const char* body : bodies) {
-    auto doc = LoadSVGText(QStringLiteral(R"svg(<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink" width="20" height="20">)svg") +
-                           QString::fromUtf8(body) + QStringLiteral("</svg>"));
+    auto doc = LoadSVGText(
+        QStringLiteral(
+            R"svg(<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink" width="20" height="20">)svg") +
+        QString::fromUtf8(body) + QStringLiteral("</svg>"));
     EXPECT_NO_THROW(RenderSVG(*doc, 20, 20)) << body;
     EXPECT_NO_THROW((void)doc->BoundsRect()) << body;
     TAMGPBitmap bitmap(20, 20);

@@ -83,7 +83,8 @@ TEST(DrawSVGInRect, TilesFromTheOriginAndDrawsNothingElse) {
 }
 
 TEST(DrawSVGInRect, ATinyDocumentDoesNotTileForever) {
-  auto doc = LoadSVGText(QStringLiteral(R"svg(<svg xmlns="http://www.w3.org/2000/svg" width="1e-30" height="1e-30"/>)svg"));
+  auto doc =
+      LoadSVGText(QStringLiteral(R"svg(<svg xmlns="http://www.w3.org/2000/svg" width="1e-30" height="1e-30"/>)svg"));
   const auto start = std::chrono::steady_clock::now();
   const std::vector<TRectF> tiles = DrawnRects(*doc, {0, 0, 100, 100}, 1, idmTile);
   EXPECT_TRUE(tiles.empty());
