@@ -481,8 +481,8 @@ void TSVGGradientStop::ApplyStyle(const TSVGStyle& aStyle) {
   else
     FInherits.Exclude(ipStopColor);
   inherit = FInherits.Contains(ipStopOpacity);
-  const float opacity = ParseLengthOrPercent(aStyle.GetStyleProp(ipStopOpacity), inherit, GetUnitFactors(),
-                                             FStopBrush->Opacity(), 0, 1);
+  const float opacity =
+      ParseLengthOrPercent(aStyle.GetStyleProp(ipStopOpacity), inherit, GetUnitFactors(), FStopBrush->Opacity(), 0, 1);
   FStopBrush->SetOpacity(opacity);
   if (inherit)
     FInherits.Include(ipStopOpacity);
@@ -580,18 +580,17 @@ bool TSVGPattern::PlanTile(const TMatrix& aMatrix, const TRectF& aRect, TTilePla
   }
   // Tile pixels back to tile units, to the tile's origin, through
   // patternTransform into the painted element's space.
-  Plan.Tile = MatrixMultiply(
-      MatrixMultiply(MatrixMultiply(ScalingMatrix(1 / sx, 1 / sy),
-                                    TranslationMatrix(static_cast<float>(x), static_cast<float>(y))),
-                     FMatrix),
-      aMatrix);
+  Plan.Tile =
+      MatrixMultiply(MatrixMultiply(MatrixMultiply(ScalingMatrix(1 / sx, 1 / sy),
+                                                   TranslationMatrix(static_cast<float>(x), static_cast<float>(y))),
+                                    FMatrix),
+                     aMatrix);
   Plan.Width = static_cast<unsigned>(bw);
   Plan.Height = static_cast<unsigned>(bh);
   return true;
 }
 
-std::unique_ptr<TAMGPBitmap> TSVGPattern::GetPattern(const TMatrix& aMatrix, const TRectF& aRect,
-                                                     TMatrix& TileMatrix) {
+std::unique_ptr<TAMGPBitmap> TSVGPattern::GetPattern(const TMatrix& aMatrix, const TRectF& aRect, TMatrix& TileMatrix) {
   // Content filled with this pattern finds it in use and paints nothing.
   TSVGUseScope scope(*this);
   if (!scope.Entered()) return nullptr;
@@ -601,8 +600,7 @@ std::unique_ptr<TAMGPBitmap> TSVGPattern::GetPattern(const TMatrix& aMatrix, con
   {
     TGPCanvas canvas(*bitmap);
     canvas.Clear(0);
-    DrawChildren(plan.Content, canvas,
-                 TRectF{0, 0, static_cast<float>(plan.Width), static_cast<float>(plan.Height)});
+    DrawChildren(plan.Content, canvas, TRectF{0, 0, static_cast<float>(plan.Width), static_cast<float>(plan.Height)});
   }
   TileMatrix = plan.Tile;
   return bitmap;

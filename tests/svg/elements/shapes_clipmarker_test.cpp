@@ -20,7 +20,8 @@ using testing::NearColor;
 using testing::RenderSVG;
 
 QString Svg(int Size, const QString& Body) {
-  return QStringLiteral(R"svg(<svg xmlns="http://www.w3.org/2000/svg" width="%1" height="%1" viewBox="0 0 %1 %1">%2</svg>)svg")
+  return QStringLiteral(
+             R"svg(<svg xmlns="http://www.w3.org/2000/svg" width="%1" height="%1" viewBox="0 0 %1 %1">%2</svg>)svg")
       .arg(Size)
       .arg(Body);
 }
@@ -142,7 +143,8 @@ TEST(MarkerCycles, ManyVerticesStopAtTheRenderBudget) {
   auto doc = LoadSVGText(Svg(64, QStringLiteral(R"svg(<defs>
     <marker id="dot" markerUnits="userSpaceOnUse" markerWidth="4" markerHeight="4" viewBox="0 0 4 4" refX="2" refY="2">
       <rect width="4" height="4" fill="blue"/></marker></defs>
-    <polyline points="%1" fill="none" marker-mid="url(#dot)"/>)svg").arg(points)));
+    <polyline points="%1" fill="none" marker-mid="url(#dot)"/>)svg")
+                                     .arg(points)));
   const auto start = std::chrono::steady_clock::now();
   const QImage image = RenderSVG(*doc, 64, 64);
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
