@@ -269,9 +269,8 @@ TEST(PatternPainting, TilesAsSVGPlacesThem) {
 }
 
 // The tile is placed in user space; drawn at twice the size, it repeats
-// every 20 pixels. Waits for the pipeline to compose the texture matrix with
-// the drawing matrix.
-TEST(PatternPainting, DISABLED_FollowsTheDrawingScale) {
+// every 20 pixels.
+TEST(PatternPainting, FollowsTheDrawingScale) {
   auto doc = LoadSVGText(Svg(
       20,
       QStringLiteral(
