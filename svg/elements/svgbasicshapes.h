@@ -25,8 +25,8 @@ TRectF TransformedBounds(const TMatrix& M, const TRectF& R);
 
 class TSVGCircle : public TSVGGraphicElement {
  public:
-  using TSVGGraphicElement::TSVGGraphicElement;
   using TSVGGraphicElement::GetBoundsRect;
+  using TSVGGraphicElement::TSVGGraphicElement;
 
   float CenterX() const { return X(); }
   void SetCenterX(float Value) { SetX(Value); }
@@ -37,9 +37,7 @@ class TSVGCircle : public TSVGGraphicElement {
   float Radius() const;
   void SetRadius(float Value) { SetWidth(Value); }
 
-  std::unique_ptr<TSVGElement> Create(ISVGOwner* aOwner) const override {
-    return std::make_unique<TSVGCircle>(aOwner);
-  }
+  std::unique_ptr<TSVGElement> Create(ISVGOwner* aOwner) const override { return std::make_unique<TSVGCircle>(aOwner); }
   TSVGElementType SVGType() const override { return etCircle; }
   void ReadAttributes(const TXMLNode& Node) override;
   TRectF GetBoundsRect() override;
@@ -54,8 +52,8 @@ class TSVGCircle : public TSVGGraphicElement {
 
 class TSVGEllipse : public TSVGGraphicElement {
  public:
-  using TSVGGraphicElement::TSVGGraphicElement;
   using TSVGGraphicElement::GetBoundsRect;
+  using TSVGGraphicElement::TSVGGraphicElement;
 
   float CenterX() const { return X(); }
   void SetCenterX(float Value) { SetX(Value); }
@@ -82,8 +80,8 @@ class TSVGEllipse : public TSVGGraphicElement {
 // to end and may be negative.
 class TSVGLine : public TSVGGraphicElement {
  public:
-  using TSVGGraphicElement::TSVGGraphicElement;
   using TSVGGraphicElement::GetBoundsRect;
+  using TSVGGraphicElement::TSVGGraphicElement;
 
   float StartX() const { return X(); }
   void SetStartX(float Value) { SetX(Value); }
@@ -95,9 +93,7 @@ class TSVGLine : public TSVGGraphicElement {
   void SetEndX(float Value);
   void SetEndY(float Value);
 
-  std::unique_ptr<TSVGElement> Create(ISVGOwner* aOwner) const override {
-    return std::make_unique<TSVGLine>(aOwner);
-  }
+  std::unique_ptr<TSVGElement> Create(ISVGOwner* aOwner) const override { return std::make_unique<TSVGLine>(aOwner); }
   TSVGElementType SVGType() const override { return etLine; }
   void ReadAttributes(const TXMLNode& Node) override;
   TRectF GetBoundsRect() override;
@@ -122,9 +118,7 @@ class TSVGPath : public TSVGGraphicElement {
   const TAMPathData& Data() const { return *FData; }
   void SetData(const TAMPathData& Value) { FData->Assign(Value); }
 
-  std::unique_ptr<TSVGElement> Create(ISVGOwner* aOwner) const override {
-    return std::make_unique<TSVGPath>(aOwner);
-  }
+  std::unique_ptr<TSVGElement> Create(ISVGOwner* aOwner) const override { return std::make_unique<TSVGPath>(aOwner); }
   TSVGElementType SVGType() const override { return etPath; }
   void ReadAttributes(const TXMLNode& Node) override;
   TRectF GetBoundsRect() override;
@@ -147,8 +141,8 @@ class TSVGPath : public TSVGGraphicElement {
 
 class TSVGRectangle : public TSVGGraphicElement {
  public:
-  using TSVGGraphicElement::TSVGGraphicElement;
   using TSVGGraphicElement::GetBoundsRect;
+  using TSVGGraphicElement::TSVGGraphicElement;
 
   // The corner radii: a percentage of the nearest viewport's width (RX) or
   // height (RY), limited to half the width or height.
@@ -183,8 +177,8 @@ class TSVGRectangle : public TSVGGraphicElement {
 
 class TSVGPolyline : public TSVGGraphicElement {
  public:
-  using TSVGGraphicElement::TSVGGraphicElement;
   using TSVGGraphicElement::GetBoundsRect;
+  using TSVGGraphicElement::TSVGGraphicElement;
 
   const TFPoints& Points() const { return FPoints; }
   // Copies the points and calls Changed.

@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "svg/elements/svgdocument.h"
 #include "svg/elements/svgelementclasses.h"
 #include "svg/values/svggeometryvalues.h"
 #include "svg/values/svgkeywords.h"
@@ -15,6 +16,16 @@ namespace {
 
 TPointF Apply(const TMatrix& M, const TPointF& P) { return VectorToPointF(TransformVector(M, PointFToVector(P, 1))); }
 
+// The elements of E's subtree, E included, counted up to Limit.
+int SubtreeSize(const TSVGElement& E, int Limit) {
+  int count = 1;
+  for (const TSVGElement* child : E.Items()) {
+    if (count >= Limit) break;
+    count += SubtreeSize(*child, Limit - count);
+  }
+  return count;
+}
+
 // The XML text of a node, its own tags included.
 QString NodeXML(const TXMLNode& Node) {
   xmlNode* node = Node.Handle();
@@ -22,7 +33,8 @@ QString NodeXML(const TXMLNode& Node) {
   std::unique_ptr<xmlBuffer, decltype(&xmlBufferFree)> buffer(xmlBufferCreate(), &xmlBufferFree);
   if (!buffer) return {};
   if (xmlNodeDump(buffer.get(), node->doc, node, 0, 0) < 0) return {};
-  return QString::fromUtf8(reinterpret_cast<const char*>(xmlBufferContent(buffer.get())), xmlBufferLength(buffer.get()));
+  return QString::fromUtf8(reinterpret_cast<const char*>(xmlBufferContent(buffer.get())),
+                           xmlBufferLength(buffer.get()));
 }
 
 }  // namespace
@@ -153,7 +165,8 @@ void TSVGMarker::ReadAttributes(const TXMLNode& Node) {
   const TSVGUnitFactors f = GetUnitFactors();
   FRefX = ReadLengthOrFractionAttr(Node, QStringLiteral("refX"), FRefXIsPercent, f, FRefX);
   FRefY = ReadLengthOrFractionAttr(Node, QStringLiteral("refY"), FRefYIsPercent, f, FRefY);
-  FMarkerHeight = ReadLengthOrFractionAttr(Node, QStringLiteral("markerHeight"), FMarkerHeightIsPercent, f, FMarkerHeight);
+  FMarkerHeight =
+      ReadLengthOrFractionAttr(Node, QStringLiteral("markerHeight"), FMarkerHeightIsPercent, f, FMarkerHeight);
   FMarkerWidth = ReadLengthOrFractionAttr(Node, QStringLiteral("markerWidth"), FMarkerWidthIsPercent, f, FMarkerWidth);
   if (!(FMarkerHeight >= 0)) FMarkerHeight = 0;
   if (!(FMarkerWidth >= 0)) FMarkerWidth = 0;
@@ -231,6 +244,10 @@ void TSVGMarker::Draw(const TPointF& aPoint, const TMatrix& aMatrix, const TRect
   if (!scope.Entered()) return;
   TMatrix M;
   if (!VertexMatrix(aPoint, aMatrix, Canvas.Stroke().Thickness(), Angle, M)) return;
+  // Each vertex draws the content again: it counts against the render's
+  // budget of elements drawn through references.
+  if (auto* doc = dynamic_cast<TSVGDocument*>(OwnerDocument()))
+    if (!doc->NoteReferencedElements(SubtreeSize(*this, TSVGDocument::MaxReferencedElements + 1))) return;
   PaintElement(M, Canvas, aRect);
 }
 
@@ -267,13 +284,13 @@ void TSVGMarker::DrawStartMarker(const TPointF& aPoint, const TPointF& NextPoint
   if (StartAngle(aPoint, NextPoint, angle)) Draw(aPoint, aMatrix, aRect, Canvas, angle);
 }
 
-void TSVGMarker::DrawMidMarker(const TPointF& PrevPoint, const TPointF& aPoint, const TRectF& aRect,
-                               TGPCanvas& Canvas, const TMatrix& aMatrix, const TPointF& NextPoint) {
+void TSVGMarker::DrawMidMarker(const TPointF& PrevPoint, const TPointF& aPoint, const TRectF& aRect, TGPCanvas& Canvas,
+                               const TMatrix& aMatrix, const TPointF& NextPoint) {
   Draw(aPoint, aMatrix, aRect, Canvas, MidAngle(PrevPoint, aPoint, NextPoint));
 }
 
-void TSVGMarker::DrawEndMarker(const TPointF& PrevPoint, const TPointF& aPoint, const TRectF& aRect,
-                               TGPCanvas& Canvas, const TMatrix& aMatrix) {
+void TSVGMarker::DrawEndMarker(const TPointF& PrevPoint, const TPointF& aPoint, const TRectF& aRect, TGPCanvas& Canvas,
+                               const TMatrix& aMatrix) {
   float angle = 0;
   if (EndAngle(PrevPoint, aPoint, angle)) Draw(aPoint, aMatrix, aRect, Canvas, angle);
 }
@@ -302,8 +319,8 @@ void TSVGMarker::GenerateMidMarker(TControl* Parent, const TPointF& PrevPoint, c
 }
 
 void TSVGMarker::GenerateEndMarker(TControl* Parent, const TPointF& PrevPoint, const TPointF& aPoint,
-                                   const TSVGControlElementEvent& Callback, const TRectF& aRect,
-                                   const TMatrix& aMatrix, float StrokeWidth) {
+                                   const TSVGControlElementEvent& Callback, const TRectF& aRect, const TMatrix& aMatrix,
+                                   float StrokeWidth) {
   float angle = 0;
   if (EndAngle(PrevPoint, aPoint, angle))
     GenerateControlsAt(Parent, aPoint, Callback, aRect, aMatrix, StrokeWidth, angle);

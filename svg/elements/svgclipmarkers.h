@@ -69,9 +69,7 @@ class TSVGMarker : public TSVGCustomViewBox, public ISVGMarker {
   float Orientation() const { return FOrientation; }
   void SetOrientation(float Value);
 
-  std::unique_ptr<TSVGElement> Create(ISVGOwner* aOwner) const override {
-    return std::make_unique<TSVGMarker>(aOwner);
-  }
+  std::unique_ptr<TSVGElement> Create(ISVGOwner* aOwner) const override { return std::make_unique<TSVGMarker>(aOwner); }
   TSVGElementType SVGType() const override { return etMarker; }
   void ReadAttributes(const TXMLNode& Node) override;
   void AssignProperties(const TPersistent* Source) override;
@@ -159,9 +157,7 @@ class TSVGScript : public TSVGMetadata {
  public:
   using TSVGMetadata::TSVGMetadata;
 
-  std::unique_ptr<TSVGElement> Create(ISVGOwner* aOwner) const override {
-    return std::make_unique<TSVGScript>(aOwner);
-  }
+  std::unique_ptr<TSVGElement> Create(ISVGOwner* aOwner) const override { return std::make_unique<TSVGScript>(aOwner); }
   TSVGElementType SVGType() const override { return etScript; }
 };
 

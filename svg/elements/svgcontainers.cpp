@@ -17,8 +17,7 @@ namespace mevane {
 namespace {
 
 TRectF Normalized(const TRectF& R) {
-  return {std::min(R.Left, R.Right), std::min(R.Top, R.Bottom), std::max(R.Left, R.Right),
-          std::max(R.Top, R.Bottom)};
+  return {std::min(R.Left, R.Right), std::min(R.Top, R.Bottom), std::max(R.Left, R.Right), std::max(R.Top, R.Bottom)};
 }
 
 // The corners of R under M, as a normalised box (a rotation or mirror turns
@@ -101,8 +100,7 @@ int TSVGCustomGroup::CreateChild(const TXMLNode& Node) {
   const TSVGElementType type = StrToSVGElementType(Node.LocalName());
   if (type == etNone) {
     // The content of an entity reference becomes a group of its own.
-    if (Node.NodeType() == TXMLNodeType::ntEntityReference)
-      return Items().Add(std::make_unique<TSVGGroup>(Owner()));
+    if (Node.NodeType() == TXMLNodeType::ntEntityReference) return Items().Add(std::make_unique<TSVGGroup>(Owner()));
     return TSVGGraphicElement::CreateChild(Node);
   }
   if (type == etStyle) {
@@ -159,7 +157,7 @@ TSVGCustomViewBox::TSVGCustomViewBox(ISVGOwner* aOwner)
 }
 
 void TSVGCustomViewBox::SetViewBox(const TRectF& Value) {
-  if (Value.Width() < 0 || Value.Height() < 0) {
+  if (!(Value.Width() >= 0) || !(Value.Height() >= 0)) {
     FViewBoxSpecified = false;
   } else {
     FViewBox = Value;
@@ -229,7 +227,9 @@ void TSVGCustomViewBox::ReadAttributes(const TXMLNode& Node) {
     TRectF box = FViewBox;
     StrToViewBox(text, GetUnitFactors(), box);
     // A negative extent is an error that voids the viewBox.
-    if (box.Width() < 0 || box.Height() < 0 || !std::isfinite(box.Width()) || !std::isfinite(box.Height()))
+    const bool finite =
+        std::isfinite(box.Left) && std::isfinite(box.Top) && std::isfinite(box.Width()) && std::isfinite(box.Height());
+    if (!finite || box.Width() < 0 || box.Height() < 0)
       FViewBoxSpecified = false;
     else
       FViewBox = box;

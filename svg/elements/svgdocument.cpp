@@ -1,15 +1,15 @@
 #include "svg/elements/svgdocument.h"
 
 #include <fcntl.h>
-#include <cerrno>
-#include <cstring>
+#include <libxml/tree.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <QDir>
 #include <QFileInfo>
 #include <QLocale>
-#include <libxml/tree.h>
+#include <cerrno>
+#include <cstring>
 
 #include "svg/elements/svgcascade.h"
 #include "svg/elements/svgelementclasses.h"
@@ -69,7 +69,8 @@ QByteArray ReadRegularFile(const QString& FileName, qint64 MaxSize) {
   while (done < data.size()) {
     const ssize_t n = ::read(fd.Get(), data.data() + done, static_cast<size_t>(data.size() - done));
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) throw ESVGException(FormatMessage("Cannot read file \"%s\": %s", name.constData(), std::strerror(errno)));
+    if (n < 0)
+      throw ESVGException(FormatMessage("Cannot read file \"%s\": %s", name.constData(), std::strerror(errno)));
     if (n == 0) break;  // the file shrank while it was read
     done += n;
   }
@@ -198,8 +199,7 @@ TSVGDocument* TSVGDocument::LoadBudgetRoot() {
 void TSVGDocument::NoteLoadedElement(int Depth) {
   if (Depth > MaxLoadDepth) throw ESVGLimitExceeded("The SVG document is nested too deeply");
   TSVGDocument* budget = LoadBudgetRoot();
-  if (++budget->FLoadedElements > MaxLoadedElements)
-    throw ESVGLimitExceeded("The SVG document has too many elements");
+  if (++budget->FLoadedElements > MaxLoadedElements) throw ESVGLimitExceeded("The SVG document has too many elements");
 }
 
 bool TSVGDocument::NoteLoadedImage() {
@@ -391,6 +391,11 @@ void TSVGDocument::Clear() {
     throw;
   }
   EndUpdate();
+}
+
+TRectF TSVGDocument::GetBoundsRect() {
+  if (ForeignOwner()) return {X(), Y(), X() + Width(), Y() + Height()};
+  return TSVGCustomViewBox::GetBoundsRect();
 }
 
 TMatrix TSVGDocument::GetViewMatrix(const TMatrix& OldTransformation, const TRectF& aRect) {

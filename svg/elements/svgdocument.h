@@ -167,7 +167,11 @@ class TSVGDocument : public TSVGCustomViewBox, public ISVGOwner {
 
   // ---- overrides
   using TSVGCustomViewBox::Draw;
+  using TSVGCustomViewBox::GetBoundsRect;
   using TSVGCustomViewBox::GetViewMatrix;
+  // A nested document occupies its viewport (x, y, width, height) in its
+  // parent's space; the outermost one its viewBox, as every view box.
+  TRectF GetBoundsRect() override;
   std::unique_ptr<TSVGElement> Create(ISVGOwner* aOwner) const override;
   TSVGElementType SVGType() const override { return etDoc; }
   void AssignProperties(const TPersistent* Source) override;

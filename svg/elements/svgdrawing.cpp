@@ -169,6 +169,10 @@ void TSVGGraphicElement::PaintElement(const TMatrix& aMatrix, TGPCanvas& Canvas,
 void TSVGGraphicElement::BeginDraw(const TMatrix& aMatrix, TGPCanvas& Canvas, const TRectF& aRect) {
   const TRectF bounds = BoundsRect();
   Canvas.SetBrush(*GetBrush(IdentityMatrix, bounds));
+  // A pattern's tile is placed in user units; the outline is painted in
+  // canvas units, so the tile follows the element's matrix too.
+  if (Canvas.Fill().Kind() == bkBitmap)
+    Canvas.Fill().SetMatrix(MatrixMultiply(Canvas.Fill().Matrix(), aMatrix));
   ApplyPen(Canvas, aMatrix, true);
   Canvas.SetFont(Font());
   ISVGOwner* owner = OwnerDocument();
@@ -244,6 +248,7 @@ void TSVGGraphicElement::ApplyPen(TGPCanvas& Canvas, const TMatrix& aMatrix, boo
     return;
   }
   target.SetThickness(width);
+  if (target.Kind() == bkBitmap) target.Brush().SetMatrix(MatrixMultiply(target.Brush().Matrix(), aMatrix));
   if (ScaleByMatrix && target.Kind() != bkNone && target.Dash() == sdCustom) {
     TGPDashArray dashes = target.DashArray();
     for (float& d : dashes) d = d * factor / width;
@@ -279,7 +284,7 @@ void TSVGGraphicElement::CloneShape(TAMGPRegion& Region, const TMatrix& aMatrix,
   }
   for (TSVGElement* child : Items()) {
     auto* graphic = dynamic_cast<TSVGGraphicElement*>(child);
-    if (graphic && graphic->Visible()) graphic->CloneShape(Region, m, aRect);
+    if (graphic && graphic->FDisplayed && graphic->Visible()) graphic->CloneShape(Region, m, aRect);
   }
 }
 

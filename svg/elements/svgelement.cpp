@@ -342,14 +342,17 @@ bool TSVGElement::HasLanguages() {
 
 void TSVGElement::EndUpdate() {
   if (FUpdateCount <= 0) return;
-  if (FUpdateCount-- != 1) return;
-  if (const unsigned pending = std::exchange(FPendingObjectChanges, 0u)) {
-    for (const auto what :
-         {TSVGChangedObject::coOther, TSVGChangedObject::coBrush, TSVGChangedObject::coPen, TSVGChangedObject::coFont})
-      if (pending & (1u << static_cast<unsigned>(what)))
-        for (TSVGElement* child : FItems) child->ObjectChanged(what);
+  if (FUpdateCount == 1) {
+    // The children hear of the changes while this element still updates,
+    // so that a document sends one change event for the whole update.
+    if (const unsigned pending = std::exchange(FPendingObjectChanges, 0u)) {
+      for (const auto what : {TSVGChangedObject::coOther, TSVGChangedObject::coBrush, TSVGChangedObject::coPen,
+                              TSVGChangedObject::coFont})
+        if (pending & (1u << static_cast<unsigned>(what)))
+          for (TSVGElement* child : FItems) child->ObjectChanged(what);
+    }
   }
-  Changed();
+  if (--FUpdateCount == 0) Changed();
 }
 
 void TSVGElement::Changed() {

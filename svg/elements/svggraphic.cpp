@@ -1,5 +1,6 @@
 #include "svg/elements/svggraphic.h"
 
+#include <array>
 #include <cmath>
 
 #include "svg/values/svgcolors.h"
@@ -86,6 +87,7 @@ void TSVGGraphicElement::InitDefaults() {
   FAttributes = AllPresentationProperties();
   FInherits = DefaultInheritedProperties();
   FVisible = true;
+  FDisplayed = true;
   FCursor = 0;
   FMatrix = IdentityMatrix;
   FTextAlign = staLeading;
@@ -391,7 +393,7 @@ void TSVGGraphicElement::SetParent(TSVGElement* Value) {
   Reset();
 }
 
-bool TSVGGraphicElement::IsDrawable() { return Visible() && TSVGElement::IsDrawable(); }
+bool TSVGGraphicElement::IsDrawable() { return FDisplayed && Visible() && TSVGElement::IsDrawable(); }
 
 void TSVGGraphicElement::Changed() {
   FShapeCacheChanged = true;
@@ -442,11 +444,12 @@ void TSVGGraphicElement::Clear() {
 
 void TSVGGraphicElement::ReadAttributes(const TXMLNode& Node) {
   TSVGElement::ReadAttributes(Node);
+  const QString styleText = Node.GetAttribute(QStringLiteral("style"));
   FAttributeStyle->LoadFromXML(Node);
-  FInlineStyle->SetStyle(QString());
-  FInlineStyle->AddStyle(Node.GetAttribute(QStringLiteral("style")));
-  FStyle->LoadFromXML(Node);
-  FStyle->AddStyle(Node.GetAttribute(QStringLiteral("style")));
+  FInlineStyle->SetStyle(styleText);
+  // The own declarations: the attributes, then the style attribute over them.
+  FStyle->Assign(FAttributeStyle.get());
+  FStyle->AddStyle(styleText);
   const TSVGUnitFactors factors = GetUnitFactors();
   FX = ReadLengthOrFractionAttr(Node, QStringLiteral("x"), FXIsPercent, factors, FX);
   FY = ReadLengthOrFractionAttr(Node, QStringLiteral("y"), FYIsPercent, factors, FY);
@@ -468,6 +471,7 @@ void TSVGGraphicElement::AssignProperties(const TPersistent* Source) {
     // The stored values with their flags, so that the copy resolves like
     // the source wherever it is placed.
     FVisible = source->Visible();
+    FDisplayed = source->FDisplayed;
     FInherits = source->FInherits;
     FCursor = source->Cursor();
     FStyle->Assign(source->FStyle.get());
@@ -506,8 +510,20 @@ void TSVGGraphicElement::AssignProperties(const TPersistent* Source) {
 // ---- applying one style ----------------------------------------------------------------------
 
 void TSVGGraphicElement::ApplyStyle(const TSVGStyle& aStyle) {
+  const TStrings& lines = aStyle.StyleValues();
+  if (lines.Count() == 0) return;
+  // The declarations by property, read once (names ignore letter case;
+  // the first declaration of a name counts, as a look-up by name finds it).
+  std::array<QString, SVGStylePropertyCount> declared;
+  std::array<bool, SVGStylePropertyCount> seen{};
+  for (int i = 0; i < lines.Count(); ++i) {
+    const TSVGStyleProperty property = StrToStyleProperty(lines.Names(i).toLower());
+    if (property == ipNone || seen[property]) continue;
+    seen[property] = true;
+    declared[property] = lines.ValueFromIndex(i);
+  }
   const TSVGUnitFactors factors = GetUnitFactors();
-  auto text = [&](TSVGStyleProperty p) { return aStyle.GetStyleProp(p); };
+  auto text = [&](TSVGStyleProperty p) -> const QString& { return declared[p]; };
   bool inherit = true;
   // Steps 1-4: paint-server references of color, fill and stroke.
   FBrush->SetURI(ParsePaintURI(text(ipColor), FBrush->URI(), inherit));
@@ -521,7 +537,12 @@ void TSVGGraphicElement::ApplyStyle(const TSVGStyle& aStyle) {
     SetMember(FInherits, member, flag);
   };
   step(ipVisibility, [&](bool& f) { FVisible = ParseVisibility(text(ipVisibility), FVisible, f); });
-  step(ipDisplay, [&](bool& f) { FVisible = ParseDisplay(text(ipDisplay), FVisible, f); });
+  step(ipDisplay, [&](bool& f) {
+    const QString value = text(ipDisplay);
+    FVisible = ParseDisplay(value, FVisible, f);
+    bool unused = false;
+    if (!f && !value.isEmpty()) FDisplayed = ParseDisplay(value, FDisplayed, unused);
+  });
   step(ipColorInterpolation, [&](bool& f) {
     FColorInterpolation = ParseColorInterpolation(text(ipColorInterpolation), FColorInterpolation, f);
   });

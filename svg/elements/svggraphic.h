@@ -339,6 +339,9 @@ class TSVGGraphicElement : public TSVGElement {
   std::unique_ptr<TSVGStyle> FAttributeStyle;
   std::unique_ptr<TSVGStyle> FInlineStyle;
   bool FInUse = false;
+  // display: none, kept apart from FVisible so that a later visibility
+  // declaration cannot undo it.
+  bool FDisplayed = true;
 };
 
 // The inherit set of a new element.

@@ -61,7 +61,8 @@ void TSVGImage::ReadAttributes(const TXMLNode& Node) {
 QString TSVGImage::ResolveFileName() const {
   const QString reference = FReference.trimmed();
   // "#id" names an element, "data:" embedded data: neither is a file.
-  if (reference.isEmpty() || reference.startsWith(u'#') || reference.startsWith(QLatin1String("data:"), Qt::CaseInsensitive))
+  if (reference.isEmpty() || reference.startsWith(u'#') ||
+      reference.startsWith(QLatin1String("data:"), Qt::CaseInsensitive))
     return {};
   TSVGDocument* doc = DocumentOf(Owner());
   // A document from a stream or a text has no folder: it names no file.

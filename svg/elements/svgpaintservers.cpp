@@ -140,8 +140,8 @@ void TSVGCustomGradient::BuildGradientPoints(TAMGPGradientPoints& Points, int Di
     Points.Clear();
     return;
   }
-  if (Items().Empty() && !FReference.isEmpty() && Owner()) {
-    if (auto* other = dynamic_cast<TSVGCustomGradient*>(Owner()->AllItems().Find(FReference))) {
+  if (Items().Empty() && !FReference.isEmpty() && OwnerDocument()) {
+    if (auto* other = dynamic_cast<TSVGCustomGradient*>(OwnerDocument()->AllItems().Find(FReference))) {
       other->BuildGradientPoints(Points, Direction);
       return;
     }
@@ -481,8 +481,8 @@ void TSVGGradientStop::ApplyStyle(const TSVGStyle& aStyle) {
   else
     FInherits.Exclude(ipStopColor);
   inherit = FInherits.Contains(ipStopOpacity);
-  const float opacity = ParseLengthOrPercent(aStyle.GetStyleProp(ipStopOpacity), inherit, GetUnitFactors(),
-                                             FStopBrush->Opacity(), 0, 1);
+  const float opacity =
+      ParseLengthOrPercent(aStyle.GetStyleProp(ipStopOpacity), inherit, GetUnitFactors(), FStopBrush->Opacity(), 0, 1);
   FStopBrush->SetOpacity(opacity);
   if (inherit)
     FInherits.Include(ipStopOpacity);
@@ -541,12 +541,7 @@ std::unique_ptr<TAMGPBitmap> TSVGPattern::GetPattern(const TMatrix& aMatrix, con
   return GetPattern(aMatrix, aRect, tile);
 }
 
-std::unique_ptr<TAMGPBitmap> TSVGPattern::GetPattern(const TMatrix& aMatrix, const TRectF& aRect,
-                                                     TMatrix& TileMatrix) {
-  // Content filled with this pattern finds it in use and paints nothing.
-  TSVGUseScope scope(*this);
-  if (!scope.Entered()) return nullptr;
-
+bool TSVGPattern::PlanTile(const TMatrix& aMatrix, const TRectF& aRect, TTilePlan& Plan) const {
   // The tile in pattern space: fractions of the painted box, or user units.
   double x, y, w, h;
   if (FUnits == csuUserSpaceOnUse) {
@@ -561,57 +556,89 @@ std::unique_ptr<TAMGPBitmap> TSVGPattern::GetPattern(const TMatrix& aMatrix, con
     h = static_cast<double>(FHeight) * aRect.Height();
   }
   if (!std::isfinite(x) || !std::isfinite(y) || !(w > 0) || !(h > 0) || !std::isfinite(w) || !std::isfinite(h))
-    return nullptr;
+    return false;
 
   // Pixels per tile unit follow the pattern transform's scale, so a scaled
   // pattern stays sharp; the size is checked before anything is allocated.
   const double det = static_cast<double>(FMatrix.m11) * FMatrix.m22 - static_cast<double>(FMatrix.m12) * FMatrix.m21;
   const double scale = std::sqrt(std::fabs(det));
-  if (!(scale > 0) || !std::isfinite(scale)) return nullptr;
+  if (!(scale > 0) || !std::isfinite(scale)) return false;
   const double bw = std::ceil(w * scale), bh = std::ceil(h * scale);
-  if (!(bw <= MaxTileSide) || !(bh <= MaxTileSide) || bw * bh > static_cast<double>(MaxTilePixels)) return nullptr;
+  if (!(bw <= MaxTileSide) || !(bh <= MaxTileSide) || bw * bh > static_cast<double>(MaxTilePixels)) return false;
   const float sx = static_cast<float>(bw / w), sy = static_cast<float>(bh / h);
 
   // Content coordinates onto the tile's pixels; the content's origin is the
   // tile's top-left corner.
-  TMatrix content = ScalingMatrix(sx, sy);
+  Plan.Content = ScalingMatrix(sx, sy);
   if (ViewBoxSpecified()) {
     const TRectF vb = ViewBox();
-    if (!(vb.Width() > 0) || !(vb.Height() > 0)) return nullptr;
+    if (!(vb.Width() > 0) || !(vb.Height() > 0)) return false;
     const TRectF viewport{0, 0, static_cast<float>(w), static_cast<float>(h)};
-    content = MatrixMultiply(ViewportFit(viewport, vb, AspectRatio()), content);
+    Plan.Content = MatrixMultiply(ViewportFit(viewport, vb, AspectRatio()), Plan.Content);
   } else if (FContentUnits == csuObjectBoundingBox) {
-    content = MatrixMultiply(ScalingMatrix(aRect.Width(), aRect.Height()), content);
-  }
-
-  auto bitmap = std::make_unique<TAMGPBitmap>(static_cast<unsigned>(bw), static_cast<unsigned>(bh));
-  {
-    TGPCanvas canvas(*bitmap);
-    canvas.Clear(0);
-    DrawChildren(content, canvas, TRectF{0, 0, static_cast<float>(bw), static_cast<float>(bh)});
+    Plan.Content = MatrixMultiply(ScalingMatrix(aRect.Width(), aRect.Height()), Plan.Content);
   }
   // Tile pixels back to tile units, to the tile's origin, through
   // patternTransform into the painted element's space.
-  TileMatrix = MatrixMultiply(
-      MatrixMultiply(MatrixMultiply(ScalingMatrix(1 / sx, 1 / sy),
-                                    TranslationMatrix(static_cast<float>(x), static_cast<float>(y))),
-                     FMatrix),
-      aMatrix);
+  Plan.Tile =
+      MatrixMultiply(MatrixMultiply(MatrixMultiply(ScalingMatrix(1 / sx, 1 / sy),
+                                                   TranslationMatrix(static_cast<float>(x), static_cast<float>(y))),
+                                    FMatrix),
+                     aMatrix);
+  Plan.Width = static_cast<unsigned>(bw);
+  Plan.Height = static_cast<unsigned>(bh);
+  return true;
+}
+
+std::unique_ptr<TAMGPBitmap> TSVGPattern::GetPattern(const TMatrix& aMatrix, const TRectF& aRect, TMatrix& TileMatrix) {
+  // Content filled with this pattern finds it in use and paints nothing.
+  TSVGUseScope scope(*this);
+  if (!scope.Entered()) return nullptr;
+  TTilePlan plan;
+  if (!PlanTile(aMatrix, aRect, plan)) return nullptr;
+  auto bitmap = std::make_unique<TAMGPBitmap>(plan.Width, plan.Height);
+  {
+    TGPCanvas canvas(*bitmap);
+    canvas.Clear(0);
+    DrawChildren(plan.Content, canvas, TRectF{0, 0, static_cast<float>(plan.Width), static_cast<float>(plan.Height)});
+  }
+  TileMatrix = plan.Tile;
   return bitmap;
 }
 
 bool TSVGPattern::ApplyPaintServer(TAMGPBrush& Target, const TMatrix& aMatrix, const TRectF& aRect) {
-  TMatrix tile;
-  std::unique_ptr<TAMGPBitmap> bitmap = GetPattern(aMatrix, aRect, tile);
-  if (!bitmap) {
-    Target.SetKind(bkNone);
-    return true;
+  TTilePlan plan;
+  const bool planned = PlanTile(aMatrix, aRect, plan);
+  const bool same = planned && FTile && plan.Width == FTilePlan.Width && plan.Height == FTilePlan.Height &&
+                    plan.Content == FTilePlan.Content;
+  if (!same) {
+    TMatrix tile;
+    std::unique_ptr<TAMGPBitmap> bitmap;
+    if (planned && FRenderedPixels + std::int64_t{plan.Width} * plan.Height <= MaxRenderedPixels)
+      bitmap = GetPattern(aMatrix, aRect, tile);
+    if (!bitmap) {
+      Target.SetKind(bkNone);
+      return true;
+    }
+    FRenderedPixels += std::int64_t{plan.Width} * plan.Height;
+    FTile = IAMGPImage(std::unique_ptr<TAMGPImage>(bitmap.release()));
+    FTilePlan = plan;
   }
-  Target.SetBitmap(IAMGPImage(std::unique_ptr<TAMGPImage>(bitmap.release())));
+  Target.SetBitmap(FTile);
   Target.SetWrapMode(wmTile);
-  Target.SetMatrix(tile);
+  Target.SetMatrix(plan.Tile);
   Target.SetKind(bkBitmap);
   return true;
+}
+
+void TSVGPattern::Reset() {
+  FTile = nullptr;
+  TSVGCustomViewBox::Reset();
+}
+
+void TSVGPattern::Changed() {
+  FTile = nullptr;
+  TSVGCustomViewBox::Changed();
 }
 
 // ---- registration ------------------------------------------------------------------------------

@@ -173,6 +173,7 @@ class TSVGPattern : public TSVGCustomViewBox, public ISVGPaintServer {
  public:
   static constexpr int MaxTileSide = 4096;
   static constexpr std::int64_t MaxTilePixels = std::int64_t{4096} * 1024;
+  static constexpr std::int64_t MaxRenderedPixels = std::int64_t{64} * 1024 * 1024;
 
   explicit TSVGPattern(ISVGOwner* aOwner);
   using TSVGCustomViewBox::GenerateControls;
@@ -201,13 +202,31 @@ class TSVGPattern : public TSVGCustomViewBox, public ISVGPaintServer {
   // the tile is empty, oversized, or the pattern is already being rendered.
   std::unique_ptr<TAMGPBitmap> GetPattern(const TMatrix& aMatrix, const TRectF& aRect, TMatrix& TileMatrix);
   std::unique_ptr<TAMGPBitmap> GetPattern(const TMatrix& aMatrix, const TRectF& aRect);
-  // A pattern that cannot be rendered paints nothing (kind bkNone).
+  // A pattern that cannot be rendered paints nothing (kind bkNone). Clients
+  // that need the same tile share one bitmap.
   bool ApplyPaintServer(TAMGPBrush& Target, const TMatrix& aMatrix, const TRectF& aRect) override;
+  // Drops the shared tile.
+  void Reset() override;
+  void Changed() override;
 
  protected:
   bool DrawnInPlace() const override { return false; }
 
  private:
+  struct TTilePlan {
+    unsigned Width = 0, Height = 0;
+    TMatrix Content;  // content coordinates onto the tile's pixels
+    TMatrix Tile;     // tile pixels into the painted element's space
+  };
+  // False when the tile is empty, not finite or beyond the limits.
+  bool PlanTile(const TMatrix& aMatrix, const TRectF& aRect, TTilePlan& Plan) const;
+
+  // The last tile rendered and what it was rendered for.
+  IAMGPImage FTile;
+  TTilePlan FTilePlan;
+  // Pixels rendered by this pattern so far; past MaxRenderedPixels it
+  // paints nothing more (many clients with different boxes).
+  std::int64_t FRenderedPixels = 0;
   TSVGCoordinateSystemUnit FContentUnits = csuUserSpaceOnUse;
   TSVGCoordinateSystemUnit FUnits = csuObjectBoundingBox;
   QString FReference;

@@ -60,8 +60,7 @@ void DrawSVGToImage(TAMGPImage& Image, TSVGGraphicElement* Doc) {
   DrawElementInRect(canvas, *Doc, r);
 }
 
-void DrawSVGInRect(TGPCanvas& Canvas, TSVGGraphicElement* Doc, const TRectF& Rect, float Scale,
-                   TAMImageDrawMode Mode) {
+void DrawSVGInRect(TGPCanvas& Canvas, TSVGGraphicElement* Doc, const TRectF& Rect, float Scale, TAMImageDrawMode Mode) {
   if (!Doc) return;
   TRectF b = Doc->BoundsRect();
   if (Scale != 1) {
@@ -106,8 +105,7 @@ void DrawSVGInRect(TGPCanvas& Canvas, TSVGGraphicElement* Doc, const TRectF& Rec
   }
 }
 
-void DrawBitmapInRect(TGPCanvas& Canvas, TAMGPBitmap& Image, const TRectF& Rect, float Opacity,
-                      TAMImageDrawMode Mode) {
+void DrawBitmapInRect(TGPCanvas& Canvas, TAMGPBitmap& Image, const TRectF& Rect, float Opacity, TAMImageDrawMode Mode) {
   const float w = static_cast<float>(Image.Width());
   const float h = static_cast<float>(Image.Height());
   if (w == 0 || h == 0) return;

@@ -28,10 +28,8 @@ inline constexpr double MaxDrawTiles = 16384;
 void DrawSVGToImage(TAMGPImage& Image, TSVGGraphicElement* Doc);
 // Draws Doc into Rect by Mode, its natural size multiplied by Scale first;
 // the canvas state is restored afterwards.
-void DrawSVGInRect(TGPCanvas& Canvas, TSVGGraphicElement* Doc, const TRectF& Rect, float Scale,
-                   TAMImageDrawMode Mode);
-void DrawBitmapInRect(TGPCanvas& Canvas, TAMGPBitmap& Image, const TRectF& Rect, float Opacity,
-                      TAMImageDrawMode Mode);
+void DrawSVGInRect(TGPCanvas& Canvas, TSVGGraphicElement* Doc, const TRectF& Rect, float Scale, TAMImageDrawMode Mode);
+void DrawBitmapInRect(TGPCanvas& Canvas, TAMGPBitmap& Image, const TRectF& Rect, float Opacity, TAMImageDrawMode Mode);
 
 // Draws E into R: E fitted onto R, then a document's view mapping.
 void DrawElementInRect(TGPCanvas& Canvas, TSVGGraphicElement& E, const TRectF& R);

@@ -84,8 +84,22 @@ void TSVGText::SetText(const QString& Value) {
 
 void TSVGText::ReadAttributes(const TXMLNode& Node) {
   TSVGGraphicElement::ReadAttributes(Node);
+  // The content is one run of text; entity references count as the text
+  // they stand for, so "a &name; b" is still one run.
   const std::vector<TXMLNode> children = Node.ChildNodes();
-  if (children.size() == 1 && children[0].NodeType() == TXMLNodeType::ntText) FText = Trim(children[0].Text());
+  if (children.empty()) return;
+  QString text;
+  for (const TXMLNode& child : children) {
+    if (child.NodeType() == TXMLNodeType::ntText) {
+      text += child.Text();
+      continue;
+    }
+    if (child.NodeType() != TXMLNodeType::ntEntityReference) return;
+    for (const TXMLNode& part : child.ChildNodes())
+      if (part.NodeType() != TXMLNodeType::ntText) return;
+    text += child.Text();
+  }
+  FText = Trim(text);
 }
 
 TRectF TSVGText::GetBoundsRect() {

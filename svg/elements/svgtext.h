@@ -25,15 +25,13 @@ QString ResolveFontFamily(const QString& FamilyList);
 
 class TSVGText : public TSVGGraphicElement {
  public:
-  using TSVGGraphicElement::TSVGGraphicElement;
   using TSVGGraphicElement::GetBoundsRect;
+  using TSVGGraphicElement::TSVGGraphicElement;
 
   QString Text() const { return FText; }
   void SetText(const QString& Value);
 
-  std::unique_ptr<TSVGElement> Create(ISVGOwner* aOwner) const override {
-    return std::make_unique<TSVGText>(aOwner);
-  }
+  std::unique_ptr<TSVGElement> Create(ISVGOwner* aOwner) const override { return std::make_unique<TSVGText>(aOwner); }
   TSVGElementType SVGType() const override { return etText; }
   void ReadAttributes(const TXMLNode& Node) override;
   // An estimate that needs no canvas: one em per character.

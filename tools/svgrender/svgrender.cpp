@@ -10,6 +10,8 @@
 // one-line reason on standard error when the file cannot be loaded or the
 // picture cannot be written, with 2 for wrong arguments.
 
+#include "svg/elements/svgrender.h"
+
 #include <QGuiApplication>
 #include <QString>
 #include <cstdio>
@@ -21,7 +23,6 @@
 #include "graphics/gdiplus/gpimage.h"
 #include "platform/gdiplus/gdiplus_startup.h"
 #include "svg/elements/svgdocument.h"
-#include "svg/elements/svgrender.h"
 
 using namespace mevane;
 
@@ -30,8 +31,7 @@ namespace {
 constexpr int MaxSide = 16384;
 
 int Usage() {
-  std::fprintf(stderr,
-               "usage: svgrender IN.svg OUT.png WIDTH HEIGHT [original|fit|stretch|tile|center|image]\n");
+  std::fprintf(stderr, "usage: svgrender IN.svg OUT.png WIDTH HEIGHT [original|fit|stretch|tile|center|image]\n");
   return 2;
 }
 

@@ -139,7 +139,8 @@ TEST(UseSymbol, MappingTable) {
 }
 
 TEST(Use, PlainTargetsMoveByXAndY) {
-  auto doc = LoadSVGText(QStringLiteral(R"svg(<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink"
+  auto doc = LoadSVGText(
+      QStringLiteral(R"svg(<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink"
       width="40" height="40" viewBox="0 0 40 40">
     <defs><rect id="r" width="10" height="10" fill="red"/></defs>
     <use id="u" xlink:href="#r" x="5" y="7" width="1000" height="1000"/>
@@ -162,7 +163,8 @@ TEST(Use, PlainTargetsMoveByXAndY) {
 }
 
 TEST(Use, InheritsThroughTheUse) {
-  auto doc = LoadSVGText(QStringLiteral(R"svg(<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink"
+  auto doc = LoadSVGText(
+      QStringLiteral(R"svg(<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink"
       width="20" height="20" viewBox="0 0 20 20">
     <defs><rect id="r" width="10" height="10"/></defs>
     <use xlink:href="#r" fill="blue"/></svg>)svg"));
@@ -198,7 +200,8 @@ TEST(Use, CyclesAndFanOutEndQuickly) {
 }
 
 TEST(Switch, DrawsTheFirstChildThatPasses) {
-  auto doc = LoadSVGText(QStringLiteral(R"svg(<svg xmlns="http://www.w3.org/2000/svg" width="20" height="20" viewBox="0 0 20 20">
+  auto doc = LoadSVGText(
+      QStringLiteral(R"svg(<svg xmlns="http://www.w3.org/2000/svg" width="20" height="20" viewBox="0 0 20 20">
     <switch>
       <rect systemLanguage="xx" width="20" height="20" fill="blue"/>
       <rect systemLanguage="de, en" width="20" height="10" fill="red"/>
@@ -225,6 +228,16 @@ TEST(Defs, NeverDrawnInPlace) {
   EXPECT_TRUE(NearColor(image.pixel(5, 5), kNone));
 }
 
+TEST(GroupBounds, NestedSvgOccupiesItsViewport) {
+  auto doc = LoadSVGText(QStringLiteral(R"svg(<svg xmlns="http://www.w3.org/2000/svg">
+      <g id="g"><svg x="10" y="20" width="30" height="40" viewBox="500 500 1 1"/></g></svg>)svg"));
+  const TRectF b = doc->AllItems().Find(QStringLiteral("g"))->BoundsRect();
+  EXPECT_FLOAT_EQ(b.Left, 10);
+  EXPECT_FLOAT_EQ(b.Top, 20);
+  EXPECT_FLOAT_EQ(b.Right, 40);
+  EXPECT_FLOAT_EQ(b.Bottom, 60);
+}
+
 TEST(GroupBounds, UnionOfNormalisedChildren) {
   auto doc = LoadSVGText(QStringLiteral(R"svg(<svg xmlns="http://www.w3.org/2000/svg">
       <g id="g"><rect x="10" y="10" width="5" height="5"/><rect x="30" y="2" width="4" height="4"/></g></svg>)svg"));
@@ -240,8 +253,10 @@ TEST(GroupBounds, UnionOfNormalisedChildren) {
 TEST(UseControls, SymbolAndPlainTargetsGetTheirControls) {
   int paths = 0;
   int layouts = 0;
-  const auto generated = testing::GenerateDocument(QString::fromUtf8(kSymbolDoc).arg(QStringLiteral(
-      R"svg(<use xlink:href="#s" x="0" y="0" width="20" height="20"/><use xlink:href="#nothing"/>)svg")));
+  const auto generated = testing::GenerateDocument(
+      QString::fromUtf8(kSymbolDoc)
+          .arg(QStringLiteral(
+              R"svg(<use xlink:href="#s" x="0" y="0" width="20" height="20"/><use xlink:href="#nothing"/>)svg")));
   for (QWidget* control : generated.Controls()) {
     if (dynamic_cast<TCSVGPath*>(control)) ++paths;
     if (dynamic_cast<TCSVGLayout*>(control)) ++layouts;
@@ -256,6 +271,38 @@ TEST(UseControls, SymbolAndPlainTargetsGetTheirControls) {
   for (QWidget* control : cycle.Controls())
     if (dynamic_cast<TCSVGPath*>(control)) ++cyclePaths;
   EXPECT_EQ(cyclePaths, 1);
+}
+
+}  // namespace
+}  // namespace mevane
+
+namespace mevane {
+namespace {
+
+// Hostile geometry loads and renders without a crash, undefined
+// behaviour or a hang; what it draws does not matter.
+TEST(ContainersRobustness, HostileGeometry) {
+  const char* const bodies[] = {
+      R"svg(<svg viewBox="0 0 1e38 1e38"><rect width="1e38" height="1e38"/></svg>)svg",
+      R"svg(<svg viewBox="nan nan 1 1"><rect width="1" height="1"/></svg>)svg",
+      R"svg(<svg width="-5" height="1e39" viewBox="0 0 1e-38 1e-38"><rect width="1" height="1"/></svg>)svg",
+      R"svg(<defs><symbol id="s" viewBox="0 0 1e-30 1e-30"><rect width="1" height="1"/></symbol></defs>
+            <use xlink:href="#s" width="1e38" height="1e38"/><use xlink:href="#s" transform="scale(0)"/>)svg",
+      R"svg(<image xlink:href="quad.png" width="1e38" height="1e38"/><image xlink:href="quad.png" transform="scale(0)"/>)svg",
+      R"svg(<switch><use xlink:href="#self" id="self"/></switch>)svg",
+  };
+  for (const char* body : bodies) {
+    auto doc = LoadSVGText(
+        QStringLiteral(
+            R"svg(<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink" width="20" height="20">)svg") +
+        QString::fromUtf8(body) + QStringLiteral("</svg>"));
+    EXPECT_NO_THROW(RenderSVG(*doc, 20, 20)) << body;
+    EXPECT_NO_THROW((void)doc->BoundsRect()) << body;
+    TAMGPBitmap bitmap(20, 20);
+    TGPCanvas& canvas = ImageCanvas(bitmap);
+    for (int mode = idmOriginal; mode <= idmCenter; ++mode)
+      DrawSVGInRect(canvas, doc.get(), TRectF{0, 0, 20, 20}, 1e30f, static_cast<TAMImageDrawMode>(mode));
+  }
 }
 
 }  // namespace

@@ -87,6 +87,17 @@ TEST(DocumentLoad, NestedSvgSharesOneIdSpaceAndOneSource) {
   EXPECT_NE(use->Target(), nullptr);
 }
 
+TEST(DocumentLoad, OneChangeEventPerLoad) {
+  TSVGDocument doc(nullptr);
+  int changes = 0;
+  doc.OnChange = [&](TObject* Sender) {
+    EXPECT_EQ(Sender, &doc);
+    ++changes;
+  };
+  doc.LoadFromText(kSvgOpen + QStringLiteral("<style>rect{fill:red}</style><g><rect width='1' height='1'/></g></svg>"));
+  EXPECT_EQ(changes, 1);
+}
+
 TEST(DocumentLoad, LoadReplacesEverything) {
   TSVGDocument doc(nullptr);
   doc.LoadFromText(kSvgOpen + QStringLiteral("<style>.a{fill:red}</style><g id=\"one\"/></svg>"));
@@ -153,8 +164,8 @@ TEST(DocumentLimits, ExternalEntitiesAndDtdsAreNeverRead) {
   const QByteArray url = QUrl::fromLocalFile(dir.path()).toEncoded();
   const QByteArray xxe = "<!DOCTYPE svg [<!ENTITY x SYSTEM \"" + url +
                          "/secret.txt\">]><svg xmlns=\"http://www.w3.org/2000/svg\">&x;</svg>";
-  const QByteArray external = "<!DOCTYPE svg SYSTEM \"" + url +
-                              "/ext.dtd\"><svg xmlns=\"http://www.w3.org/2000/svg\"><g id='plain'/></svg>";
+  const QByteArray external =
+      "<!DOCTYPE svg SYSTEM \"" + url + "/ext.dtd\"><svg xmlns=\"http://www.w3.org/2000/svg\"><g id='plain'/></svg>";
   for (const QByteArray& text : {xxe, external}) {
     TSVGDocument doc(nullptr);
     QBuffer stream;
@@ -260,7 +271,8 @@ TEST(DocumentStyles, SheetsSplitAtCommasAndKeepSourceOrder) {
 TEST(DocumentStyles, CDataIsReadOnce) {
   auto once = LoadSVGText(kSvgOpen + QStringLiteral("<style><![CDATA[ rect { fill: red } ]]></style></svg>"));
   EXPECT_EQ(RuleNames(*once), QStringList{QStringLiteral("rect")});
-  auto mixed = LoadSVGText(kSvgOpen + QStringLiteral("<style>g { fill: blue } <![CDATA[ rect { fill: red } ]]></style></svg>"));
+  auto mixed =
+      LoadSVGText(kSvgOpen + QStringLiteral("<style>g { fill: blue } <![CDATA[ rect { fill: red } ]]></style></svg>"));
   EXPECT_EQ(RuleNames(*mixed), QStringList{QStringLiteral("rect")});
 }
 
@@ -294,8 +306,8 @@ TEST(DocumentLanguages, WholeSubtagsAgainstThePreferredList) {
   struct Case {
     const char* Attribute;
     bool Supported;
-  } cases[] = {{"en", true}, {"EN", true}, {"en-GB", true}, {"fr, de", false}, {"", true},
-               {"e", false},  {"en-US", false}, {"de, en", true}};
+  } cases[] = {{"en", true}, {"EN", true}, {"en-GB", true},  {"fr, de", false},
+               {"", true},   {"e", false}, {"en-US", false}, {"de, en", true}};
   for (const Case& c : cases)
     EXPECT_EQ(doc.SupportsLanguage(QString::fromUtf8(c.Attribute)), c.Supported) << c.Attribute;
 }

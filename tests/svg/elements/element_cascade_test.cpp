@@ -83,6 +83,11 @@ TEST(Cascade, OutcomeTable) {
       {"element names do not", "<rect id='t'/>", {{"RECT", "fill: red"}}, 0xFF000000u},
       {"a disabled rule takes no part", "<rect id='t'/>", {{"rect", "fill: red"}}, 0xFF000000u},
   };
+  // A later visibility declaration does not undo display: none.
+  {
+    auto tree = BuildTree("<svg><rect id='t' display='none'/></svg>", {{"rect", "visibility: visible"}});
+    EXPECT_FALSE((*tree)[QStringLiteral("t")]->IsDrawable());
+  }
   for (const auto& c : cases) {
     auto tree = BuildTree(QStringLiteral("<svg>%1</svg>").arg(QString::fromUtf8(c.svg)), c.rules, false);
     if (std::string(c.name) == "a disabled rule takes no part") tree->Owner.Rules[0]->SetEnabled(false);

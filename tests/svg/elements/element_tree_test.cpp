@@ -204,3 +204,38 @@ TEST(ElementLoad, EntityReferencesShowTheirContent) {
 
 }  // namespace
 }  // namespace mevane::testing
+
+namespace mevane::testing {
+namespace {
+
+// A plain element kind (text only, no drawing), as metadata is.
+class TPlainElement : public TSVGElement {
+ public:
+  using TSVGElement::TSVGElement;
+  std::unique_ptr<TSVGElement> Create(ISVGOwner* aOwner) const override {
+    return std::make_unique<TPlainElement>(aOwner);
+  }
+};
+
+TEST(ElementCore, PlainElementsAreNotDrawnAndAssignOnlyFromElements) {
+  TGdiplusSession session;
+  TAMGPBitmap bitmap(4, 4);
+  TGPCanvas canvas(bitmap);
+  TPlainElement plain(nullptr);
+  EXPECT_THROW(plain.Draw(canvas, TRectF{0, 0, 4, 4}), EAbstractError);
+  EXPECT_EQ(plain.Matches(QStringLiteral("*")), -1);
+  EXPECT_EQ(plain.SVGTypeName(), QStringLiteral("TPlainElement"));
+  TSVGStyle style;
+  EXPECT_THROW(plain.Assign(&style), EConvertError);
+  TPlainElement other(nullptr);
+  other.Classes().Add(QStringLiteral("k"));
+  other.Items().Add(std::make_unique<TPlainElement>(nullptr));
+  plain.Assign(&other);
+  EXPECT_EQ(plain.Classes().Lines(), QStringList{"k"});
+  ASSERT_EQ(plain.Items().Count(), 1);
+  EXPECT_NE(plain.Items()[0], other.Items()[0]) << "children are copied, never shared";
+  EXPECT_EQ(plain.Items()[0]->Parent(), &plain);
+}
+
+}  // namespace
+}  // namespace mevane::testing

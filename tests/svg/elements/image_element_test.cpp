@@ -21,12 +21,15 @@ using testing::DataPath;
 using testing::NearColor;
 
 // A document file in Dir with Body inside the root; loaded from the file.
-std::unique_ptr<TSVGDocument> LoadInFolder(const QTemporaryDir& Dir, const QString& Body, const QString& Name = "doc.svg") {
+std::unique_ptr<TSVGDocument> LoadInFolder(const QTemporaryDir& Dir, const QString& Body,
+                                           const QString& Name = "doc.svg") {
   QFile file(Dir.filePath(Name));
   EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-  file.write((QStringLiteral(R"svg(<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink" width="40" height="40" viewBox="0 0 40 40">)svg") +
-              Body + QStringLiteral("</svg>"))
-                 .toUtf8());
+  file.write(
+      (QStringLiteral(
+           R"svg(<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink" width="40" height="40" viewBox="0 0 40 40">)svg") +
+       Body + QStringLiteral("</svg>"))
+          .toUtf8());
   file.close();
   return testing::LoadSVGFile(Dir.filePath(Name));
 }
@@ -45,7 +48,8 @@ void CopyQuad(const QTemporaryDir& Dir) {
 TEST(ImageElement, StretchedToItsRectangle) {
   QTemporaryDir dir;
   CopyQuad(dir);
-  auto doc = LoadInFolder(dir, QStringLiteral(R"svg(<image xlink:href="quad.png" x="4" y="8" width="32" height="16"/>)svg"));
+  auto doc =
+      LoadInFolder(dir, QStringLiteral(R"svg(<image xlink:href="quad.png" x="4" y="8" width="32" height="16"/>)svg"));
   TSVGImage* image = FirstImage(*doc);
   ASSERT_NE(image, nullptr);
   ASSERT_NE(image->Bitmap(), nullptr);
@@ -77,12 +81,12 @@ TEST(ImageElement, RefusedNames) {
   QDir(dir.path()).mkdir(QStringLiteral("folder.png"));
   // "#quad" names an element, never this file.
   ASSERT_TRUE(QFile::copy(DataPath(QStringLiteral("quad.png")), dir.filePath(QStringLiteral("quad"))));
-  const char* const names[] = {"pipe.png", "folder.png", "missing.png", "#quad",
-                               "data:image/png;base64,iVBORw0KGgo=", ""};
+  const char* const names[] = {
+      "pipe.png", "folder.png", "missing.png", "#quad", "data:image/png;base64,iVBORw0KGgo=", ""};
   for (const char* name : names) {
     const auto start = std::chrono::steady_clock::now();
-    auto doc = LoadInFolder(dir, QStringLiteral(R"svg(<image xlink:href="%1" width="40" height="40"/>)svg")
-                                     .arg(QString::fromUtf8(name)));
+    auto doc = LoadInFolder(
+        dir, QStringLiteral(R"svg(<image xlink:href="%1" width="40" height="40"/>)svg").arg(QString::fromUtf8(name)));
     TSVGImage* image = FirstImage(*doc);
     ASSERT_NE(image, nullptr) << name;
     EXPECT_EQ(image->Bitmap(), nullptr) << name;
@@ -90,11 +94,25 @@ TEST(ImageElement, RefusedNames) {
   }
 }
 
+TEST(ImageElement, ImagesPerLoadAreCapped) {
+  QTemporaryDir dir;
+  CopyQuad(dir);
+  QString body;
+  for (int i = 0; i < TSVGDocument::MaxLoadedImages + 20; ++i)
+    body += QStringLiteral(R"svg(<image xlink:href="quad.png" width="1" height="1"/>)svg");
+  auto doc = LoadInFolder(dir, body);
+  int loaded = 0;
+  for (TSVGElement* e : doc->Items())
+    if (auto* image = dynamic_cast<TSVGImage*>(e); image && image->Bitmap()) ++loaded;
+  EXPECT_EQ(loaded, TSVGDocument::MaxLoadedImages);
+}
+
 TEST(ImageElement, NoFilesForADocumentWithoutFolder) {
   // Even an absolute name of an existing picture.
-  auto doc = testing::LoadSVGText(QStringLiteral(R"svg(<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink">
+  auto doc = testing::LoadSVGText(
+      QStringLiteral(R"svg(<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink">
       <image xlink:href="%1" width="10" height="10"/></svg>)svg")
-                                      .arg(DataPath(QStringLiteral("quad.png"))));
+          .arg(DataPath(QStringLiteral("quad.png"))));
   TSVGImage* image = FirstImage(*doc);
   ASSERT_NE(image, nullptr);
   EXPECT_EQ(image->Bitmap(), nullptr);
@@ -117,7 +135,8 @@ TEST(ImageElement, SvgPictures) {
   QTemporaryDir dir;
   QFile inner(dir.filePath(QStringLiteral("inner.svg")));
   ASSERT_TRUE(inner.open(QIODevice::WriteOnly));
-  inner.write(R"svg(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 20 10"><rect width="20" height="10" fill="#00f"/></svg>)svg");
+  inner.write(
+      R"svg(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 20 10"><rect width="20" height="10" fill="#00f"/></svg>)svg");
   inner.close();
   auto doc = LoadInFolder(dir, QStringLiteral(R"svg(<image xlink:href="inner.svg" width="40" height="20"/>)svg"));
   TSVGImage* image = FirstImage(*doc);

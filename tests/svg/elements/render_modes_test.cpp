@@ -83,7 +83,8 @@ TEST(DrawSVGInRect, TilesFromTheOriginAndDrawsNothingElse) {
 }
 
 TEST(DrawSVGInRect, ATinyDocumentDoesNotTileForever) {
-  auto doc = LoadSVGText(QStringLiteral(R"svg(<svg xmlns="http://www.w3.org/2000/svg" width="1e-30" height="1e-30"/>)svg"));
+  auto doc =
+      LoadSVGText(QStringLiteral(R"svg(<svg xmlns="http://www.w3.org/2000/svg" width="1e-30" height="1e-30"/>)svg"));
   const auto start = std::chrono::steady_clock::now();
   const std::vector<TRectF> tiles = DrawnRects(*doc, {0, 0, 100, 100}, 1, idmTile);
   EXPECT_TRUE(tiles.empty());
@@ -145,6 +146,30 @@ TEST(ReferenceImages, MatchTheExpectedPictures) {
     // must agree (a misplaced shape of 8 x 8 pixels would exceed this).
     EXPECT_LT(testing::DifferingPixels(actual, expected, 48), 0.015) << name;
     EXPECT_LT(testing::DifferingPixels(expected, actual, 48), 0.015) << name;
+  }
+}
+
+TEST(ReferenceImages, FitAndCenterModes) {
+  // The expected pictures show the fixture as an image inside a wider
+  // picture, where each mode puts it.
+  struct Case {
+    const char* Expected;
+    int Mode;
+  } cases[] = {{"render_fit.png", idmFit}, {"render_center.png", idmCenter}};
+  auto doc = testing::LoadSVGFile(DataPath(QStringLiteral("use_symbol.svg")));
+  for (const Case& c : cases) {
+    const QImage expected(DataPath(QString::fromUtf8(c.Expected)));
+    ASSERT_FALSE(expected.isNull()) << c.Expected;
+    TAMGPBitmap bitmap(static_cast<unsigned>(expected.width()), static_cast<unsigned>(expected.height()));
+    TGPCanvas& canvas = ImageCanvas(bitmap);
+    canvas.Clear(0);
+    canvas.SetSmoothingMode(4);
+    DrawSVGInRect(canvas, doc.get(),
+                  TRectF{0, 0, static_cast<float>(expected.width()), static_cast<float>(expected.height())}, 1,
+                  static_cast<TAMImageDrawMode>(c.Mode));
+    const QImage actual = testing::BitmapToImage(bitmap);
+    EXPECT_LT(testing::DifferingPixels(actual, expected, 48), 0.015) << c.Expected;
+    EXPECT_LT(testing::DifferingPixels(expected, actual, 48), 0.015) << c.Expected;
   }
 }
 

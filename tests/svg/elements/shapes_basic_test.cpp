@@ -32,8 +32,8 @@ struct RadiusCase {
 
 TEST(RectCorners, RadiusRules) {
   const RadiusCase cases[] = {
-      {"0 0 100 100", R"(width="10" height="4" rx="3")", 3, 2},         // ry copies rx, then is cut to h/2
-      {"0 0 100 100", R"(width="10" height="10" ry="-2")", 0, 0},       // negative: 0 for both
+      {"0 0 100 100", R"(width="10" height="4" rx="3")", 3, 2},          // ry copies rx, then is cut to h/2
+      {"0 0 100 100", R"(width="10" height="10" ry="-2")", 0, 0},        // negative: 0 for both
       {"0 0 100 100", R"(width="10" height="10" rx="4" ry="1")", 4, 1},  // both given
       {"0 0 100 100", R"(width="10" height="10")", 0, 0},
       // A lone percentage is a length of the viewport's width (or height)
@@ -109,8 +109,8 @@ TEST(ShapeBounds, Table) {
 }
 
 TEST(ShapeBounds, MirroredMatrixKeepsPositiveExtents) {
-  auto doc = LoadSVGText(Doc(QStringLiteral("0 0 100 100"),
-                             QStringLiteral(R"(<rect id="r" x="10" y="0" width="10" height="5"/>)")));
+  auto doc = LoadSVGText(
+      Doc(QStringLiteral("0 0 100 100"), QStringLiteral(R"(<rect id="r" x="10" y="0" width="10" height="5"/>)")));
   auto* rect = Find<TSVGRectangle>(*doc, "r");
   ASSERT_NE(rect, nullptr);
   const TRectF b = rect->GetBoundsRect(ScalingMatrix(-1, 1));
@@ -124,9 +124,9 @@ TEST(PointLists, Table) {
     const char* Points;
     std::size_t Count;
   } cases[] = {
-      {"0,0 10,10 20", 0},     // odd count: no points
-      {"5,-10 3 4", 2},        // signs split numbers
-      {"0,0 a,b", 0},          // unreadable: no points, the document still loads
+      {"0,0 10,10 20", 0},  // odd count: no points
+      {"5,-10 3 4", 2},     // signs split numbers
+      {"0,0 a,b", 0},       // unreadable: no points, the document still loads
       {"1e1,0 0 1e-1", 2},
   };
   for (const Case& c : cases) {
@@ -140,7 +140,8 @@ TEST(PointLists, Table) {
 }
 
 TEST(ShapeRendering, EachKindPaintsWhereItIs) {
-  auto doc = LoadSVGText(QStringLiteral(R"(<svg xmlns="http://www.w3.org/2000/svg" width="64" height="64" viewBox="0 0 64 64">
+  auto doc =
+      LoadSVGText(QStringLiteral(R"(<svg xmlns="http://www.w3.org/2000/svg" width="64" height="64" viewBox="0 0 64 64">
     <rect x="4" y="4" width="16" height="16" rx="2" fill="#ff0000"/>
     <circle cx="44" cy="12" r="8" fill="#0000ff"/>
     <ellipse cx="12" cy="44" rx="8" ry="5" fill="#00ff00"/>

@@ -20,7 +20,8 @@ using testing::NearColor;
 using testing::RenderSVG;
 
 QString Svg(int Size, const QString& Body) {
-  return QStringLiteral(R"svg(<svg xmlns="http://www.w3.org/2000/svg" width="%1" height="%1" viewBox="0 0 %1 %1">%2</svg>)svg")
+  return QStringLiteral(
+             R"svg(<svg xmlns="http://www.w3.org/2000/svg" width="%1" height="%1" viewBox="0 0 %1 %1">%2</svg>)svg")
       .arg(Size)
       .arg(Body);
 }
@@ -131,6 +132,24 @@ TEST(MarkerCycles, ContentCarryingItsOwnMarkerEnds) {
   const QImage image = RenderSVG(*doc, 32, 32);
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
   EXPECT_TRUE(Painted(image, 8, 4));
+}
+
+TEST(MarkerCycles, ManyVerticesStopAtTheRenderBudget) {
+  // 12 000 vertices in one spot, then three more: each mid marker draws two
+  // elements through a reference, so the budget is spent before the end.
+  QString points;
+  for (int i = 0; i < 12000; ++i) points += QStringLiteral("5,10 ");
+  points += QStringLiteral("50,10 50,11 50,12");
+  auto doc = LoadSVGText(Svg(64, QStringLiteral(R"svg(<defs>
+    <marker id="dot" markerUnits="userSpaceOnUse" markerWidth="4" markerHeight="4" viewBox="0 0 4 4" refX="2" refY="2">
+      <rect width="4" height="4" fill="blue"/></marker></defs>
+    <polyline points="%1" fill="none" marker-mid="url(#dot)"/>)svg")
+                                     .arg(points)));
+  const auto start = std::chrono::steady_clock::now();
+  const QImage image = RenderSVG(*doc, 64, 64);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
+  EXPECT_TRUE(Painted(image, 5, 10));
+  EXPECT_FALSE(Painted(image, 50, 10));
 }
 
 TEST(MetadataAndScript, KeepTheirXMLAndDrawNothing) {

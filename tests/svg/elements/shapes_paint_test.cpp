@@ -39,7 +39,8 @@ struct TPoint {
 
 std::vector<TPoint> PointsOf(const TAMGPGradient& G) {
   std::vector<TPoint> out;
-  for (int i = 0; i < G.Points().Count(); ++i) out.push_back({G.Points().GetPoint(i).Offset(), G.Points().GetPoint(i).Color()});
+  for (int i = 0; i < G.Points().Count(); ++i)
+    out.push_back({G.Points().GetPoint(i).Offset(), G.Points().GetPoint(i).Color()});
   return out;
 }
 
@@ -51,19 +52,25 @@ struct StopCase {
 
 TEST(GradientStops, PointTable) {
   const StopCase cases[] = {
-      {"pad", R"svg(<linearGradient id="g"><stop offset="0" stop-color="red"/><stop offset="1" stop-color="blue"/></linearGradient>)svg",
+      {"pad",
+       R"svg(<linearGradient id="g"><stop offset="0" stop-color="red"/><stop offset="1" stop-color="blue"/></linearGradient>)svg",
        {{0, kRed}, {1, kBlue}}},
-      {"repeat", R"svg(<linearGradient id="g" spreadMethod="repeat"><stop offset="0" stop-color="red"/><stop offset="50%" stop-color="blue"/></linearGradient>)svg",
+      {"repeat",
+       R"svg(<linearGradient id="g" spreadMethod="repeat"><stop offset="0" stop-color="red"/><stop offset="50%" stop-color="blue"/></linearGradient>)svg",
        {{0, kRed}, {0.5f, kBlue}, {0.5001f, kRed}, {1.0001f, kBlue}}},
-      {"reflect", R"svg(<linearGradient id="g" spreadMethod="reflect"><stop offset="0" stop-color="red"/><stop offset="0.5" stop-color="blue"/></linearGradient>)svg",
+      {"reflect",
+       R"svg(<linearGradient id="g" spreadMethod="reflect"><stop offset="0" stop-color="red"/><stop offset="0.5" stop-color="blue"/></linearGradient>)svg",
        {{0, kRed}, {0.5f, kBlue}, {0.5001f, kBlue}, {1.0001f, kRed}}},
       // Offsets are limited to 0 .. 1 and never below the previous stop's.
-      {"order", R"svg(<linearGradient id="g"><stop offset="0.8" stop-color="red"/><stop offset="0.2" stop-color="blue"/><stop offset="1.5" stop-color="red"/></linearGradient>)svg",
+      {"order",
+       R"svg(<linearGradient id="g"><stop offset="0.8" stop-color="red"/><stop offset="0.2" stop-color="blue"/><stop offset="1.5" stop-color="red"/></linearGradient>)svg",
        {{0.8f, kRed}, {0.8f, kBlue}, {1, kRed}}},
-      {"negative", R"svg(<linearGradient id="g"><stop offset="-1" stop-color="red"/><stop offset="1" stop-color="blue"/></linearGradient>)svg",
+      {"negative",
+       R"svg(<linearGradient id="g"><stop offset="-1" stop-color="red"/><stop offset="1" stop-color="blue"/></linearGradient>)svg",
        {{0, kRed}, {1, kBlue}}},
       // The path gradient runs from the outer edge to the centre.
-      {"radial", R"svg(<radialGradient id="g"><stop offset="0" stop-color="red"/><stop offset="1" stop-color="blue"/></radialGradient>)svg",
+      {"radial",
+       R"svg(<radialGradient id="g"><stop offset="0" stop-color="red"/><stop offset="1" stop-color="blue"/></radialGradient>)svg",
        {{0, kBlue}, {1, kRed}}},
       {"none", R"svg(<linearGradient id="g"/>)svg", {}},
   };
@@ -82,9 +89,11 @@ TEST(GradientStops, PointTable) {
 }
 
 TEST(GradientStops, EqualOffsetsUnderRepeatStopAtTheCap) {
-  auto doc = LoadSVGText(Svg(10, QStringLiteral(
-      R"svg(<defs><linearGradient id="g" spreadMethod="reflect"><stop offset="0.3" stop-color="red"/>)svg"
-      R"svg(<stop offset="0.3" stop-color="blue"/><stop offset="NaN" stop-color="red"/></linearGradient></defs>)svg")));
+  auto doc = LoadSVGText(Svg(
+      10,
+      QStringLiteral(
+          R"svg(<defs><linearGradient id="g" spreadMethod="reflect"><stop offset="0.3" stop-color="red"/>)svg"
+          R"svg(<stop offset="0.3" stop-color="blue"/><stop offset="NaN" stop-color="red"/></linearGradient></defs>)svg")));
   auto* g = Find<TSVGCustomGradient>(*doc, "g");
   ASSERT_NE(g, nullptr);
   const auto start = std::chrono::steady_clock::now();
@@ -94,9 +103,9 @@ TEST(GradientStops, EqualOffsetsUnderRepeatStopAtTheCap) {
 }
 
 TEST(GradientStops, OpacityFoldsIntoAlpha) {
-  auto doc = LoadSVGText(Svg(10, QStringLiteral(
-      R"svg(<defs><linearGradient id="g"><stop offset="0" stop-color="red" stop-opacity="0.5"/>)svg"
-      R"svg(<stop offset="1" style="stop-color: blue"/></linearGradient></defs>)svg")));
+  auto doc = LoadSVGText(Svg(
+      10, QStringLiteral(R"svg(<defs><linearGradient id="g"><stop offset="0" stop-color="red" stop-opacity="0.5"/>)svg"
+                         R"svg(<stop offset="1" style="stop-color: blue"/></linearGradient></defs>)svg")));
   const auto points = PointsOf(*Find<TSVGCustomGradient>(*doc, "g")->GetGradient(IdentityMatrix, {0, 0, 1, 1}));
   ASSERT_EQ(points.size(), 2u);
   EXPECT_NEAR(static_cast<int>(points[0].Color >> 24), 128, 1);
@@ -105,10 +114,12 @@ TEST(GradientStops, OpacityFoldsIntoAlpha) {
 }
 
 TEST(GradientReferences, StopsComeFromTheReferenceAndCyclesEnd) {
-  auto doc = LoadSVGText(Svg(10, QStringLiteral(
-      R"svg(<defs><linearGradient id="base"><stop offset="0" stop-color="red"/><stop offset="1" stop-color="blue"/></linearGradient>)svg"
-      R"svg(<linearGradient id="child" xlink:href="#base" x2="0" y2="1"/>)svg"
-      R"svg(<linearGradient id="a" href="#b"/><linearGradient id="b" xlink:href="#a"/></defs>)svg")));
+  auto doc = LoadSVGText(Svg(
+      10,
+      QStringLiteral(
+          R"svg(<defs><linearGradient id="base"><stop offset="0" stop-color="red"/><stop offset="1" stop-color="blue"/></linearGradient>)svg"
+          R"svg(<linearGradient id="child" xlink:href="#base" x2="0" y2="1"/>)svg"
+          R"svg(<linearGradient id="a" href="#b"/><linearGradient id="b" xlink:href="#a"/></defs>)svg")));
   const auto child = Find<TSVGCustomGradient>(*doc, "child")->GetGradient(IdentityMatrix, {0, 0, 1, 1});
   ASSERT_EQ(child->Points().Count(), 2);
   EXPECT_EQ(child->StopPosition().Point(), (TPointF{0, 1}));  // its own geometry
@@ -116,11 +127,12 @@ TEST(GradientReferences, StopsComeFromTheReferenceAndCyclesEnd) {
 }
 
 TEST(GradientGeometry, UnitsAndTransform) {
-  auto doc = LoadSVGText(Svg(10, QStringLiteral(
-      R"svg(<defs><linearGradient id="user" gradientUnits="userSpaceOnUse" x1="0" x2="200"/>)svg"
-      R"svg(<linearGradient id="turned" gradientTransform="rotate(90)"/>)svg"
-      R"svg(<radialGradient id="box"/><radialGradient id="focus" fx="0.25" fy="75%"/>)svg"
-      R"svg(<radialGradient id="userfocus" gradientUnits="userSpaceOnUse" cx="150" cy="120"/></defs>)svg")));
+  auto doc = LoadSVGText(Svg(
+      10, QStringLiteral(
+              R"svg(<defs><linearGradient id="user" gradientUnits="userSpaceOnUse" x1="0" x2="200"/>)svg"
+              R"svg(<linearGradient id="turned" gradientTransform="rotate(90)"/>)svg"
+              R"svg(<radialGradient id="box"/><radialGradient id="focus" fx="0.25" fy="75%"/>)svg"
+              R"svg(<radialGradient id="userfocus" gradientUnits="userSpaceOnUse" cx="150" cy="120"/></defs>)svg")));
   const TRectF bounds{0, 0, 100, 50};
   const auto user = Find<TSVGCustomGradient>(*doc, "user")->GetGradient(IdentityMatrix, bounds);
   EXPECT_EQ(user->StartPosition().Point(), (TPointF{0, 0}));
@@ -132,25 +144,38 @@ TEST(GradientGeometry, UnitsAndTransform) {
   // The focus is a fraction of the painted box, also for a box away from
   // the origin.
   const TRectF away{100, 100, 140, 120};
-  EXPECT_EQ(Find<TSVGCustomGradient>(*doc, "box")->GetGradient(IdentityMatrix, away)->RadialTransform().RotationCenter().Point(),
+  EXPECT_EQ(Find<TSVGCustomGradient>(*doc, "box")
+                ->GetGradient(IdentityMatrix, away)
+                ->RadialTransform()
+                .RotationCenter()
+                .Point(),
             (TPointF{0.5f, 0.5f}));
-  EXPECT_EQ(Find<TSVGCustomGradient>(*doc, "focus")->GetGradient(IdentityMatrix, away)->RadialTransform().RotationCenter().Point(),
+  EXPECT_EQ(Find<TSVGCustomGradient>(*doc, "focus")
+                ->GetGradient(IdentityMatrix, away)
+                ->RadialTransform()
+                .RotationCenter()
+                .Point(),
             (TPointF{0.25f, 0.75f}));
-  const TPointF uf =
-      Find<TSVGCustomGradient>(*doc, "userfocus")->GetGradient(IdentityMatrix, away)->RadialTransform().RotationCenter().Point();
+  const TPointF uf = Find<TSVGCustomGradient>(*doc, "userfocus")
+                         ->GetGradient(IdentityMatrix, away)
+                         ->RadialTransform()
+                         .RotationCenter()
+                         .Point();
   EXPECT_NEAR(uf.X, 1.25f, 1e-5);
   EXPECT_NEAR(uf.Y, 1.0f, 1e-5);
 }
 
 TEST(GradientPainting, LinearRadialEmptyAndSingleStop) {
-  auto doc = LoadSVGText(Svg(64, QStringLiteral(
-      R"svg(<defs><linearGradient id="lin"><stop offset="0" stop-color="red"/><stop offset="1" stop-color="blue"/></linearGradient>)svg"
-      R"svg(<radialGradient id="rad"><stop offset="0" stop-color="red"/><stop offset="1" stop-color="blue"/></radialGradient>)svg"
-      R"svg(<linearGradient id="empty"/><linearGradient id="one"><stop offset="0.4" stop-color="#00ff00"/></linearGradient></defs>)svg"
-      R"svg(<rect x="0" y="0" width="64" height="16" fill="url(#lin)"/>)svg"
-      R"svg(<circle cx="44" cy="40" r="16" fill="url(#rad)"/>)svg"
-      R"svg(<rect x="0" y="20" width="20" height="20" fill="url(#empty)"/>)svg"
-      R"svg(<rect x="0" y="44" width="20" height="20" fill="url(#one)"/>)svg")));
+  auto doc = LoadSVGText(Svg(
+      64,
+      QStringLiteral(
+          R"svg(<defs><linearGradient id="lin"><stop offset="0" stop-color="red"/><stop offset="1" stop-color="blue"/></linearGradient>)svg"
+          R"svg(<radialGradient id="rad"><stop offset="0" stop-color="red"/><stop offset="1" stop-color="blue"/></radialGradient>)svg"
+          R"svg(<linearGradient id="empty"/><linearGradient id="one"><stop offset="0.4" stop-color="#00ff00"/></linearGradient></defs>)svg"
+          R"svg(<rect x="0" y="0" width="64" height="16" fill="url(#lin)"/>)svg"
+          R"svg(<circle cx="44" cy="40" r="16" fill="url(#rad)"/>)svg"
+          R"svg(<rect x="0" y="20" width="20" height="20" fill="url(#empty)"/>)svg"
+          R"svg(<rect x="0" y="44" width="20" height="20" fill="url(#one)"/>)svg")));
   const QImage image = RenderSVG(*doc, 64, 64);
   const QRgb left = image.pixel(2, 8), right = image.pixel(61, 8);
   EXPECT_GT(qRed(left), 200);
@@ -170,16 +195,33 @@ TEST(GradientPainting, LinearRadialEmptyAndSingleStop) {
 // (identity) transform, so every linear gradient paints left to right; the
 // gradient element hands over the right positions (GradientGeometry above).
 TEST(GradientPainting, DISABLED_VerticalAndDiagonalDirections) {
-  auto doc = LoadSVGText(Svg(40, QStringLiteral(
-      R"svg(<defs><linearGradient id="v" x2="0" y2="1"><stop offset="0" stop-color="#00ff00"/><stop offset="1" stop-color="#000000"/></linearGradient>)svg"
-      R"svg(<linearGradient id="d" x2="1" y2="1"><stop offset="0" stop-color="#00ff00"/><stop offset="1" stop-color="#000000"/></linearGradient></defs>)svg"
-      R"svg(<rect width="18" height="40" fill="url(#v)"/><rect x="22" width="18" height="40" fill="url(#d)"/>)svg")));
+  auto doc = LoadSVGText(Svg(
+      40,
+      QStringLiteral(
+          R"svg(<defs><linearGradient id="v" x2="0" y2="1"><stop offset="0" stop-color="#00ff00"/><stop offset="1" stop-color="#000000"/></linearGradient>)svg"
+          R"svg(<linearGradient id="d" x2="1" y2="1"><stop offset="0" stop-color="#00ff00"/><stop offset="1" stop-color="#000000"/></linearGradient></defs>)svg"
+          R"svg(<rect width="18" height="40" fill="url(#v)"/><rect x="22" width="18" height="40" fill="url(#d)"/>)svg")));
   const QImage image = RenderSVG(*doc, 40, 40);
   EXPECT_GT(qGreen(image.pixel(16, 1)), 200);  // vertical: the top row is green
   EXPECT_LT(qGreen(image.pixel(1, 38)), 60);   // and the bottom row dark
   EXPECT_GT(qGreen(image.pixel(23, 1)), 200);  // diagonal: top-left green
   EXPECT_LT(qGreen(image.pixel(38, 38)), 60);  // bottom-right dark
   EXPECT_NEAR(qGreen(image.pixel(38, 1)), qGreen(image.pixel(23, 38)), 40);
+}
+
+TEST(GradientPainting, StrokesTakePaintServersToo) {
+  auto doc = LoadSVGText(Svg(
+      64,
+      QStringLiteral(
+          R"svg(<defs><linearGradient id="lin"><stop offset="0" stop-color="red"/><stop offset="1" stop-color="blue"/></linearGradient>)svg"
+          R"svg(<linearGradient id="none"/></defs>)svg"
+          R"svg(<rect x="4" y="4" width="56" height="20" fill="none" stroke="url(#lin)" stroke-width="6"/>)svg"
+          R"svg(<rect x="4" y="36" width="56" height="20" fill="none" stroke="url(#none)" stroke-width="6"/>)svg")));
+  const QImage image = RenderSVG(*doc, 64, 64);
+  EXPECT_GT(qRed(image.pixel(5, 14)), 150);    // left edge of the stroke: red
+  EXPECT_GT(qBlue(image.pixel(59, 14)), 150);  // right edge: blue
+  EXPECT_EQ(qAlpha(image.pixel(32, 14)), 0);   // no fill
+  EXPECT_EQ(qAlpha(image.pixel(5, 46)), 0);    // a stroke server without stops paints nothing
 }
 
 // Black where the 8 x 8 image has a black pixel.
@@ -205,7 +247,8 @@ TEST(PatternPainting, TilesAsSVGPlacesThem) {
       {"box units", R"svg(<pattern id="p" width="0.5" height="0.5"><rect width="5" height="5"/></pattern>)svg",
        "#.#./..../#.#./..../"},
       // The tile starts at x, y.
-      {"origin", R"svg(<pattern id="p" patternUnits="userSpaceOnUse" x="5" width="10" height="10"><rect width="5" height="5"/></pattern>)svg",
+      {"origin",
+       R"svg(<pattern id="p" patternUnits="userSpaceOnUse" x="5" width="10" height="10"><rect width="5" height="5"/></pattern>)svg",
        ".#.#/..../.#.#/..../"},
       // The viewBox maps onto the tile.
       {"viewBox",
@@ -218,19 +261,33 @@ TEST(PatternPainting, TilesAsSVGPlacesThem) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
-    auto doc = LoadSVGText(Svg(20, QStringLiteral(R"svg(<defs>%1</defs><rect width="20" height="20" fill="url(#p)"/>)svg")
-                                       .arg(QString::fromLatin1(c.Pattern))));
+    auto doc =
+        LoadSVGText(Svg(20, QStringLiteral(R"svg(<defs>%1</defs><rect width="20" height="20" fill="url(#p)"/>)svg")
+                                .arg(QString::fromLatin1(c.Pattern))));
     EXPECT_EQ(Blacks(RenderSVG(*doc, 20, 20), 5), QString::fromLatin1(c.Expected));
   }
 }
 
+// The tile is placed in user space; drawn at twice the size, it repeats
+// every 20 pixels.
+TEST(PatternPainting, FollowsTheDrawingScale) {
+  auto doc = LoadSVGText(Svg(
+      20,
+      QStringLiteral(
+          R"svg(<defs><pattern id="p" patternUnits="userSpaceOnUse" width="10" height="10"><rect width="5" height="5"/></pattern></defs>)svg"
+          R"svg(<rect width="20" height="20" fill="url(#p)"/>)svg")));
+  EXPECT_EQ(Blacks(RenderSVG(*doc, 40, 40), 10), QStringLiteral("#.#./..../#.#./..../"));
+}
+
 TEST(PatternLimits, SelfReferenceAndOversizedTilesPaintNothing) {
-  auto doc = LoadSVGText(Svg(20, QStringLiteral(
-      R"svg(<defs><pattern id="self" patternUnits="userSpaceOnUse" width="10" height="10"><rect width="10" height="10" fill="url(#self)"/></pattern>)svg"
-      R"svg(<pattern id="huge" patternUnits="userSpaceOnUse" width="1e6" height="1e6"><rect width="5" height="5"/></pattern>)svg"
-      R"svg(<pattern id="zero" width="0" height="1"><rect width="5" height="5"/></pattern></defs>)svg"
-      R"svg(<rect width="20" height="6" fill="url(#self)"/><rect y="7" width="20" height="6" fill="url(#huge)"/>)svg"
-      R"svg(<rect y="14" width="20" height="6" fill="url(#zero)"/>)svg")));
+  auto doc = LoadSVGText(Svg(
+      20,
+      QStringLiteral(
+          R"svg(<defs><pattern id="self" patternUnits="userSpaceOnUse" width="10" height="10"><rect width="10" height="10" fill="url(#self)"/></pattern>)svg"
+          R"svg(<pattern id="huge" patternUnits="userSpaceOnUse" width="1e6" height="1e6"><rect width="5" height="5"/></pattern>)svg"
+          R"svg(<pattern id="zero" width="0" height="1"><rect width="5" height="5"/></pattern></defs>)svg"
+          R"svg(<rect width="20" height="6" fill="url(#self)"/><rect y="7" width="20" height="6" fill="url(#huge)"/>)svg"
+          R"svg(<rect y="14" width="20" height="6" fill="url(#zero)"/>)svg")));
   auto* huge = Find<TSVGPattern>(*doc, "huge");
   ASSERT_NE(huge, nullptr);
   EXPECT_EQ(huge->GetPattern(IdentityMatrix, TRectF{0, 0, 20, 20}), nullptr);
@@ -239,6 +296,31 @@ TEST(PatternLimits, SelfReferenceAndOversizedTilesPaintNothing) {
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
   EXPECT_EQ(qAlpha(image.pixel(2, 10)), 0);
   EXPECT_EQ(qAlpha(image.pixel(2, 17)), 0);
+}
+
+TEST(PatternLimits, ClientsShareATileAndTheRenderingIsBudgeted) {
+  auto doc = LoadSVGText(Svg(
+      20,
+      QStringLiteral(
+          R"svg(<defs><pattern id="p" patternUnits="userSpaceOnUse" width="10" height="10"><rect width="5" height="5"/></pattern>)svg"
+          R"svg(<pattern id="big" width="1" height="1"><rect width="5" height="5"/></pattern></defs>)svg"
+          R"svg(<rect id="a" width="20" height="9" fill="url(#p)"/><rect id="b" y="10" width="20" height="9" fill="url(#p)"/>)svg")));
+  auto* a = Find<TSVGGraphicElement>(*doc, "a");
+  auto* b = Find<TSVGGraphicElement>(*doc, "b");
+  ASSERT_EQ(a->Brush().Kind(), bkBitmap);
+  EXPECT_EQ(a->Brush().Bitmap().get(), b->Brush().Bitmap().get());
+  // Box-unit tiles of many different boxes: each a new bitmap, until the
+  // pattern's budget is spent.
+  auto* big = Find<TSVGPattern>(*doc, "big");
+  int refused = 0;
+  for (int i = 0; i < 24; ++i) {
+    TSVGBrush brush(nullptr);
+    const float side = 2000.0f + static_cast<float>(i);
+    big->ApplyPaintServer(brush, IdentityMatrix, TRectF{0, 0, side, side});
+    if (brush.Kind() == bkNone) ++refused;
+  }
+  EXPECT_GT(refused, 0);
+  EXPECT_LT(refused, 24);
 }
 
 }  // namespace

@@ -16,7 +16,8 @@ using testing::LoadSVGText;
 using testing::RenderSVG;
 
 QString Svg(int W, int H, const QString& Body) {
-  return QStringLiteral(R"svg(<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink" width="%1" height="%2" viewBox="0 0 %1 %2">%3</svg>)svg")
+  return QStringLiteral(
+             R"svg(<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink" width="%1" height="%2" viewBox="0 0 %1 %2">%3</svg>)svg")
       .arg(W)
       .arg(H)
       .arg(Body);
@@ -41,19 +42,26 @@ std::pair<int, int> InkColumns(const QImage& Image, int Top, int Bottom) {
 }
 
 TEST(TextContent, ReadFromASingleTextNode) {
-  auto doc = LoadSVGText(Svg(10, 10, QStringLiteral(
-      "<text id=\"a\">  Hi \n</text><text id=\"b\">x<tspan id=\"s\">y</tspan></text>"
-      "<text id=\"c\"><![CDATA[data]]></text><text id=\"d\">one  two</text>")));
+  auto doc =
+      LoadSVGText(Svg(10, 10,
+                      QStringLiteral("<text id=\"a\">  Hi \n</text><text id=\"b\">x<tspan id=\"s\">y</tspan></text>"
+                                     "<text id=\"c\"><![CDATA[data]]></text><text id=\"d\">one  two</text>")));
   EXPECT_EQ(Find<TSVGText>(*doc, "a")->Text(), QStringLiteral("Hi"));
   EXPECT_EQ(Find<TSVGText>(*doc, "b")->Text(), QString());
   EXPECT_EQ(Find<TSVGText>(*doc, "s")->Text(), QStringLiteral("y"));
   EXPECT_EQ(Find<TSVGText>(*doc, "b")->Items().Count(), 1);
   EXPECT_EQ(Find<TSVGText>(*doc, "c")->Text(), QString());
   EXPECT_EQ(Find<TSVGText>(*doc, "d")->Text(), QStringLiteral("one  two"));
+  // Entity references are the text they stand for.
+  auto entities =
+      LoadSVGText(QStringLiteral("<!DOCTYPE svg [<!ENTITY who \"World\">]><svg xmlns=\"http://www.w3.org/2000/svg\">"
+                                 "<text id=\"e\">Hello &who; &amp; all</text></svg>"));
+  EXPECT_EQ(Find<TSVGText>(*entities, "e")->Text(), QStringLiteral("Hello World & all"));
 }
 
 TEST(TextBounds, EstimateWithoutCanvas) {
-  auto doc = LoadSVGText(Svg(100, 100, QStringLiteral(R"svg(<text id="t" x="5" y="20" font-size="10">Hello</text>)svg")));
+  auto doc =
+      LoadSVGText(Svg(100, 100, QStringLiteral(R"svg(<text id="t" x="5" y="20" font-size="10">Hello</text>)svg")));
   const TRectF b = Find<TSVGText>(*doc, "t")->BoundsRect();
   EXPECT_FLOAT_EQ(b.Left, 5);
   EXPECT_FLOAT_EQ(b.Top, 9);
@@ -83,9 +91,10 @@ TEST(TextDrawing, AnchorsByRelativePosition) {
 }
 
 TEST(TextDrawing, SingularTransformDrawsNothing) {
-  auto doc = LoadSVGText(Svg(64, 32, QStringLiteral(
-      R"svg(<text x="4" y="20" font-size="16" transform="scale(0)">Hidden</text>)svg"
-      R"svg(<text x="4" y="20" font-size="16" transform="matrix(1 0 0 0 0 0)">Hidden</text>)svg")));
+  auto doc = LoadSVGText(
+      Svg(64, 32,
+          QStringLiteral(R"svg(<text x="4" y="20" font-size="16" transform="scale(0)">Hidden</text>)svg"
+                         R"svg(<text x="4" y="20" font-size="16" transform="matrix(1 0 0 0 0 0)">Hidden</text>)svg")));
   const QImage image = RenderSVG(*doc, 64, 32);
   EXPECT_EQ(InkColumns(image, 0, 32).first, -1);
 }
@@ -100,7 +109,7 @@ TEST(TextRef, DrawsTheTextAtItsPositionAndEndsCycles) {
   const QImage image = RenderSVG(*doc, 128, 64);
   EXPECT_LT(std::chrono::steady_clock::now() - begun, std::chrono::seconds(5));
   const auto ref = InkColumns(image, 4, 24);
-  EXPECT_GE(ref.first, 62);  // the tref's x plus the text's own
+  EXPECT_GE(ref.first, 62);                        // the tref's x plus the text's own
   EXPECT_EQ(InkColumns(image, 26, 44).first, -1);  // a rect draws nothing
 }
 
@@ -112,7 +121,8 @@ TEST(FontFamilies, FirstAvailableElseTheGenericOne) {
   EXPECT_NE(serif, QStringLiteral("NoSuchFamily"));
   EXPECT_NE(serif, QStringLiteral("serif"));
   EXPECT_EQ(ResolveFontFamily(QStringLiteral("\"NoSuchFamily\"")), QStringLiteral("NoSuchFamily"));
-  auto doc = LoadSVGText(Svg(10, 10, QStringLiteral(R"svg(<text id="t" font-family="NoSuchFamily, 'DejaVu Sans'">x</text>)svg")));
+  auto doc = LoadSVGText(
+      Svg(10, 10, QStringLiteral(R"svg(<text id="t" font-family="NoSuchFamily, 'DejaVu Sans'">x</text>)svg")));
   EXPECT_EQ(Find<TSVGText>(*doc, "t")->Font().Name(), QStringLiteral("DejaVu Sans"));
 }
 

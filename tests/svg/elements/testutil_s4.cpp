@@ -77,8 +77,7 @@ QImage RenderSVG(TSVGDocument& Doc, int Width, int Height) {
     canvas.Clear(0);
     canvas.SetSmoothingMode(4);
     canvas.SetCompositingQuality(2);
-    DrawSVGInRect(canvas, &Doc, TRectF{0, 0, static_cast<float>(Width), static_cast<float>(Height)}, 1,
-                  idmStretch);
+    DrawSVGInRect(canvas, &Doc, TRectF{0, 0, static_cast<float>(Width), static_cast<float>(Height)}, 1, idmStretch);
   }
   return BitmapToImage(bitmap);
 }
