@@ -331,11 +331,14 @@ TAMGPGraphicsObject* TAMGPBrush::Prepare(const TRectF& aRect, float Opacity) {
     const GpPointF centre{R.Left + R.Width() * c.X, R.Top + R.Height() * c.Y};
     if (brush) CheckGPStatus(GdipSetPathGradientCenterPoint(brush, &centre));
   } else if (FWrapMode == wmClamp) {
+    // The positions are fractions of the rectangle, so the angle between
+    // them is one in the rectangle's own proportions: the library scales it
+    // to the rectangle, and a gradient from corner to corner meets both.
     const float angle = static_cast<float>(
         std::atan2(static_cast<double>(stop.Y - start.Y), static_cast<double>(stop.X - start.X)) * kDegreesPerRadian);
     const GpRectF r = RectFToGPRectF(R);
     CheckGPStatus(
-        GdipCreateLineBrushFromRectWithAngle(&r, FGradient->Color(), FGradient->Color1(), angle, 0, wmTile, &brush));
+        GdipCreateLineBrushFromRectWithAngle(&r, FGradient->Color(), FGradient->Color1(), angle, 1, wmTile, &brush));
     RememberLineBase(brush);
     FHandle = brush;
   } else {

@@ -194,7 +194,7 @@ TEST(GradientPainting, LinearRadialEmptyAndSingleStop) {
 // The brush layer replaces the orientation of a line brush by its own
 // (identity) transform, so every linear gradient paints left to right; the
 // gradient element hands over the right positions (GradientGeometry above).
-TEST(GradientPainting, DISABLED_VerticalAndDiagonalDirections) {
+TEST(GradientPainting, VerticalAndDiagonalDirections) {
   auto doc = LoadSVGText(Svg(
       40,
       QStringLiteral(
