@@ -122,6 +122,10 @@ void Tmainform::FormCreate(const QStringList& args) {
   // The settings dialog is created here once it lands.
   PlayTimer = new QTimer(this);
   PlayTimer->setInterval(50);
+  frameTimer_ = new QTimer(this);
+  frameTimer_->setSingleShot(true);
+  frameTimer_->setInterval(FrameMs);
+  connect(frameTimer_, &QTimer::timeout, this, [this] { ShowCurrentItem(); });
   BindCommands();
   converter_ = ConverterFactory() ? ConverterFactory()() : std::make_unique<TEngineConverter>();
   BindBatch();
@@ -247,8 +251,7 @@ bool Tmainform::ListEditable() {
 bool Tmainform::ismyfile(const QString& fname) const { return IsMyFile(fname); }
 
 void Tmainform::addfile(const QString& fname) {
-  for (int i = 0; i < ItemCount(); ++i)
-    if (ItemPath(i) == fname) return;
+  if (listed_.contains(fname)) return;
   QStringList SubItemList;
   {
     // Only a regular file is read: a pipe or a device would block the probe.
@@ -259,10 +262,29 @@ void Tmainform::addfile(const QString& fname) {
   auto* item = new QTreeWidgetItem(ui->files);
   item->setText(colFile, FileNameWithoutExt(ExtractFileName(fname)));
   for (int i = 0; i < SubItemList.size(); ++i) item->setText(colFormat + i, SubItemList[i]);
+  listed_.insert(fname);
+  // Selected at once, scrolled to once a frame: scrolling lays the whole
+  // list out anew after every inserted row.
+  const bool autoScroll = ui->files->hasAutoScroll();
+  ui->files->setAutoScroll(false);
   ui->files->setCurrentItem(item);
+  ui->files->setAutoScroll(autoScroll);
+  // Many files can arrive at once: the window stays responsive between
+  // them, but the list is shown at a steady frame rate, not once per file.
+  if (!frameClock_.isValid() || frameClock_.elapsed() >= FrameMs) {
+    ShowCurrentItem();
+    QCoreApplication::processEvents();
+    frameClock_.start();
+  } else if (!frameTimer_->isActive()) {
+    // The intake may end before the next frame: the last row is shown then.
+    frameTimer_->start();
+  }
+}
+
+void Tmainform::ShowCurrentItem() {
+  frameTimer_->stop();
+  if (QTreeWidgetItem* current = ui->files->currentItem()) ui->files->scrollToItem(current);
   ui->files->viewport()->update();
-  // Many files can arrive at once: keep the window responsive between them.
-  QCoreApplication::processEvents();
 }
 
 void Tmainform::WMDropFiles(const QStringList& paths) {
@@ -423,12 +445,16 @@ void Tmainform::UnattendedIntakeEnd() {
 void Tmainform::Delete() {
   if (!ListEditable()) return;
   const QList<QTreeWidgetItem*> selected = ui->files->selectedItems();
-  for (QTreeWidgetItem* item : selected) delete item;
+  for (QTreeWidgetItem* item : selected) {
+    listed_.remove(item->text(colPath));
+    delete item;
+  }
 }
 
 void Tmainform::Clear() {
   if (!ListEditable()) return;
   ui->files->clear();
+  listed_.clear();
 }
 
 bool Tmainform::filesDragOver(int target) const { return target >= 0 && !FBatchRunning; }

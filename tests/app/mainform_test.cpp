@@ -88,6 +88,43 @@ TEST_F(MainFormTest, AddfileFillsTheColumnsOnceAndSelectsTheItem) {
   EXPECT_EQ(form.ItemCount(), 2);
 }
 
+// The duplicate test follows the list through deletes, clears and moves.
+TEST_F(MainFormTest, APathLeavesTheDuplicateTestWithItsRow) {
+  TestForm form(QStringList{});
+  QStringList files;
+  for (const char* name : {"1", "2", "3"}) files << test::Touch(dir_.path() + "/" + name + ".avi");
+  for (const QString& file : files) form.addfile(file);
+  form.Files()->setCurrentItem(form.Files()->topLevelItem(0));
+  form.filesDragDrop(2);  // 2, 3, 1
+  for (const QString& file : files) form.addfile(file);
+  EXPECT_EQ(Captions(form), (QStringList{"2", "3", "1"}));
+  form.Files()->setCurrentItem(form.Files()->topLevelItem(1));
+  form.Delete();
+  form.addfile(files[2]);
+  EXPECT_EQ(Captions(form), (QStringList{"2", "1", "3"}));
+  form.Clear();
+  form.addfile(files[0]);
+  EXPECT_EQ(Captions(form), QStringList{"1"});
+}
+
+// Many files at once: each new row is selected, and once the intake is
+// over the last one is in view, however few frames were painted meanwhile.
+TEST_F(MainFormTest, ABurstOfFilesEndsWithTheLastRowSelectedAndInView) {
+  TestForm form(QStringList{});
+  form.show();
+  QStringList files;
+  for (int i = 0; i < 400; ++i) files << test::Touch(dir_.path() + QString("/burst/%1.avi").arg(i, 3, 10, QChar('0')));
+  form.WMDropFiles(files);
+  ASSERT_EQ(form.ItemCount(), 400);
+  QTreeWidgetItem* last = form.Files()->topLevelItem(399);
+  EXPECT_EQ(form.Files()->currentItem(), last);
+  EXPECT_TRUE(last->isSelected());
+  EXPECT_EQ(form.Files()->selectedItems().size(), 1);
+  ASSERT_TRUE(test::WaitUntil([&] {
+    return form.Files()->viewport()->rect().intersects(form.Files()->visualItemRect(last));
+  }, 2000)) << form.Files()->visualItemRect(last).y() << " in " << form.Files()->viewport()->rect().height();
+}
+
 TEST_F(MainFormTest, FolderScanHonoursRecursionAndSurvivesASymlinkLoop) {
   test::Touch(dir_.path() + "/tree/a.avi");
   test::Touch(dir_.path() + "/tree/notes.txt");
