@@ -4,7 +4,8 @@
 // sides run in the same process, in alternating order, several rounds; the
 // program prints the paired ratios (window / probe) as min / median / max,
 // with CPU time beside wall time, and checks that both sides read the same
-// codec and length texts for every file.
+// codec and length texts for every file. Last, closing the window (which
+// saves the settings) against closing an empty Qt window.
 //
 // Usage: mevane_intake_bench [clips] [rounds]
 
@@ -13,6 +14,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QMainWindow>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTreeWidget>
@@ -185,5 +187,36 @@ int main(int argc, char** argv) {
                 "<= 1.2)\n",
                 name, wall.min, wall.median, wall.max, cpu.min, cpu.median, cpu.max);
   }
+
+  // Closing: the window saves the settings record on its way out.
+  std::vector<double> closeRatios, closeTimes;
+  for (int r = 0; r < std::max(rounds, 9); ++r) {
+    Sample window, empty;
+    const auto closeWindow = [&] {
+      Tmainform form(QStringList{});
+      form.show();
+      QCoreApplication::processEvents();
+      window = Measure([&] { Check(form.close(), "the window closes"); });
+    };
+    const auto closeEmpty = [&] {
+      QMainWindow plain;
+      plain.resize(735, 500);
+      plain.show();
+      QCoreApplication::processEvents();
+      empty = Measure([&] { Check(plain.close(), "the empty window closes"); });
+    };
+    if (r % 2 == 0) {
+      closeWindow();
+      closeEmpty();
+    } else {
+      closeEmpty();
+      closeWindow();
+    }
+    closeTimes.push_back(window.wall * 1000);
+    closeRatios.push_back(window.wall / empty.wall);
+  }
+  const Stats closeMs = Of(closeTimes), ratio = Of(closeRatios);
+  std::printf("close: window %.2f / %.2f / %.2f ms, window / empty Qt window %.1f / %.1f / %.1f (min / median / max)\n",
+              closeMs.min, closeMs.median, closeMs.max, ratio.min, ratio.median, ratio.max);
   return 0;
 }
