@@ -259,15 +259,17 @@ void Tmainform::addfile(const QString& fname) {
     SubItemList << info.VideoCodec() + "/" + info.GetAudioCodec(0) << fname << DurationText(info.GetLength())
                 << "Ready";
   }
-  auto* item = new QTreeWidgetItem(ui->files);
-  item->setText(colFile, FileNameWithoutExt(ExtractFileName(fname)));
-  for (int i = 0; i < SubItemList.size(); ++i) item->setText(colFormat + i, SubItemList[i]);
+  // Filled before it joins the list: the view hears of the row once, not
+  // once per column.
+  auto item = std::make_unique<QTreeWidgetItem>(QStringList{FileNameWithoutExt(ExtractFileName(fname))} + SubItemList);
+  QTreeWidgetItem* row = item.get();
+  ui->files->addTopLevelItem(item.release());
   listed_.insert(fname);
   // Selected at once, scrolled to once a frame: scrolling lays the whole
   // list out anew after every inserted row.
   const bool autoScroll = ui->files->hasAutoScroll();
   ui->files->setAutoScroll(false);
-  ui->files->setCurrentItem(item);
+  ui->files->setCurrentItem(row);
   ui->files->setAutoScroll(autoScroll);
   // Many files can arrive at once: the window stays responsive between
   // them, but the list is shown at a steady frame rate, not once per file.

@@ -126,6 +126,11 @@ int main(int argc, char** argv) {
     files << copy;
   }
 
+  // Every side takes the files in the order the folder lists them, as the
+  // scan does: the probe's speed depends on the order of the files read.
+  files.clear();
+  for (const QString& name : QDir(folder).entryList(QDir::Files, QDir::Unsorted)) files << folder + "/" + name;
+  Check(files.size() == clipCount, "every clip is in the folder");
   QStringList reference;
   const auto probeAll = [&] {
     reference.clear();
