@@ -125,7 +125,7 @@ void Tmainform::FormCreate(const QStringList& args) {
   frameTimer_ = new QTimer(this);
   frameTimer_->setSingleShot(true);
   frameTimer_->setInterval(FrameMs);
-  connect(frameTimer_, &QTimer::timeout, this, [this] { ShowCurrentItem(); });
+  connect(frameTimer_, &QTimer::timeout, this, [this] { ShowNewestRow(); });
   BindCommands();
   converter_ = ConverterFactory() ? ConverterFactory()() : std::make_unique<TEngineConverter>();
   BindBatch();
@@ -265,28 +265,29 @@ void Tmainform::addfile(const QString& fname) {
   QTreeWidgetItem* row = item.get();
   ui->files->addTopLevelItem(item.release());
   listed_.insert(fname);
-  // Selected at once, scrolled to once a frame: scrolling lays the whole
-  // list out anew after every inserted row.
-  const bool autoScroll = ui->files->hasAutoScroll();
-  ui->files->setAutoScroll(false);
-  ui->files->setCurrentItem(row);
-  ui->files->setAutoScroll(autoScroll);
+  // The newest row is selected and scrolled to once a frame: while the view
+  // shows, every selection lays the whole list out anew after an inserted
+  // row, which would make a long intake quadratic.
+  newestRow_ = row;
   // Many files can arrive at once: the window stays responsive between
   // them, but the list is shown at a steady frame rate, not once per file.
   if (!frameClock_.isValid() || frameClock_.elapsed() >= FrameMs) {
-    ShowCurrentItem();
+    ShowNewestRow();
     QCoreApplication::processEvents();
     frameClock_.start();
   } else if (!frameTimer_->isActive()) {
-    // The intake may end before the next frame: the last row is shown then.
+    // An intake that ends before the next frame shows its last row then,
+    // or when it ends (IntakeDone).
     frameTimer_->start();
   }
 }
 
-void Tmainform::ShowCurrentItem() {
+void Tmainform::ShowNewestRow() {
   frameTimer_->stop();
-  if (QTreeWidgetItem* current = ui->files->currentItem()) ui->files->scrollToItem(current);
-  ui->files->viewport()->update();
+  if (!newestRow_) return;
+  ui->files->setCurrentItem(newestRow_);
+  ui->files->scrollToItem(newestRow_);
+  newestRow_ = nullptr;
 }
 
 void Tmainform::WMDropFiles(const QStringList& paths) {
@@ -335,6 +336,8 @@ void Tmainform::AddFolder1Click() {
 }
 
 void Tmainform::processfolder() {
+  // Every intake ends here: its last file is shown without waiting a frame.
+  ShowNewestRow();
   if (folders.isEmpty()) {
     if (automate && !FScanning) UnattendedIntakeEnd();
     return;
@@ -426,6 +429,7 @@ void Tmainform::onterminate(TThread* Sender) {
     processfolder();
     return;
   }
+  ShowNewestRow();
   if (result == 1 && fready) fready(this, true);
   if (automate) UnattendedIntakeEnd();
 }
@@ -449,6 +453,7 @@ void Tmainform::Delete() {
   const QList<QTreeWidgetItem*> selected = ui->files->selectedItems();
   for (QTreeWidgetItem* item : selected) {
     listed_.remove(item->text(colPath));
+    if (item == newestRow_) newestRow_ = nullptr;
     delete item;
   }
 }
@@ -457,6 +462,7 @@ void Tmainform::Clear() {
   if (!ListEditable()) return;
   ui->files->clear();
   listed_.clear();
+  newestRow_ = nullptr;
 }
 
 bool Tmainform::filesDragOver(int target) const { return target >= 0 && !FBatchRunning; }

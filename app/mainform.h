@@ -150,7 +150,9 @@ class Tmainform : public QMainWindow, public TBatchHost {
   static constexpr int FrameMs = 50;
   QElapsedTimer frameClock_;
   QTimer* frameTimer_ = nullptr;
-  void ShowCurrentItem();
+  QTreeWidgetItem* newestRow_ = nullptr;  // added, not yet selected
+  // Selects the newest row and scrolls to it.
+  void ShowNewestRow();
   QMenu* popupMenu_ = nullptr;
   QTimer* PlayTimer = nullptr;
   CThread* mythread = nullptr;

@@ -107,8 +107,9 @@ TEST_F(MainFormTest, APathLeavesTheDuplicateTestWithItsRow) {
   EXPECT_EQ(Captions(form), QStringList{"1"});
 }
 
-// Many files at once: each new row is selected, and once the intake is
-// over the last one is in view, however few frames were painted meanwhile.
+// Many files at once: the newest row is selected as they arrive, and once
+// the intake is over the last one is selected and in view, however few
+// frames were painted meanwhile.
 TEST_F(MainFormTest, ABurstOfFilesEndsWithTheLastRowSelectedAndInView) {
   TestForm form(QStringList{});
   form.show();
@@ -123,6 +124,22 @@ TEST_F(MainFormTest, ABurstOfFilesEndsWithTheLastRowSelectedAndInView) {
   ASSERT_TRUE(test::WaitUntil([&] {
     return form.Files()->viewport()->rect().intersects(form.Files()->visualItemRect(last));
   }, 2000)) << form.Files()->visualItemRect(last).y() << " in " << form.Files()->viewport()->rect().height();
+  // The same for files added one by one and a folder scan.
+  for (int i = 0; i < 50; ++i) form.addfile(test::Touch(dir_.path() + QString("/more/%1.avi").arg(i)));
+  ASSERT_TRUE(test::WaitUntil([&] { return form.Files()->currentItem() == form.Files()->topLevelItem(449); }, 2000));
+  for (int i = 0; i < 50; ++i) test::Touch(dir_.path() + QString("/scan/%1.avi").arg(i));
+  form.WMDropFiles({dir_.path() + "/scan"});
+  ASSERT_TRUE(ScanDone(form));
+  EXPECT_EQ(form.ItemCount(), 500);
+  EXPECT_EQ(form.Files()->currentItem(), form.Files()->topLevelItem(499));
+  EXPECT_TRUE(form.Files()->topLevelItem(499)->isSelected());
+  // A row deleted before its frame is no row to show.
+  form.Files()->setCurrentItem(form.Files()->topLevelItem(0));
+  form.addfile(test::Touch(dir_.path() + "/gone.avi"));
+  form.Files()->setCurrentItem(form.Files()->topLevelItem(500));
+  form.Delete();
+  test::WaitUntil([] { return false; }, 100);  // the frame passes without it
+  EXPECT_EQ(form.ItemCount(), 500);
 }
 
 TEST_F(MainFormTest, FolderScanHonoursRecursionAndSurvivesASymlinkLoop) {
