@@ -146,6 +146,10 @@ void Tmainform::FormCreate(const QStringList& args) {
   settingsform->SetImages([this](int index) { return SVGImageList23->Icon(index); });
   PlayTimer = new QTimer(this);
   PlayTimer->setInterval(50);
+  frameTimer_ = new QTimer(this);
+  frameTimer_->setSingleShot(true);
+  frameTimer_->setInterval(FrameMs);
+  connect(frameTimer_, &QTimer::timeout, this, [this] { ShowNewestRow(); });
   BindCommands();
   converter_ = ConverterFactory() ? ConverterFactory()() : std::make_unique<TEngineConverter>();
   BindBatch();
@@ -302,8 +306,7 @@ bool Tmainform::ListEditable() {
 bool Tmainform::ismyfile(const QString& fname) const { return IsMyFile(fname); }
 
 void Tmainform::addfile(const QString& fname) {
-  for (int i = 0; i < ItemCount(); ++i)
-    if (ItemPath(i) == fname) return;
+  if (listed_.contains(fname)) return;
   QStringList SubItemList;
   {
     // Only a regular file is read: a pipe or a device would block the probe.
@@ -311,14 +314,36 @@ void Tmainform::addfile(const QString& fname) {
     SubItemList << info.VideoCodec() + "/" + info.GetAudioCodec(0) << fname << DurationText(info.GetLength())
                 << "Ready";
   }
-  auto* item = new QTreeWidgetItem(ui->files);
-  item->setText(colFile, FileNameWithoutExt(ExtractFileName(fname)));
+  // Filled before it joins the list: the view hears of the row once, not
+  // once per column.
+  auto item = std::make_unique<QTreeWidgetItem>(QStringList{FileNameWithoutExt(ExtractFileName(fname))} + SubItemList);
   item->setIcon(colFile, SVGImageList23->Icon(13));
-  for (int i = 0; i < SubItemList.size(); ++i) item->setText(colFormat + i, SubItemList[i]);
-  ui->files->setCurrentItem(item);
-  ui->files->viewport()->update();
-  // Many files can arrive at once: keep the window responsive between them.
-  QCoreApplication::processEvents();
+  QTreeWidgetItem* row = item.get();
+  ui->files->addTopLevelItem(item.release());
+  listed_.insert(fname);
+  // The newest row is selected and scrolled to once a frame: while the view
+  // shows, every selection lays the whole list out anew after an inserted
+  // row, which would make a long intake quadratic.
+  newestRow_ = row;
+  // Many files can arrive at once: the window stays responsive between
+  // them, but the list is shown at a steady frame rate, not once per file.
+  if (!frameClock_.isValid() || frameClock_.elapsed() >= FrameMs) {
+    ShowNewestRow();
+    QCoreApplication::processEvents();
+    frameClock_.start();
+  } else if (!frameTimer_->isActive()) {
+    // An intake that ends before the next frame shows its last row then,
+    // or when it ends (IntakeDone).
+    frameTimer_->start();
+  }
+}
+
+void Tmainform::ShowNewestRow() {
+  frameTimer_->stop();
+  if (!newestRow_) return;
+  ui->files->setCurrentItem(newestRow_);
+  ui->files->scrollToItem(newestRow_);
+  newestRow_ = nullptr;
 }
 
 void Tmainform::WMDropFiles(const QStringList& paths) {
@@ -367,6 +392,8 @@ void Tmainform::AddFolder1Click() {
 }
 
 void Tmainform::processfolder() {
+  // Every intake ends here: its last file is shown without waiting a frame.
+  ShowNewestRow();
   if (folders.isEmpty()) {
     if (automate && !FScanning) UnattendedIntakeEnd();
     return;
@@ -463,6 +490,7 @@ void Tmainform::onterminate(TThread* Sender) {
     processfolder();
     return;
   }
+  ShowNewestRow();
   if (result == 1 && fready) fready(this, true);
   if (automate) UnattendedIntakeEnd();
 }
@@ -484,12 +512,18 @@ void Tmainform::UnattendedIntakeEnd() {
 void Tmainform::Delete() {
   if (!ListEditable()) return;
   const QList<QTreeWidgetItem*> selected = ui->files->selectedItems();
-  for (QTreeWidgetItem* item : selected) delete item;
+  for (QTreeWidgetItem* item : selected) {
+    listed_.remove(item->text(colPath));
+    if (item == newestRow_) newestRow_ = nullptr;
+    delete item;
+  }
 }
 
 void Tmainform::Clear() {
   if (!ListEditable()) return;
   ui->files->clear();
+  listed_.clear();
+  newestRow_ = nullptr;
 }
 
 bool Tmainform::filesDragOver(int target) const { return target >= 0 && !FBatchRunning; }

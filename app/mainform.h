@@ -4,7 +4,9 @@
 // life from creation to close. The form holds the logic in its handlers;
 // the controls come from the window definition.
 
+#include <QElapsedTimer>
 #include <QMainWindow>
+#include <QSet>
 #include <QStringList>
 #include <array>
 #include <functional>
@@ -180,6 +182,17 @@ class Tmainform : public QMainWindow, public TBatchHost {
   // After the converter: destroyed before it, so no event reaches a batch
   // that is gone.
   std::unique_ptr<TBatch> batch_;
+  // The paths of the list, for the duplicate test of every added file.
+  QSet<QString> listed_;
+  // Paced painting while files arrive: 20 frames a second, which keeps the
+  // window responsive while a frame's painting stays a small part of the
+  // intake.
+  static constexpr int FrameMs = 50;
+  QElapsedTimer frameClock_;
+  QTimer* frameTimer_ = nullptr;
+  QTreeWidgetItem* newestRow_ = nullptr;  // added, not yet selected
+  // Selects the newest row and scrolls to it.
+  void ShowNewestRow();
   QMenu* popupMenu_ = nullptr;
   QTimer* PlayTimer = nullptr;
   CThread* mythread = nullptr;

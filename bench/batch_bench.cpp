@@ -1,17 +1,24 @@
 // The batch's cost: a list of generated clips converted through the main
-// window (list, batch, engine, encoder) against the same encoder commands run
-// directly one after another. Rounds alternate between the two; prints the
-// ratio of the median wall times (target: within 3 %).
+// window (list, batch, engine, encoder) against the same encoder commands
+// run directly one after another, for MP3 and for WAV. Each round runs both
+// sides, in alternating order; the program prints the paired ratios
+// (program / direct) of wall time and of CPU time (the process and its
+// encoders) as min / median / max, the program's own CPU beside the
+// encoders', and checks that both sides wrote byte-identical files.
 //
 // Usage: mevane_batch_bench [clips] [seconds per clip] [rounds]
 
+#include <sys/resource.h>
+
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <vector>
 
 #include "app/application.h"
@@ -20,12 +27,47 @@
 #include "app/mainform.h"
 #include "engine/cmdline.h"
 #include "engine/pipeconvert.h"
-#include "platform/qt/qtsync.h"
 #include "platform/core/registry.h"
+#include "platform/qt/qtsync.h"
 
 using namespace mevane;
 
 namespace {
+
+struct Cpu {
+  double self = 0, children = 0;  // seconds
+};
+
+double Seconds(const timeval& t) { return t.tv_sec + t.tv_usec / 1e6; }
+
+Cpu CpuNow() {
+  rusage self{}, children{};
+  ::getrusage(RUSAGE_SELF, &self);
+  ::getrusage(RUSAGE_CHILDREN, &children);
+  return {Seconds(self.ru_utime) + Seconds(self.ru_stime), Seconds(children.ru_utime) + Seconds(children.ru_stime)};
+}
+
+struct Sample {
+  double wall = 0;
+  Cpu cpu;  // spent during the side
+  double TotalCpu() const { return cpu.self + cpu.children; }
+};
+
+Sample Measure(const std::function<void()>& work) {
+  const Cpu before = CpuNow();
+  QElapsedTimer wall;
+  wall.start();
+  work();
+  const double seconds = wall.nsecsElapsed() / 1e9;
+  const Cpu after = CpuNow();
+  return {seconds, {after.self - before.self, after.children - before.children}};
+}
+
+void Check(bool ok, const QString& what) {
+  if (ok) return;
+  std::fprintf(stderr, "check failed: %s\n", qPrintable(what));
+  std::exit(2);
+}
 
 bool MakeClip(const QString& path, int seconds) {
   QProcess ffmpeg;
@@ -36,48 +78,57 @@ bool MakeClip(const QString& path, int seconds) {
   return ffmpeg.waitForFinished(-1) && ffmpeg.exitCode() == 0;
 }
 
+QString OutputName(const QString& folder, const QString& clip) {
+  return folder + "/" + QFileInfo(clip).completeBaseName() + "." + OutputExtensions[FormatIndex(AppConfig)];
+}
+
+// A folder emptied for the next run of one side.
+void Empty(const QString& folder) {
+  QDir(folder).removeRecursively();
+  QDir().mkpath(folder);
+}
+
 // The encoder run directly with the arguments the batch gives it.
-double RunDirect(const QStringList& clips, const QString& out) {
-  QElapsedTimer timer;
-  timer.start();
+void RunDirect(const QStringList& clips, const QString& out) {
   for (const QString& clip : clips) {
-    const QString output = out + "/" + QFileInfo(clip).completeBaseName() + ".mp3";
     const std::vector<std::string> args = SplitCommandLine(TConvertThread::BuildCommandLine(
-        EncoderPath().toStdString(), clip.toStdString(), EncoderProfile(AppConfig, output)));
+        EncoderPath().toStdString(), clip.toStdString(), EncoderProfile(AppConfig, OutputName(out, clip))));
     QStringList qargs;
     for (std::size_t i = 1; i < args.size(); ++i) qargs << QString::fromStdString(args[i]);
     QProcess encoder;
     encoder.setProcessChannelMode(QProcess::MergedChannels);
     encoder.setStandardOutputFile(QProcess::nullDevice());
     encoder.start(QString::fromStdString(args[0]), qargs);
-    if (!encoder.waitForFinished(-1) || encoder.exitCode() != 0) {
-      std::fprintf(stderr, "encoder failed on %s\n", qPrintable(clip));
-      std::exit(2);
-    }
+    Check(encoder.waitForFinished(-1) && encoder.exitStatus() == QProcess::NormalExit && encoder.exitCode() == 0,
+          "the encoder converted " + clip);
   }
-  return timer.elapsed() / 1000.0;
 }
 
-double RunBatch(Tmainform& form) {
-  QElapsedTimer timer;
-  timer.start();
+// The whole batch; the wait sleeps in the event loop until the next event.
+void RunBatch(Tmainform& form) {
   form.Convert();
-  while (form.BatchRunning()) {
-    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-    TThread::CheckSynchronize();
-  }
-  const double seconds = timer.elapsed() / 1000.0;
+  while (form.BatchRunning()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
   for (int i = 0; i < form.ItemCount(); ++i)
-    if (form.ItemStatus(i) != "Done!") {
-      std::fprintf(stderr, "item %d: %s\n", i, qPrintable(form.ItemStatus(i)));
-      std::exit(2);
-    }
-  return seconds;
+    Check(form.ItemStatus(i) == "Done!", QString("item %1: %2").arg(i).arg(form.ItemStatus(i)));
 }
 
-double Median(std::vector<double> v) {
+void CheckSameFiles(const QStringList& clips, const QString& direct, const QString& batch) {
+  for (const QString& clip : clips) {
+    QFile a(OutputName(direct, clip)), b(OutputName(batch, clip));
+    Check(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly), "both sides wrote " + a.fileName());
+    const QByteArray bytes = a.readAll();
+    Check(!bytes.isEmpty() && bytes == b.readAll(), "byte-identical outputs for " + clip);
+  }
+  Check(QDir(batch).entryList(QDir::Files | QDir::Hidden).size() == clips.size(), "no other file in the batch folder");
+}
+
+struct Stats {
+  double min, median, max;
+};
+Stats Of(std::vector<double> v) {
   std::sort(v.begin(), v.end());
-  return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+  const double median = v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+  return {v.front(), median, v.back()};
 }
 
 }  // namespace
@@ -85,7 +136,7 @@ double Median(std::vector<double> v) {
 int main(int argc, char** argv) {
   const int clipCount = argc > 1 ? std::atoi(argv[1]) : 10;
   const int seconds = argc > 2 ? std::atoi(argv[2]) : 10;
-  const int rounds = argc > 3 ? std::atoi(argv[3]) : 3;
+  const int rounds = argc > 3 ? std::atoi(argv[3]) : 5;
   if (clipCount <= 0 || seconds <= 0 || rounds <= 0) {
     std::fprintf(stderr, "usage: %s [clips] [seconds per clip] [rounds]\n", argv[0]);
     return 2;
@@ -107,26 +158,48 @@ int main(int argc, char** argv) {
   QStringList clips;
   for (int i = 0; i < clipCount; ++i) {
     const QString clip = dir.path() + QString("/clip %1.avi").arg(i);
-    if (!MakeClip(clip, seconds)) return 2;
+    Check(MakeClip(clip, seconds), "ffmpeg made " + clip);
     clips << clip;
   }
   const QString direct = dir.path() + "/direct", batch = dir.path() + "/batch";
-  QDir().mkpath(direct);
-  QDir().mkpath(batch);
 
   Tmainform form(QStringList{});
   AppConfig.output = batch;
   AppConfig.askoverwrite = false;
   for (const QString& clip : clips) form.addfile(clip);
 
-  std::vector<double> directTimes, batchTimes;
-  for (int r = 0; r < rounds; ++r) {
-    directTimes.push_back(RunDirect(clips, direct));
-    batchTimes.push_back(RunBatch(form));
-    std::printf("round %d: direct %.3f s, program %.3f s\n", r + 1, directTimes.back(), batchTimes.back());
+  std::printf("%d clips of %d s, %d rounds per format, sides alternating\n", clipCount, seconds, rounds);
+  for (const int codec : {0, 1}) {
+    AppConfig.codec = codec;
+    const char* format = OutputExtensions[FormatIndex(AppConfig)];
+    std::vector<double> wallRatios, cpuRatios, ownShares;
+    for (int r = 0; r < rounds; ++r) {
+      Empty(direct);
+      Empty(batch);
+      Sample d, p;
+      const auto runDirect = [&] { d = Measure([&] { RunDirect(clips, direct); }); };
+      const auto runProgram = [&] { p = Measure([&] { RunBatch(form); }); };
+      if (r % 2 == 0) {
+        runDirect();
+        runProgram();
+      } else {
+        runProgram();
+        runDirect();
+      }
+      CheckSameFiles(clips, direct, batch);
+      wallRatios.push_back(p.wall / d.wall);
+      cpuRatios.push_back(p.TotalCpu() / d.TotalCpu());
+      // The program's own CPU beyond what the direct side's own process
+      // spent on starting and waiting for its encoders.
+      ownShares.push_back(100.0 * std::max(0.0, p.cpu.self - d.cpu.self) / p.cpu.children);
+      std::printf("  %s round %d (%s first): direct %.3f s (cpu %.3f s), program %.3f s (cpu %.3f s, own %.3f s)\n",
+                  format, r + 1, r % 2 == 0 ? "direct" : "program", d.wall, d.TotalCpu(), p.wall, p.TotalCpu(),
+                  p.cpu.self);
+    }
+    const Stats wall = Of(wallRatios), cpu = Of(cpuRatios), own = Of(ownShares);
+    std::printf("%s program / direct: wall %.3f / %.3f / %.3f, cpu %.3f / %.3f / %.3f (min / median / max; target "
+                "<= 1.03); own cpu %.2f / %.2f / %.2f %% of the encoders'; outputs byte-identical\n",
+                format, wall.min, wall.median, wall.max, cpu.min, cpu.median, cpu.max, own.min, own.median, own.max);
   }
-  const double ratio = Median(batchTimes) / Median(directTimes);
-  std::printf("%d clips of %d s, %d rounds: program / direct = %.3f (target <= 1.03)\n", clipCount, seconds, rounds,
-              ratio);
   return 0;
 }

@@ -88,6 +88,60 @@ TEST_F(MainFormTest, AddfileFillsTheColumnsOnceAndSelectsTheItem) {
   EXPECT_EQ(form.ItemCount(), 2);
 }
 
+// The duplicate test follows the list through deletes, clears and moves.
+TEST_F(MainFormTest, APathLeavesTheDuplicateTestWithItsRow) {
+  TestForm form(QStringList{});
+  QStringList files;
+  for (const char* name : {"1", "2", "3"}) files << test::Touch(dir_.path() + "/" + name + ".avi");
+  for (const QString& file : files) form.addfile(file);
+  form.Files()->setCurrentItem(form.Files()->topLevelItem(0));
+  form.filesDragDrop(2);  // 2, 3, 1
+  for (const QString& file : files) form.addfile(file);
+  EXPECT_EQ(Captions(form), (QStringList{"2", "3", "1"}));
+  form.Files()->setCurrentItem(form.Files()->topLevelItem(1));
+  form.Delete();
+  form.addfile(files[2]);
+  EXPECT_EQ(Captions(form), (QStringList{"2", "1", "3"}));
+  form.Clear();
+  form.addfile(files[0]);
+  EXPECT_EQ(Captions(form), QStringList{"1"});
+}
+
+// Many files at once: the newest row is selected as they arrive, and once
+// the intake is over the last one is selected and in view, however few
+// frames were painted meanwhile.
+TEST_F(MainFormTest, ABurstOfFilesEndsWithTheLastRowSelectedAndInView) {
+  TestForm form(QStringList{});
+  form.show();
+  QStringList files;
+  for (int i = 0; i < 400; ++i) files << test::Touch(dir_.path() + QString("/burst/%1.avi").arg(i, 3, 10, QChar('0')));
+  form.WMDropFiles(files);
+  ASSERT_EQ(form.ItemCount(), 400);
+  QTreeWidgetItem* last = form.Files()->topLevelItem(399);
+  EXPECT_EQ(form.Files()->currentItem(), last);
+  EXPECT_TRUE(last->isSelected());
+  EXPECT_EQ(form.Files()->selectedItems().size(), 1);
+  ASSERT_TRUE(test::WaitUntil([&] {
+    return form.Files()->viewport()->rect().intersects(form.Files()->visualItemRect(last));
+  }, 2000)) << form.Files()->visualItemRect(last).y() << " in " << form.Files()->viewport()->rect().height();
+  // The same for files added one by one and a folder scan.
+  for (int i = 0; i < 50; ++i) form.addfile(test::Touch(dir_.path() + QString("/more/%1.avi").arg(i)));
+  ASSERT_TRUE(test::WaitUntil([&] { return form.Files()->currentItem() == form.Files()->topLevelItem(449); }, 2000));
+  for (int i = 0; i < 50; ++i) test::Touch(dir_.path() + QString("/scan/%1.avi").arg(i));
+  form.WMDropFiles({dir_.path() + "/scan"});
+  ASSERT_TRUE(ScanDone(form));
+  EXPECT_EQ(form.ItemCount(), 500);
+  EXPECT_EQ(form.Files()->currentItem(), form.Files()->topLevelItem(499));
+  EXPECT_TRUE(form.Files()->topLevelItem(499)->isSelected());
+  // A row deleted before its frame is no row to show.
+  form.Files()->setCurrentItem(form.Files()->topLevelItem(0));
+  form.addfile(test::Touch(dir_.path() + "/gone.avi"));
+  form.Files()->setCurrentItem(form.Files()->topLevelItem(500));
+  form.Delete();
+  test::WaitUntil([] { return false; }, 100);  // the frame passes without it
+  EXPECT_EQ(form.ItemCount(), 500);
+}
+
 TEST_F(MainFormTest, FolderScanHonoursRecursionAndSurvivesASymlinkLoop) {
   test::Touch(dir_.path() + "/tree/a.avi");
   test::Touch(dir_.path() + "/tree/notes.txt");
