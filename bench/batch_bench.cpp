@@ -25,6 +25,7 @@
 #include "app/batch.h"
 #include "app/mainform.h"
 #include "bench/appbench.h"
+#include "platform/gdiplus/gdiplus_startup.h"
 #include "engine/cmdline.h"
 #include "engine/pipeconvert.h"
 
@@ -134,6 +135,7 @@ int main(int argc, char** argv) {
   }
   qputenv("QT_QPA_PLATFORM", "offscreen");
   TApplication app(argc, argv);
+  const TGdiplusSession gdiplus;  // the main window draws through GDI+
   QTemporaryDir dir;
   bench::PrepareProgram(dir.path());
 

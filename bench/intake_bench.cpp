@@ -30,6 +30,7 @@
 #include "app/mainform.h"
 #include "app/mediainfo.h"
 #include "bench/appbench.h"
+#include "platform/gdiplus/gdiplus_startup.h"
 #include "platform/core/thread.h"
 
 using namespace mevane;
@@ -90,6 +91,7 @@ int main(int argc, char** argv) {
   }
   qputenv("QT_QPA_PLATFORM", "offscreen");
   TApplication app(argc, argv);
+  const TGdiplusSession gdiplus;  // the main window draws through GDI+
   QTemporaryDir dir;
   bench::PrepareProgram(dir.path());
   Check(TMediaInfoDll::LibraryLoaded(), "the media-information library loads");
