@@ -23,14 +23,15 @@
 
 #include "app/application.h"
 #include "app/batch.h"
-#include "app/dialogs.h"
 #include "app/mainform.h"
+#include "bench/appbench.h"
+#include "platform/gdiplus/gdiplus_startup.h"
 #include "engine/cmdline.h"
 #include "engine/pipeconvert.h"
-#include "platform/core/registry.h"
-#include "platform/qt/qtsync.h"
 
 using namespace mevane;
+using mevane::bench::Of;
+using mevane::bench::Stats;
 
 namespace {
 
@@ -122,15 +123,6 @@ void CheckSameFiles(const QStringList& clips, const QString& direct, const QStri
   Check(QDir(batch).entryList(QDir::Files | QDir::Hidden).size() == clips.size(), "no other file in the batch folder");
 }
 
-struct Stats {
-  double min, median, max;
-};
-Stats Of(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  const double median = v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
-  return {v.front(), median, v.back()};
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -143,17 +135,9 @@ int main(int argc, char** argv) {
   }
   qputenv("QT_QPA_PLATFORM", "offscreen");
   TApplication app(argc, argv);
-  InstallQtSynchronizeHook();
+  const TGdiplusSession gdiplus;  // the main window draws through GDI+
   QTemporaryDir dir;
-  TRegistry::SetStoreFolder((dir.path() + "/registry").toStdString());
-  // The bench answers nothing: any question would be a failure.
-  TDialogs dialogs;
-  dialogs.Message = [](QWidget*, const QString& text, const QString&, QMessageBox::Icon, QMessageBox::StandardButtons) {
-    std::fprintf(stderr, "unexpected message: %s\n", qPrintable(text));
-    std::exit(2);
-    return QMessageBox::Ok;
-  };
-  SetDialogs(dialogs);
+  bench::PrepareProgram(dir.path());
 
   QStringList clips;
   for (int i = 0; i < clipCount; ++i) {

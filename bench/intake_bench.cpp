@@ -25,16 +25,17 @@
 #include <vector>
 
 #include "app/application.h"
-#include "app/dialogs.h"
 #include "app/filelistview.h"
 #include "app/intake.h"
 #include "app/mainform.h"
 #include "app/mediainfo.h"
-#include "platform/core/registry.h"
+#include "bench/appbench.h"
+#include "platform/gdiplus/gdiplus_startup.h"
 #include "platform/core/thread.h"
-#include "platform/qt/qtsync.h"
 
 using namespace mevane;
+using mevane::bench::Of;
+using mevane::bench::Stats;
 
 namespace {
 
@@ -79,15 +80,6 @@ void Check(bool ok, const char* what) {
   std::exit(2);
 }
 
-struct Stats {
-  double min, median, max;
-};
-Stats Of(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  const double median = v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
-  return {v.front(), median, v.back()};
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -99,16 +91,9 @@ int main(int argc, char** argv) {
   }
   qputenv("QT_QPA_PLATFORM", "offscreen");
   TApplication app(argc, argv);
-  InstallQtSynchronizeHook();
+  const TGdiplusSession gdiplus;  // the main window draws through GDI+
   QTemporaryDir dir;
-  TRegistry::SetStoreFolder((dir.path() + "/registry").toStdString());
-  TDialogs dialogs;
-  dialogs.Message = [](QWidget*, const QString& text, const QString&, QMessageBox::Icon, QMessageBox::StandardButtons) {
-    std::fprintf(stderr, "unexpected message: %s\n", qPrintable(text));
-    std::exit(2);
-    return QMessageBox::Ok;
-  };
-  SetDialogs(dialogs);
+  bench::PrepareProgram(dir.path());
   Check(TMediaInfoDll::LibraryLoaded(), "the media-information library loads");
 
   // One small clip, copied: the probe reads the same kind of file each time.

@@ -98,14 +98,19 @@ double Milliseconds(std::chrono::steady_clock::duration d) {
   return std::chrono::duration<double, std::milli>(d).count();
 }
 
-// Our engine: parse the text, then render it into a size x size bitmap.
-double RenderOurs(const QByteArray& text, int size) {
-  const auto start = std::chrono::steady_clock::now();
-  TSVGDocument doc(nullptr);
+// Our engine's parse of the text, from a stream as a file would be read.
+void LoadOurs(TSVGDocument& doc, const QByteArray& text) {
   QBuffer stream;
   stream.setData(text);
   stream.open(QIODevice::ReadOnly);
   doc.LoadFromStream(stream);
+}
+
+// Our engine: parse the text, then render it into a size x size bitmap.
+double RenderOurs(const QByteArray& text, int size) {
+  const auto start = std::chrono::steady_clock::now();
+  TSVGDocument doc(nullptr);
+  LoadOurs(doc, text);
   TAMGPBitmap bitmap(size, size);
   DrawSVGToImage(bitmap, &doc);
   return Milliseconds(std::chrono::steady_clock::now() - start);
@@ -136,10 +141,7 @@ double RenderRsvg(const QByteArray& text, int size) {
 void SplitOurs(const QByteArray& text, int size, double& load, double& draw) {
   const auto start = std::chrono::steady_clock::now();
   TSVGDocument doc(nullptr);
-  QBuffer stream;
-  stream.setData(text);
-  stream.open(QIODevice::ReadOnly);
-  doc.LoadFromStream(stream);
+  LoadOurs(doc, text);
   const auto loaded = std::chrono::steady_clock::now();
   TAMGPBitmap bitmap(size, size);
   DrawSVGToImage(bitmap, &doc);

@@ -1,7 +1,5 @@
 #include "controls/gdip/gpbutton.h"
 
-#include <QDialog>
-#include <QKeyEvent>
 #include <cmath>
 
 #include "controls/gdip/gpaccelerators.h"
@@ -73,14 +71,12 @@ void ImageListBitmap(IGPImageList* List, int Index, std::unique_ptr<TGPBitmap>& 
                              gdip::PixelFormat32bppARGB, pixels.constBits());
 }
 
-TGPButton::TGPButton(QWidget* Parent) : TGDIPWinControl(Parent) {
+TGPButton::TGPButton(QWidget* Parent) : TGPCustomButton(Parent) {
   FFontHoverColor = FFont.Color;
   FCaption = objectName();
   DisableCache = true;
   SetBounds(x(), y(), 120, 35);
   DisableCache = false;
-  SetTabStop(true);
-  FTransparent = true;
 }
 
 TGPButton::~TGPButton() { RefreshAccelerators(true); }
@@ -138,17 +134,7 @@ void TGPButton::SetImageIndex(int Value) {
   update();
 }
 
-void TGPButton::SetTabStop(bool Value) {
-  FTabStop = Value;
-  setFocusPolicy(Value ? Qt::StrongFocus : Qt::NoFocus);
-}
-
 void TGPButton::RebuildImage() { ImageListBitmap(Images(), FImageIndex, FImage); }
-
-void TGPButton::InvalidateCache() {
-  FValidCache = false;
-  update();
-}
 
 void TGPButton::FreeCache() {
   path.reset();
@@ -269,15 +255,6 @@ void TGPButton::PaintGP(TGPGraphics& Graphics) {
   FValidCache = true;
 }
 
-void TGPButton::Click() {
-  QPointer<TGPButton> self(this);
-  auto* dialog = qobject_cast<QDialog*>(window());
-  if (dialog && FModalResult != mrNone) dialog->setResult(FModalResult);
-  if (OnClick) OnClick(this);
-  // The dialog closes once the handler is done, as a modal form does.
-  if (self && dialog && FModalResult != mrNone && dialog->isVisible()) dialog->done(FModalResult);
-}
-
 bool TGPButton::DialogChar(QChar Key) {
   const QChar hotkey = CaptionHotkey(FCaption);
   if (hotkey.isNull() || hotkey.toUpper() != Key.toUpper() || !isVisible() || !isEnabled()) return false;
@@ -293,94 +270,13 @@ bool TGPButton::DialogChar(QChar Key) {
   return true;
 }
 
-void TGPButton::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
-  TGDIPWinControl::MouseDown(Button, Shift, X, Y);
-  if (!isEnabled()) return;
-  FDown = true;
-  FMouseInside = true;
-  if (FTabStop && isVisible()) setFocus(Qt::MouseFocusReason);
-  InvalidateCache();
-  repaint();
-}
-
-void TGPButton::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
-  TGDIPWinControl::MouseUp(Button, Shift, X, Y);
-  // Qt keeps sending the pointer to the button that was pressed: a release
-  // outside it is no click.
-  const bool click = FDown && rect().contains(X, Y);
-  QPointer<TGPButton> self(this);
-  if (click) Click();
-  if (!self) return;
-  FDown = false;
-  InvalidateCache();
-  repaint();
-}
-
-void TGPButton::MouseMove(TShiftState Shift, int X, int Y) {
-  TGDIPWinControl::MouseMove(Shift, X, Y);
-  // While a button is held Qt sends no leave or enter: the moves tell.
-  const bool held = Shift.Contains(ssLeft) || Shift.Contains(ssRight) || Shift.Contains(ssMiddle);
-  if (!held && !FDown) return;
-  const bool inside = rect().contains(X, Y);
-  if (!inside && (FMouseInside || FDown)) {
-    PointerLeft();
-  } else if (inside && !FMouseInside) {
-    FMouseInside = true;
-    InvalidateCache();
-  }
-}
-
-void TGPButton::PointerLeft() {
-  FMouseInside = false;
-  FDown = false;
-  InvalidateCache();
-}
-
-void TGPButton::enterEvent(QEnterEvent* Event) {
-  TGDIPWinControl::enterEvent(Event);
-  FMouseInside = true;
-  InvalidateCache();
-}
-
-void TGPButton::leaveEvent(QEvent* Event) {
-  TGDIPWinControl::leaveEvent(Event);
-  PointerLeft();
-}
-
-void TGPButton::keyPressEvent(QKeyEvent* Event) {
-  const int key = Event->key();
-  if (key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter) {
-    Event->accept();
-    Click();
-    return;
-  }
-  TGDIPWinControl::keyPressEvent(Event);
-}
-
-void TGPButton::focusInEvent(QFocusEvent* Event) {
-  TGDIPWinControl::focusInEvent(Event);
-  FFocused = true;
-  InvalidateCache();
-}
-
-void TGPButton::focusOutEvent(QFocusEvent* Event) {
-  TGDIPWinControl::focusOutEvent(Event);
-  FFocused = false;
-  InvalidateCache();
-}
-
-void TGPButton::changeEvent(QEvent* Event) {
-  TGDIPWinControl::changeEvent(Event);
-  if (Event->type() == QEvent::EnabledChange) InvalidateCache();
-}
-
 void TGPButton::showEvent(QShowEvent* Event) {
-  TGDIPWinControl::showEvent(Event);
+  TGPCustomButton::showEvent(Event);
   RefreshAccelerators(false);
 }
 
 void TGPButton::hideEvent(QHideEvent* Event) {
-  TGDIPWinControl::hideEvent(Event);
+  TGPCustomButton::hideEvent(Event);
   RefreshAccelerators(true);
 }
 

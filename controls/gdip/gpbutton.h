@@ -6,10 +6,8 @@
 // own colours; a press moves caption and image down one pixel. The drawing
 // objects are cached until something that changes them changes.
 //
-// A click (press and release on the button, Space or Enter while focused,
-// or the caption's accelerator) sets the result of the dialog the button
-// lies on to ModalResult when that is not 0 (which closes it), then fires
-// OnClick. Accelerators work bare when the focused control leaves the key
+// The caption's accelerator clicks it too (see gpcustombutton.h for the
+// click). Accelerators work bare when the focused control leaves the key
 // alone, and with Alt (see gpaccelerators.h).
 //
 // Main thread only.
@@ -19,13 +17,10 @@
 #include <memory>
 
 #include "controls/gdip/gdiphelpers.h"
-#include "controls/gdip/gdipwincontrol.h"
+#include "controls/gdip/gpcustombutton.h"
 #include "controls/gdip/gpimagelist.h"
 
 namespace mevane {
-
-using TModalResult = int;
-inline constexpr TModalResult mrNone = 0;
 
 enum TButtonLayout : std::uint8_t { blGlyphLeft, blGlyphRight, blGlyphTop, blGlyphBottom };
 
@@ -51,7 +46,7 @@ int MulDiv(int A, int B, int C);
 // a null character when there is none.
 QChar CaptionHotkey(const QString& Caption);
 
-class TGPButton : public TGDIPWinControl {
+class TGPButton : public TGPCustomButton {
   Q_OBJECT
 
  public:
@@ -98,8 +93,6 @@ class TGPButton : public TGDIPWinControl {
   void SetHorizontalSpacing(int Value) { SetField(FHorizontalSpacing, Value); }
   int VerticalSpacing() const { return FVerticalSpacing; }
   void SetVerticalSpacing(int Value) { SetField(FVerticalSpacing, Value); }
-  TModalResult ModalResult() const { return FModalResult; }
-  void SetModalResult(TModalResult Value) { FModalResult = Value; }
   int CornerRadius() const { return FCornerRadius; }
   void SetCornerRadius(int Value) { SetField(FCornerRadius, Value); }
   // An optional collection whose first family names the caption font; not owned.
@@ -115,11 +108,7 @@ class TGPButton : public TGDIPWinControl {
   // The item shown; a negative index shows none.
   int ImageIndex() const { return FImageIndex; }
   void SetImageIndex(int Value);
-  bool TabStop() const { return FTabStop; }
-  void SetTabStop(bool Value);
 
-  bool Down() const { return FDown; }
-  bool MouseInside() const { return FMouseInside; }
   bool ValidCache() const { return FValidCache; }
   // The image as a bitmap (nil without one).
   const TGPBitmap* Image() const { return FImage.get(); }
@@ -130,27 +119,13 @@ class TGPButton : public TGDIPWinControl {
   // The family the caption is drawn in (empty before the first paint).
   std::u16string CaptionFamily() const;
 
-  // Sets the dialog's result, then fires OnClick.
-  virtual void Click();
   // The caption's accelerator was typed: the button clicks when Key is its
   // accelerator (any case) and it can take the focus; answers whether it did.
   bool DialogChar(QChar Key);
 
-  TNotifyEvent OnClick;
-
  protected:
   void PaintGP(TGPGraphics& Graphics) override;
   void Resize() override;
-  void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
-  void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
-  void MouseMove(TShiftState Shift, int X, int Y) override;
-
-  void keyPressEvent(QKeyEvent* Event) override;
-  void enterEvent(QEnterEvent* Event) override;
-  void leaveEvent(QEvent* Event) override;
-  void focusInEvent(QFocusEvent* Event) override;
-  void focusOutEvent(QFocusEvent* Event) override;
-  void changeEvent(QEvent* Event) override;
   void showEvent(QShowEvent* Event) override;
   void hideEvent(QHideEvent* Event) override;
 
@@ -161,25 +136,19 @@ class TGPButton : public TGDIPWinControl {
     Field = Value;
     InvalidateCache();
   }
-  void InvalidateCache();
   void FreeCache();
   void RebuildCache();
   void RebuildImage();
-  void PointerLeft();
   // Lets the window's accelerators follow this button's caption and
   // visibility (at once, or once the current event is done).
   void RefreshAccelerators(bool Later);
 
   const TGPFontCollection* FfontCollection = nullptr;
   bool DisableCache = false;
-  bool FMouseInside = false;
-  bool FValidCache = false;
-  bool FFocused = false;
   TColor FStartColor = 0xC0C0C0;
   TColor FEndColor = 0x808080;
   TColor FHStartColor = 0xC0C0C0;
   TColor FHEndColor = 0x808080;
-  bool FDown = false;
   bool FBevel = true;
   bool FShadow = false;
   TColor FDisabledColor = 0x808080;
@@ -190,7 +159,6 @@ class TGPButton : public TGDIPWinControl {
   int FVerticalSpacing = 5;
   int FHorizontalSpacing = 5;
   bool tFontAliased = true;
-  TModalResult FModalResult = mrNone;
   bool FShowFocus = true;
   TColor FDisabledFontColor = 0xC0C0C0;
   bool FGlass = true;
@@ -204,7 +172,6 @@ class TGPButton : public TGDIPWinControl {
   TButtonLayout FLayout = blGlyphLeft;
   int FImageIndex = 0;
   std::unique_ptr<TGPBitmap> FImage;
-  bool FTabStop = true;
   QPointer<QObject> FAccelerators;  // the filter of the window last shown in
 
   // The cached drawing objects, rebuilt together.

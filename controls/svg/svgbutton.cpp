@@ -1,7 +1,5 @@
 #include "controls/svg/svgbutton.h"
 
-#include <QDialog>
-#include <QKeyEvent>
 #include <QPainter>
 
 #include "graphics/canvas/gpcanvas.h"
@@ -18,8 +16,6 @@ constexpr float EffectOpacity = 0.99f;
 
 TSVGButton::TSVGButton(QWidget* Parent) : TGDIPSVGWinControl(Parent) {
   SetBounds(x(), y(), 120, 35);
-  SetTabStop(true);
-  FTransparent = true;
 }
 
 TSVGButton::~TSVGButton() = default;
@@ -47,11 +43,6 @@ void TSVGButton::SetShowFocus(bool Value) {
   if (Value == FShowFocus) return;
   FShowFocus = Value;
   update();
-}
-
-void TSVGButton::SetTabStop(bool Value) {
-  FTabStop = Value;
-  setFocusPolicy(Value ? Qt::StrongFocus : Qt::NoFocus);
 }
 
 void TSVGButton::UpdateCache() {
@@ -124,101 +115,6 @@ void TSVGButton::paintEvent(QPaintEvent*) {
   painter.drawImage(0, 0, pixels);
 }
 
-void TSVGButton::InvalidateCache() {
-  FValidCache = false;
-  update();
-}
-
 void TSVGButton::Resize() { InvalidateCache(); }
-
-void TSVGButton::Click() {
-  QPointer<TSVGButton> self(this);
-  auto* dialog = qobject_cast<QDialog*>(window());
-  if (dialog && FModalResult != mrNone) dialog->setResult(FModalResult);
-  if (OnClick) OnClick(this);
-  // The dialog closes once the handler is done, as a modal form does.
-  if (self && dialog && FModalResult != mrNone && dialog->isVisible()) dialog->done(FModalResult);
-}
-
-void TSVGButton::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
-  TGDIPSVGWinControl::MouseDown(Button, Shift, X, Y);
-  if (!isEnabled()) return;
-  FDown = true;
-  FMouseInside = true;
-  if (FTabStop && isVisible()) setFocus(Qt::MouseFocusReason);
-  InvalidateCache();
-  repaint();
-}
-
-void TSVGButton::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
-  TGDIPSVGWinControl::MouseUp(Button, Shift, X, Y);
-  // Qt keeps sending the pointer to the button that was pressed: a release
-  // outside it is no click.
-  const bool click = FDown && rect().contains(X, Y);
-  QPointer<TSVGButton> self(this);
-  if (click) Click();
-  if (!self) return;
-  FDown = false;
-  InvalidateCache();
-  repaint();
-}
-
-void TSVGButton::MouseMove(TShiftState Shift, int X, int Y) {
-  TGDIPSVGWinControl::MouseMove(Shift, X, Y);
-  // While a button is held Qt sends no leave or enter: the moves tell.
-  const bool held = Shift.Contains(ssLeft) || Shift.Contains(ssRight) || Shift.Contains(ssMiddle);
-  if (!held && !FDown) return;
-  const bool inside = rect().contains(X, Y);
-  if (!inside && (FMouseInside || FDown)) {
-    PointerLeft();
-  } else if (inside && !FMouseInside) {
-    FMouseInside = true;
-    InvalidateCache();
-  }
-}
-
-void TSVGButton::PointerLeft() {
-  FMouseInside = false;
-  FDown = false;
-  InvalidateCache();
-}
-
-void TSVGButton::enterEvent(QEnterEvent* Event) {
-  TGDIPSVGWinControl::enterEvent(Event);
-  FMouseInside = true;
-  InvalidateCache();
-}
-
-void TSVGButton::leaveEvent(QEvent* Event) {
-  TGDIPSVGWinControl::leaveEvent(Event);
-  PointerLeft();
-}
-
-void TSVGButton::keyPressEvent(QKeyEvent* Event) {
-  const int key = Event->key();
-  if (key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter) {
-    Event->accept();
-    Click();
-    return;
-  }
-  TGDIPSVGWinControl::keyPressEvent(Event);
-}
-
-void TSVGButton::focusInEvent(QFocusEvent* Event) {
-  TGDIPSVGWinControl::focusInEvent(Event);
-  FFocused = true;
-  InvalidateCache();
-}
-
-void TSVGButton::focusOutEvent(QFocusEvent* Event) {
-  TGDIPSVGWinControl::focusOutEvent(Event);
-  FFocused = false;
-  InvalidateCache();
-}
-
-void TSVGButton::changeEvent(QEvent* Event) {
-  TGDIPSVGWinControl::changeEvent(Event);
-  if (Event->type() == QEvent::EnabledChange) InvalidateCache();
-}
 
 }  // namespace mevane

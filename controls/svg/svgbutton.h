@@ -8,9 +8,8 @@
 // when it is missing (the store was filled or Busy when it was set) or was
 // rendered at another size than the button has now.
 //
-// A click (press and release on the button, Space or Enter while focused)
-// sets the result of the dialog the button lies on to ModalResult when that
-// is not 0 (which closes it), then fires OnClick.
+// Pressing, hovering, focus and the click are the shared ones of
+// gpcustombutton.h.
 //
 // Main thread only.
 
@@ -18,15 +17,15 @@
 #include <array>
 #include <memory>
 
-#include "controls/gdip/gdipwincontrol.h"
+#include "controls/gdip/gpcustombutton.h"
 #include "controls/gdip/gpbutton.h"
 #include "controls/svg/svgimages.h"
 #include "graphics/gdiplus/gpimage.h"
 
 namespace mevane {
 
-// The SVG button's base is the GDI+ control base itself.
-using TGDIPSVGWinControl = TGDIPWinControl;
+// The SVG button's base is the shared GDI+ push button base.
+using TGDIPSVGWinControl = TGPCustomButton;
 
 class TSVGButton : public TGDIPSVGWinControl {
   Q_OBJECT
@@ -51,36 +50,17 @@ class TSVGButton : public TGDIPSVGWinControl {
   void SetLayout(TButtonLayout Value);
   bool ShowFocus() const { return FShowFocus; }
   void SetShowFocus(bool Value);
-  TModalResult ModalResult() const { return FModalResult; }
-  void SetModalResult(TModalResult Value) { FModalResult = Value; }
-  bool TabStop() const { return FTabStop; }
-  void SetTabStop(bool Value);
 
-  bool Down() const { return FDown; }
-  bool MouseInside() const { return FMouseInside; }
   // The rendered picture of a look (nil when none is rendered).
   const TAMGPBitmap* Picture(TLook Look) const { return FCache[Look].get(); }
 
-  // Sets the dialog's result, then fires OnClick.
-  virtual void Click();
   // Paints the button as its paint event does and answers the pixels
   // (premultiplied ARGB; a null image for a button of zero size).
   QImage PaintToImage();
 
-  TNotifyEvent OnClick;
-
  protected:
   void paintEvent(QPaintEvent* Event) override;
   void Resize() override;
-  void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
-  void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
-  void MouseMove(TShiftState Shift, int X, int Y) override;
-  void keyPressEvent(QKeyEvent* Event) override;
-  void enterEvent(QEnterEvent* Event) override;
-  void leaveEvent(QEvent* Event) override;
-  void focusInEvent(QFocusEvent* Event) override;
-  void focusOutEvent(QFocusEvent* Event) override;
-  void changeEvent(QEvent* Event) override;
 
  private:
   void SetImageIndex(TLook Look, int Value);
@@ -89,21 +69,13 @@ class TSVGButton : public TGDIPSVGWinControl {
   // Renders again when a look with an item is missing or of another size.
   void EnsureCache();
   void Paint(TDeviceContext& DC);
-  void InvalidateCache();
-  void PointerLeft();
 
-  bool FMouseInside = false;
-  bool FValidCache = false;
-  bool FFocused = false;
-  bool FDown = false;
-  TModalResult FModalResult = mrNone;
   bool FShowFocus = true;
   QPointer<TSVGImages> FImages;
   bool FUpdating = false;
   std::array<std::unique_ptr<TAMGPBitmap>, 3> FCache;
   std::array<int, 3> FImageIndex{-1, -1, -1};
   TButtonLayout FLayout = blGlyphLeft;
-  bool FTabStop = true;
   std::unique_ptr<TDeviceContext> FSurface;
 };
 

@@ -27,6 +27,17 @@ void ReadExactly(QIODevice& Stream, char* Data, qint64 Size) {
   if (Stream.read(Data, Size) != Size) throw EReadError("Stream read error");
 }
 
+// Bitmap encoded as PNG and read back into Png.
+void LoadAsPng(TAMGPBitmap& Bitmap, TPngImage& Png) {
+  TAMGPImageCodecInfo encoder{};
+  GetEncoderInfo(4, encoder);
+  QBuffer stream;
+  stream.open(QIODevice::ReadWrite);
+  Bitmap.SaveToStream(stream, encoder.Clsid, nullptr);
+  stream.seek(0);
+  Png.LoadFromStream(stream);
+}
+
 }  // namespace
 
 TSVGImageFile::TSVGImageFile() : FBitmap(std::make_unique<TAMGPBitmap>()) {}
@@ -72,27 +83,15 @@ void TSVGImageFile::Assign(const TGraphic* Source) {
 void TSVGImageFile::AssignTo(TGraphic* Dest) const {
   if (auto* png = dynamic_cast<TPngImage*>(Dest)) {
     RenderBuffer(FImage ? FImage->FWidth : 0, FImage ? FImage->FHeight : 0);
-    TAMGPImageCodecInfo encoder{};
-    GetEncoderInfo(4, encoder);
-    QBuffer stream;
-    stream.open(QIODevice::ReadWrite);
-    FBitmap->SaveToStream(stream, encoder.Clsid, nullptr);
-    stream.seek(0);
-    png->LoadFromStream(stream);
+    LoadAsPng(*FBitmap, *png);
     return;
   }
   TGraphic::AssignTo(Dest);
 }
 
 void TSVGImageFile::AssignTo(TImage& Dest) const {
-  TAMGPImageCodecInfo encoder{};
-  GetEncoderInfo(4, encoder);
-  QBuffer stream;
-  stream.open(QIODevice::ReadWrite);
-  FBitmap->SaveToStream(stream, encoder.Clsid, nullptr);
-  stream.seek(0);
   TPngImage png;
-  png.LoadFromStream(stream);
+  LoadAsPng(*FBitmap, png);
   Dest.Picture().SetGraphic(&png);
 }
 

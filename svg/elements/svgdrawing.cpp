@@ -341,6 +341,13 @@ void TSVGGraphicElement::DrawChildren(const TMatrix& aMatrix, TGPCanvas& Canvas,
 
 // ---- markers --------------------------------------------------------------------------------------
 
+TSVGMarkers FindMarkers(const TSVGGraphicElement& Element, ISVGOwner& Owner) {
+  auto marker = [&](const QString& uri) -> ISVGMarker* {
+    return uri.isEmpty() ? nullptr : dynamic_cast<ISVGMarker*>(Owner.AllItems().Find(uri));
+  };
+  return {marker(Element.MarkerStartURI()), marker(Element.MarkerMidURI()), marker(Element.MarkerEndURI())};
+}
+
 namespace {
 
 // Draws the markers named by Element at the vertices Walk visits.
@@ -349,24 +356,19 @@ void DrawMarkersAt(TSVGGraphicElement& Element, const TVertices& Vertices, float
                    const TRectF& aRect, TGPCanvas& Canvas) {
   ISVGOwner* owner = Element.OwnerDocument();
   if (!owner) return;
-  auto marker = [&](const QString& uri) -> ISVGMarker* {
-    return uri.isEmpty() ? nullptr : dynamic_cast<ISVGMarker*>(owner->AllItems().Find(uri));
-  };
-  ISVGMarker* start = marker(Element.MarkerStartURI());
-  ISVGMarker* mid = marker(Element.MarkerMidURI());
-  ISVGMarker* end = marker(Element.MarkerEndURI());
-  if (!start && !mid && !end) return;
+  const TSVGMarkers markers = FindMarkers(Element, *owner);
+  if (!markers.Any()) return;
   Canvas.Stroke().SetThickness(StrokeWidth);
   WalkMarkerVertices(Vertices, [&](TSVGMarkerPosition position, const TPointF& a, const TPointF& b, const TPointF& c) {
     switch (position) {
       case TSVGMarkerPosition::mpStart:
-        if (start) start->DrawStartMarker(a, b, aRect, Canvas, M);
+        if (markers.Start) markers.Start->DrawStartMarker(a, b, aRect, Canvas, M);
         break;
       case TSVGMarkerPosition::mpMid:
-        if (mid) mid->DrawMidMarker(a, b, aRect, Canvas, M, c);
+        if (markers.Mid) markers.Mid->DrawMidMarker(a, b, aRect, Canvas, M, c);
         break;
       case TSVGMarkerPosition::mpEnd:
-        if (end) end->DrawEndMarker(a, b, aRect, Canvas, M);
+        if (markers.End) markers.End->DrawEndMarker(a, b, aRect, Canvas, M);
         break;
     }
   });

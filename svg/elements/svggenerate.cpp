@@ -270,25 +270,20 @@ void GenerateMarkersAt(TSVGGraphicElement& Element, TControl* Control, const TVe
                        const TSVGControlElementEvent& Callback, const TRectF& aRect, const TMatrix& M) {
   ISVGOwner* owner = Element.Owner();
   if (!owner) return;
-  auto marker = [&](const QString& uri) -> ISVGMarker* {
-    return uri.isEmpty() ? nullptr : dynamic_cast<ISVGMarker*>(owner->AllItems().Find(uri));
-  };
-  ISVGMarker* start = marker(Element.MarkerStartURI());
-  ISVGMarker* mid = marker(Element.MarkerMidURI());
-  ISVGMarker* end = marker(Element.MarkerEndURI());
-  if (!start && !mid && !end) return;
+  const TSVGMarkers markers = FindMarkers(Element, *owner);
+  if (!markers.Any()) return;
   float width = StrokeWidth(Element);
   if (!(width > 0) || !std::isfinite(width)) width = 1;
   WalkMarkerVertices(Vertices, [&](TSVGMarkerPosition position, const TPointF& a, const TPointF& b, const TPointF& c) {
     switch (position) {
       case TSVGMarkerPosition::mpStart:
-        if (start) start->GenerateStartMarker(Control, a, b, Callback, aRect, M, width);
+        if (markers.Start) markers.Start->GenerateStartMarker(Control, a, b, Callback, aRect, M, width);
         break;
       case TSVGMarkerPosition::mpMid:
-        if (mid) mid->GenerateMidMarker(Control, a, b, c, Callback, aRect, M, width);
+        if (markers.Mid) markers.Mid->GenerateMidMarker(Control, a, b, c, Callback, aRect, M, width);
         break;
       case TSVGMarkerPosition::mpEnd:
-        if (end) end->GenerateEndMarker(Control, a, b, Callback, aRect, M, width);
+        if (markers.End) markers.End->GenerateEndMarker(Control, a, b, Callback, aRect, M, width);
         break;
     }
   });

@@ -89,6 +89,17 @@ using TSVGMarkerVisit =
 void WalkMarkerVertices(const TAMPathData& Path, const TSVGMarkerVisit& Visit);
 void WalkMarkerVertices(const TFPoints& Points, const TSVGMarkerVisit& Visit);
 
+// The markers an element's start, mid and end URIs name in an owner's
+// registry (nil where a URI is empty or names no marker).
+struct TSVGMarkers {
+  ISVGMarker* Start = nullptr;
+  ISVGMarker* Mid = nullptr;
+  ISVGMarker* End = nullptr;
+  bool Any() const { return Start || Mid || End; }
+};
+class TSVGGraphicElement;
+TSVGMarkers FindMarkers(const TSVGGraphicElement& Element, ISVGOwner& Owner);
+
 // Marks an element in use while it lives; Entered() is false (and nothing is
 // marked) when the element already is in use or the nesting of scopes is
 // deeper than TSVGGraphicElement::MaxDrawDepth.

@@ -6,7 +6,6 @@
 //
 // MEVANE_MUTATION_SEED picks another seed; MEVANE_MUTANTS the count per clip.
 #include <gtest/gtest.h>
-#include <dlfcn.h>
 
 #include <QApplication>
 #include <QDir>
@@ -22,8 +21,6 @@
 #include <string>
 #include <thread>
 
-#include "platform/core/thread.h"
-#include "platform/qt/qtsync.h"
 #include "player/explayer.h"
 #include "tests/player/playertestmedia.h"
 
@@ -126,26 +123,12 @@ class Watchdog {
 class MutationEnvironment : public ::testing::Environment {
  public:
   void SetUp() override {
-    if (qEnvironmentVariableIsEmpty("DISPLAY")) return;
-    qputenv("QT_QPA_PLATFORM", "xcb");
-    qputenv("SDL_AUDIODRIVER", "dummy");
-    // Kept resident, as in the playback tests: SDL unloads the GL driver
-    // while its globals still point into it.
-    for (const char* driver : {"/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so", "/usr/lib/dri/swrast_dri.so"})
-      if (dlopen(driver, RTLD_NOW | RTLD_NODELETE)) break;
-    QDir().mkpath(playertest::kMediaDir);
+    if (!playertest::PrepareDisplay("dummy")) return;
     ok = true;
     for (const TClip& clip : kClips) ok = ok && playertest::Generate(clip.name, clip.args);
-    static int argc = 1;
-    static char name[] = "player_mutation_tests";
-    static char* argv[] = {name, nullptr};
-    app = std::make_unique<QApplication>(argc, argv);
-    InstallQtSynchronizeHook();
+    app = playertest::StartApplication("player_mutation_tests");
   }
-  void TearDown() override {
-    TThread::SetWakeMainThread({});
-    app.reset();
-  }
+  void TearDown() override { playertest::StopApplication(app); }
   static inline std::unique_ptr<QApplication> app;
   static inline bool ok = false;
 };

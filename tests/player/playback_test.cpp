@@ -1,7 +1,6 @@
 // Plays clips generated at test time in a real X window (xvfb-run), with
 // sound written by SDL's disk driver to a file the tests read back.
 #include <gtest/gtest.h>
-#include <dlfcn.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <spawn.h>
@@ -24,8 +23,6 @@
 #include <thread>
 #include <vector>
 
-#include "platform/qt/qtsync.h"
-#include "platform/core/thread.h"
 #include "player/explayer.h"
 #include "tests/player/playertestmedia.h"
 
@@ -100,15 +97,7 @@ bool MakeLyingCodecTags() {
 class PlaybackEnvironment : public ::testing::Environment {
  public:
   void SetUp() override {
-    if (qEnvironmentVariableIsEmpty("DISPLAY")) return;
-    qputenv("QT_QPA_PLATFORM", "xcb");
-    qputenv("SDL_AUDIODRIVER", "disk");
-    // SDL loads the GL driver at every start and unloads it at the end,
-    // leaving what the driver still points at from its globals as "leaks" in
-    // an unknown module. Kept resident, those stay reachable.
-    for (const char* driver : {"/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so", "/usr/lib/dri/swrast_dri.so"})
-      if (dlopen(driver, RTLD_NOW | RTLD_NODELETE)) break;
-    QDir().mkpath(kMediaDir);
+    if (!playertest::PrepareDisplay("disk")) return;
     const QString d = "duration=2";
     const QString pattern = "testsrc2=size=320x240:rate=25:";
     const QString sine = "sine=sample_rate=44100:frequency=";
@@ -133,16 +122,9 @@ class PlaybackEnvironment : public ::testing::Environment {
                               "-pix_fmt", "yuv420p"}) &&
          Generate("red444.mp4", {"-f", "lavfi", "-i", "color=c=red:size=320x180:rate=25:duration=1", "-c:v",
                                  "libx264", "-pix_fmt", "yuv444p"});
-    static int argc = 1;
-    static char name[] = "player_playback_tests";
-    static char* argv[] = {name, nullptr};
-    app = std::make_unique<QApplication>(argc, argv);
-    InstallQtSynchronizeHook();
+    app = playertest::StartApplication("player_playback_tests");
   }
-  void TearDown() override {
-    TThread::SetWakeMainThread({});
-    app.reset();
-  }
+  void TearDown() override { playertest::StopApplication(app); }
   static inline std::unique_ptr<QApplication> app;
   static inline bool ok = false;
 };

@@ -1,6 +1,8 @@
 #pragma once
-// What the player tests share: clips generated with ffmpeg into the build
-// tree, and an event loop pumped while waiting for the player.
+// What the player tests share: the process readied for a player under a
+// real X display, clips generated with ffmpeg into the build tree, and an
+// event loop pumped while waiting for the player.
+#include <dlfcn.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -12,14 +14,50 @@
 #include <chrono>
 #include <cstdio>
 #include <functional>
+#include <memory>
+#include <string>
 #include <thread>
 #include <vector>
+
+#include "platform/core/thread.h"
+#include "platform/qt/qtsync.h"
 
 namespace mevane::playertest {
 
 inline const QString kMediaDir = QStringLiteral(MEVANE_TEST_MEDIA_DIR);
 
 inline QString Media(const QString& name) { return QDir(kMediaDir).filePath(name); }
+
+// Readies the process for playing under the X display, with SDL's sound going
+// to audioDriver, and makes the media folder; false without a display.
+inline bool PrepareDisplay(const char* audioDriver) {
+  if (qEnvironmentVariableIsEmpty("DISPLAY")) return false;
+  qputenv("QT_QPA_PLATFORM", "xcb");
+  qputenv("SDL_AUDIODRIVER", audioDriver);
+  // SDL loads the GL driver at every start and unloads it at the end,
+  // leaving what the driver still points at from its globals as "leaks" in
+  // an unknown module. Kept resident, those stay reachable.
+  for (const char* driver : {"/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so", "/usr/lib/dri/swrast_dri.so"})
+    if (dlopen(driver, RTLD_NOW | RTLD_NODELETE)) break;
+  QDir().mkpath(kMediaDir);
+  return true;
+}
+
+// The test program's one application object, with the hook the player's
+// threads wake the main thread by. Made once per program.
+inline std::unique_ptr<QApplication> StartApplication(const char* programName) {
+  static std::string name = programName;
+  static int argc = 1;
+  static char* argv[] = {name.data(), nullptr};  // QApplication keeps both
+  auto app = std::make_unique<QApplication>(argc, argv);
+  InstallQtSynchronizeHook();
+  return app;
+}
+
+inline void StopApplication(std::unique_ptr<QApplication>& app) {
+  TThread::SetWakeMainThread({});
+  app.reset();
+}
 
 // Runs ffmpeg with an argument vector. Called before any thread exists, so
 // the sanitizers' fork rules hold.

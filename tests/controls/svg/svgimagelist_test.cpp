@@ -13,13 +13,7 @@
 namespace mevane {
 namespace {
 
-void Fill(TSVGImages& Store, const std::vector<std::pair<QString, const char*>>& Items) {
-  TSVGDocument doc(nullptr);
-  for (const auto& [name, color] : Items) {
-    test::LoadText(doc, test::SquareSVG(color));
-    Store.Add(doc, name);
-  }
-}
+using test::Fill;
 
 // What DoDraw leaves on a fresh surface of the list's size.
 QImage Drawn(TSVGImageList2& List, int Index, bool Enabled) {

@@ -10,14 +10,7 @@
 namespace mevane {
 namespace {
 
-// A store of the given items, each a square of its colour.
-void Fill(TSVGImages& Store, const std::vector<std::pair<QString, const char*>>& Items) {
-  TSVGDocument doc(nullptr);
-  for (const auto& [name, color] : Items) {
-    test::LoadText(doc, test::SquareSVG(color));
-    Store.Add(doc, name);
-  }
-}
+using test::Fill;
 
 QStringList Names(const TSVGImages& Store) {
   QStringList names;

@@ -5,7 +5,10 @@
 #include <QColor>
 #include <QImage>
 #include <QString>
+#include <utility>
+#include <vector>
 
+#include "controls/svg/svgimages.h"
 #include "svg/elements/svgdocument.h"
 
 namespace mevane::test {
@@ -20,6 +23,15 @@ inline QByteArray SquareSVG(const char* Color, int Size = 16) {
 }
 
 inline void LoadText(TSVGDocument& Doc, const QByteArray& Text) { Doc.LoadFromText(QString::fromUtf8(Text)); }
+
+// Adds the given items to Store, each a square of its colour under its name.
+inline void Fill(TSVGImages& Store, const std::vector<std::pair<QString, const char*>>& Items) {
+  TSVGDocument doc(nullptr);
+  for (const auto& [name, color] : Items) {
+    LoadText(doc, SquareSVG(color));
+    Store.Add(doc, name);
+  }
+}
 
 // Straight (non-premultiplied) colour of a pixel of a premultiplied image.
 inline QColor PixelAt(const QImage& Image, int X, int Y) {

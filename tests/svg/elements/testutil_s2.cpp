@@ -1,43 +1,9 @@
 #include "tests/svg/elements/testutil_s2.h"
 
-#include <gtest/gtest.h>
-
-#include <QApplication>
-
-#include "platform/gdiplus/gdiplus_startup.h"
 #include "platform/qt/vclcontrols.h"
 #include "svg/elements/svgelementclasses.h"
 
 namespace mevane::testing {
-
-namespace {
-
-class TWidgetEnvironment : public ::testing::Environment {
- public:
-  void SetUp() override {
-    if (!QCoreApplication::instance()) {
-      qputenv("QT_QPA_PLATFORM", "offscreen");
-      app_ = std::make_unique<QApplication>(argc_, argv_);
-    }
-    session_ = std::make_unique<TGdiplusSession>();
-  }
-  void TearDown() override {
-    session_.reset();
-    app_.reset();
-  }
-
- private:
-  int argc_ = 1;
-  char name_[18] = "svg_element_tests";
-  char* argv_[2] = {name_, nullptr};
-  std::unique_ptr<QApplication> app_;
-  std::unique_ptr<TGdiplusSession> session_;
-};
-
-[[maybe_unused]] ::testing::Environment* const environment =
-    ::testing::AddGlobalTestEnvironment(new TWidgetEnvironment);  // gtest owns it
-
-}  // namespace
 
 std::vector<QWidget*> TGeneratedDocument::Controls() const {
   std::vector<QWidget*> out;

@@ -1,7 +1,7 @@
 #pragma once
-// Helpers of the control-generation tests: a QApplication and a GDI+ session
-// for the whole test program (made by a global environment, only when no
-// application object exists yet), and documents generated onto a panel.
+// Helpers of the control-generation tests: documents generated onto a panel.
+// The program's application object and GDI+ session come from the
+// environment testutil_s4.cpp registers (tests/svg/svgtestenv.h).
 
 #include <QString>
 #include <QWidget>

@@ -1,44 +1,20 @@
 #include "tests/svg/elements/testutil_s4.h"
 
-#include <gtest/gtest.h>
-
-#include <QApplication>
 #include <QFileInfo>
 #include <cstdlib>
 
 #include "graphics/canvas/gpcanvas.h"
-#include "platform/gdiplus/gdiplus_startup.h"
 #include "svg/elements/svgelementclasses.h"
+#include "tests/svg/svgtestenv.h"
 
 namespace mevane::testing {
 
 namespace {
 
-// One application object (unless another environment made it) and one
-// GDI+ session for the whole test program.
-class TRenderEnvironment : public ::testing::Environment {
- public:
-  void SetUp() override {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    if (!QCoreApplication::instance()) app_ = std::make_unique<QApplication>(argc_, argv_);
-    session_ = std::make_unique<TGdiplusSession>();
-    RegisterSVGElementClasses();
-  }
-  void TearDown() override {
-    session_.reset();
-    app_.reset();
-  }
-
- private:
-  int argc_ = 1;
-  char name_[18] = "svg_element_tests";
-  char* argv_[2] = {name_, nullptr};
-  std::unique_ptr<QApplication> app_;
-  std::unique_ptr<TGdiplusSession> session_;
-};
-
-[[maybe_unused]] ::testing::Environment* const environment =
-    ::testing::AddGlobalTestEnvironment(new TRenderEnvironment);  // gtest owns it
+// The element classes are registered before any test, for the tests that
+// load documents without these helpers.
+[[maybe_unused]] ::testing::Environment* const environment = ::testing::AddGlobalTestEnvironment(
+    new TSVGTestEnvironment("svg_element_tests", [] { RegisterSVGElementClasses(); }));  // gtest owns it
 
 }  // namespace
 

@@ -1,38 +1,13 @@
 #include "tests/svg/shapes/shapes_testenv.h"
 
-#include <gtest/gtest.h>
-
-#include <QApplication>
-#include <memory>
-
-#include "platform/gdiplus/gdiplus_startup.h"
+#include "tests/svg/svgtestenv.h"
 
 namespace mevane::testing {
 
 namespace {
 
-class TWidgetEnvironment : public ::testing::Environment {
- public:
-  void SetUp() override {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    if (!QApplication::instance()) app_ = std::make_unique<QApplication>(argc_, argv_);
-    session_ = std::make_unique<TGdiplusSession>();
-  }
-  void TearDown() override {
-    session_.reset();
-    app_.reset();
-  }
-
- private:
-  int argc_ = 1;
-  char name_[18] = "svg_shapes_tests";
-  char* argv_[2] = {name_, nullptr};
-  std::unique_ptr<QApplication> app_;
-  std::unique_ptr<TGdiplusSession> session_;
-};
-
 [[maybe_unused]] ::testing::Environment* const environment =
-    ::testing::AddGlobalTestEnvironment(new TWidgetEnvironment);  // gtest owns it
+    ::testing::AddGlobalTestEnvironment(new TSVGTestEnvironment("svg_shapes_tests"));  // gtest owns it
 
 }  // namespace
 
