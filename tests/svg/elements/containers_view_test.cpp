@@ -8,8 +8,8 @@
 
 #include "svg/shapes/gppathshape.h"
 #include "svg/shapes/svgcontrols.h"
-#include "tests/svg/elements/testutil_s2.h"
-#include "tests/svg/elements/testutil_s4.h"
+#include "tests/svg/elements/generate_testutil.h"
+#include "tests/svg/elements/document_testutil.h"
 
 namespace mevane {
 namespace {

@@ -12,7 +12,7 @@
 #include <QUrl>
 #include <chrono>
 
-#include "tests/svg/elements/testutil_s4.h"
+#include "tests/svg/elements/document_testutil.h"
 
 namespace mevane {
 namespace {

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "svg/elements/svgcascade.h"
-#include "tests/svg/elements/testutil_s1.h"
+#include "tests/svg/elements/element_testutil.h"
 
 namespace mevane::testing {
 namespace {

@@ -8,7 +8,7 @@
 
 #include "graphics/geometry/pathdata.h"
 #include "svg/values/svggeometryvalues.h"
-#include "tests/svg/elements/testutil_s1.h"
+#include "tests/svg/elements/element_testutil.h"
 
 namespace mevane::testing {
 namespace {

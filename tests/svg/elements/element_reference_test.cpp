@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/svg/elements/testutil_s1.h"
-#include "tests/svg/elements/testutil_s4.h"
+#include "tests/svg/elements/element_testutil.h"
+#include "tests/svg/elements/document_testutil.h"
 
 namespace mevane {
 namespace {

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/svg/elements/testutil_s1.h"
+#include "tests/svg/elements/element_testutil.h"
 
 namespace mevane::testing {
 namespace {

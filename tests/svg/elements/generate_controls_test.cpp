@@ -10,7 +10,7 @@
 #include "svg/shapes/gppathshape.h"
 #include "svg/shapes/gptextshape.h"
 #include "svg/shapes/svgcontrols.h"
-#include "tests/svg/elements/testutil_s2.h"
+#include "tests/svg/elements/generate_testutil.h"
 
 namespace mevane {
 namespace {

@@ -9,7 +9,7 @@
 #include <QProcess>
 #include <chrono>
 
-#include "tests/svg/elements/testutil_s4.h"
+#include "tests/svg/elements/document_testutil.h"
 
 namespace mevane {
 namespace {

@@ -10,7 +10,7 @@
 #include <numbers>
 
 #include "svg/elements/svgclipmarkers.h"
-#include "tests/svg/elements/testutil_s4.h"
+#include "tests/svg/elements/document_testutil.h"
 
 namespace mevane {
 namespace {

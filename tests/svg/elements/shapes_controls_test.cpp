@@ -6,7 +6,7 @@
 
 #include "svg/shapes/gppathshape.h"
 #include "svg/shapes/gptextshape.h"
-#include "tests/svg/elements/testutil_s2.h"
+#include "tests/svg/elements/generate_testutil.h"
 
 namespace mevane {
 namespace {

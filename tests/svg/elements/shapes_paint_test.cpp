@@ -9,7 +9,7 @@
 #include <cmath>
 
 #include "svg/elements/svgpaintservers.h"
-#include "tests/svg/elements/testutil_s4.h"
+#include "tests/svg/elements/document_testutil.h"
 
 namespace mevane {
 namespace {

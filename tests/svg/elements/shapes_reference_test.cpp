@@ -6,7 +6,7 @@
 
 #include <QPainter>
 
-#include "tests/svg/elements/testutil_s4.h"
+#include "tests/svg/elements/document_testutil.h"
 
 namespace mevane {
 namespace {

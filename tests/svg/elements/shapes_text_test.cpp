@@ -7,7 +7,7 @@
 #include <chrono>
 
 #include "svg/elements/svgtext.h"
-#include "tests/svg/elements/testutil_s4.h"
+#include "tests/svg/elements/document_testutil.h"
 
 namespace mevane {
 namespace {

@@ -1,4 +1,4 @@
-#include "tests/svg/elements/testutil_s2.h"
+#include "tests/svg/elements/generate_testutil.h"
 
 #include "platform/qt/vclcontrols.h"
 #include "svg/elements/svgelementclasses.h"

@@ -1,4 +1,4 @@
-#include "tests/svg/elements/testutil_s1.h"
+#include "tests/svg/elements/element_testutil.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -1,4 +1,4 @@
-#include "tests/svg/elements/testutil_s4.h"
+#include "tests/svg/elements/document_testutil.h"
 
 #include <QFileInfo>
 #include <cstdlib>

@@ -1,7 +1,7 @@
 #pragma once
 // Helpers of the control-generation tests: documents generated onto a panel.
 // The program's application object and GDI+ session come from the
-// environment testutil_s4.cpp registers (tests/svg/svgtestenv.h).
+// environment document_testutil.cpp registers (tests/svg/svgtestenv.h).
 
 #include <QString>
 #include <QWidget>
