@@ -100,6 +100,12 @@ Tmainform::~Tmainform() {
   breakthread = true;
   automate = false;  // nothing starts from a window that is going
   while (FScanning) TThread::CheckSynchronize(10);
+  // The player goes with the window's children, after the panel's handlers:
+  // it is stopped while they exist, and its end-of-file call reaches none.
+  if (FPlayer) {
+    FPlayer->OnEof = nullptr;
+    FPlayer->Stop();
+  }
 }
 
 TFileListView* Tmainform::Files() const { return ui->files; }
