@@ -245,8 +245,25 @@ class TSVGElement : public TPersistent {
 
   TSVGStyleProperties FAttributes;
 
+  // Marks this element as its own owner (the document) for as long as the
+  // mark lives: what a cross-cast of this to ISVGOwner would give, known
+  // without one (ForeignOwner and OwnerDocument run for every element on
+  // every draw). A document holds the mark as its first member, so it
+  // spans exactly the time the element is a document.
+  class TSelfOwnerMark {
+   public:
+    TSelfOwnerMark(TSVGElement& Element, ISVGOwner* Self) : FElement(Element) { FElement.FSelfOwner = Self; }
+    ~TSelfOwnerMark() { FElement.FSelfOwner = nullptr; }
+    TSelfOwnerMark(const TSelfOwnerMark&) = delete;
+    TSelfOwnerMark& operator=(const TSelfOwnerMark&) = delete;
+
+   private:
+    TSVGElement& FElement;
+  };
+
  private:
   friend class TSVGElementList;
+  ISVGOwner* FSelfOwner = nullptr;
   void BindStrings(TStrings& Strings);
 
   QString FID;
