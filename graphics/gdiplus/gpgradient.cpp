@@ -84,11 +84,11 @@ void TAMGPGradientPoints::Clear() {
 void TAMGPGradientPoints::Assign(const TAMGPGradientPoints& Source) {
   if (&Source == this) return;
   BeginUpdate();
-  FItems.clear();
-  for (const auto& item : Source.FItems) {
-    FItems.push_back(std::make_unique<TAMGPGradientPoint>(this));
-    FItems.back()->Assign(*item);
-  }
+  // The stops already here are reused: brushes copy gradients on every
+  // save and restore of a canvas, mostly onto stops of the same count.
+  FItems.resize(std::min(FItems.size(), Source.FItems.size()));
+  while (FItems.size() < Source.FItems.size()) FItems.push_back(std::make_unique<TAMGPGradientPoint>(this));
+  for (std::size_t i = 0; i < FItems.size(); ++i) FItems[i]->Assign(*Source.FItems[i]);
   EndUpdate();
 }
 
@@ -106,28 +106,23 @@ void TAMGPGradientPoints::Update(TAMGPGradientPoint*) {
 
 // ---- gradient ---------------------------------------------------------------------
 
-TAMGPGradient::TAMGPGradient()
-    : FPoints(std::make_unique<TAMGPGradientPoints>(this)),
-      FStartPosition(std::make_unique<TAMPosition>(TPointF{0, 0})),
-      FStopPosition(std::make_unique<TAMPosition>(TPointF{0, 1})),
-      FRadialTransform(std::make_unique<TAMTransform>()) {
-  FRadialTransform->Position().SetPointNoChange({0.5f, 0.5f});
-  FRadialTransform->Position().SetDefaultValue({0.5f, 0.5f});
-  FStartPosition->OnChange = [this](TAMPosition*) { Change(); };
-  FStopPosition->OnChange = [this](TAMPosition*) { Change(); };
-  FRadialTransform->OnChanged = [this](TAMTransform*) { Change(); };
-  FPoints->BeginUpdate();
-  FPoints->Add(0xFF000000, 0);
-  FPoints->Add(0xFFFFFFFF, 1);
-  FPoints->EndUpdate();
+TAMGPGradient::TAMGPGradient() {
+  FRadialTransform.Position().SetPointNoChange({0.5f, 0.5f});
+  FRadialTransform.Position().SetDefaultValue({0.5f, 0.5f});
+  FStartPosition.OnChange = [this](TAMPosition*) { Change(); };
+  FStopPosition.OnChange = [this](TAMPosition*) { Change(); };
+  FRadialTransform.OnChanged = [this](TAMTransform*) { Change(); };
+  FPoints.BeginUpdate();
+  FPoints.Add(0xFF000000, 0);
+  FPoints.Add(0xFFFFFFFF, 1);
+  FPoints.EndUpdate();
 }
 
 TAMGPGradient::~TAMGPGradient() {
   OnChanged = nullptr;
-  FStartPosition->OnChange = nullptr;
-  FStopPosition->OnChange = nullptr;
-  FRadialTransform->OnChanged = nullptr;
-  FPoints.reset();
+  FStartPosition.OnChange = nullptr;
+  FStopPosition.OnChange = nullptr;
+  FRadialTransform.OnChanged = nullptr;
 }
 
 void TAMGPGradient::Change() {
@@ -139,13 +134,13 @@ void TAMGPGradient::Assign(const TAMGPGradient& Source) {
   TNotifyEvent saved = std::move(OnChanged);
   OnChanged = nullptr;
   try {
-    FPoints->Assign(*Source.FPoints);
+    FPoints.Assign(Source.FPoints);
     FStyle = Source.FStyle;
     if (FStyle == gsRadial) {
-      FRadialTransform->Assign(*Source.FRadialTransform);
+      FRadialTransform.Assign(Source.FRadialTransform);
     } else {
-      FStopPosition->Assign(*Source.FStopPosition);
-      FStartPosition->Assign(*Source.FStartPosition);
+      FStopPosition.Assign(Source.FStopPosition);
+      FStartPosition.Assign(Source.FStartPosition);
     }
     FGammaCorrection = Source.FGammaCorrection;
     FShape = Source.FShape;
@@ -189,27 +184,27 @@ void TAMGPGradient::SetShapeScale(float Value) {
   Change();
 }
 
-TAMGPColor TAMGPGradient::StopColor(int Index) const { return FPoints->GetPoint(Index).Color(); }
+TAMGPColor TAMGPGradient::StopColor(int Index) const { return FPoints.GetPoint(Index).Color(); }
 
 void TAMGPGradient::SetStopColor(int Index, TAMGPColor Value) {
-  TAMGPGradientPoint& p = FPoints->GetPoint(Index);
+  TAMGPGradientPoint& p = FPoints.GetPoint(Index);
   if (Value == p.Color()) return;
   p.SetColor(Value);
   Change();
 }
 
 TAMGPColor TAMGPGradient::InterpolateColor(float Offset) const {
-  const int n = FPoints->Count();
+  const int n = FPoints.Count();
   if (n < 2) return 0;
   const float t = std::clamp(Offset, 0.0f, 1.0f);
-  const TAMGPGradientPoint& first = FPoints->GetPoint(0);
-  const TAMGPGradientPoint& last = FPoints->GetPoint(n - 1);
+  const TAMGPGradientPoint& first = FPoints.GetPoint(0);
+  const TAMGPGradientPoint& last = FPoints.GetPoint(n - 1);
   if (first.Offset() > t) return first.Color();
   if (last.Offset() < t) return last.Color();
   TAMGPColor result = 0;
   for (int i = 0; i + 1 < n; ++i) {
-    const TAMGPGradientPoint& a = FPoints->GetPoint(i);
-    const TAMGPGradientPoint& b = FPoints->GetPoint(i + 1);
+    const TAMGPGradientPoint& a = FPoints.GetPoint(i);
+    const TAMGPGradientPoint& b = FPoints.GetPoint(i + 1);
     if (a.Offset() <= t && t <= b.Offset()) {
       const float span = b.Offset() - a.Offset();
       result = span <= 0 ? a.Color() : InterpolateARGB(a.Color(), b.Color(), (t - a.Offset()) / span);
@@ -220,10 +215,10 @@ TAMGPColor TAMGPGradient::InterpolateColor(float Offset) const {
 
 TAMGPColor TAMGPGradient::InterpolateColor(float X, float Y) const {
   if (FStyle == gsRadial) {
-    const TPointF c = FRadialTransform->RotationCenter().Point();
+    const TPointF c = FRadialTransform.RotationCenter().Point();
     return InterpolateColor(1 - 2 * std::hypot(X - c.X, Y - c.Y));
   }
-  const TPointF s = FStartPosition->Point(), e = FStopPosition->Point();
+  const TPointF s = FStartPosition.Point(), e = FStopPosition.Point();
   const float vx = e.X - s.X, vy = e.Y - s.Y;
   const float len = std::hypot(vx, vy);
   // A gradient line of no length: every point is at its start.
@@ -233,12 +228,12 @@ TAMGPColor TAMGPGradient::InterpolateColor(float X, float Y) const {
 }
 
 bool TAMGPGradient::Equal(const TAMGPGradient& AGradient) const {
-  if (FPoints->Count() != AGradient.FPoints->Count()) return false;
-  if (FStartPosition->Point() != AGradient.FStartPosition->Point()) return false;
-  if (FStopPosition->Point() != AGradient.FStopPosition->Point()) return false;
-  for (int i = 0; i < FPoints->Count(); ++i) {
-    const TAMGPGradientPoint& a = FPoints->GetPoint(i);
-    const TAMGPGradientPoint& b = AGradient.FPoints->GetPoint(i);
+  if (FPoints.Count() != AGradient.FPoints.Count()) return false;
+  if (FStartPosition.Point() != AGradient.FStartPosition.Point()) return false;
+  if (FStopPosition.Point() != AGradient.FStopPosition.Point()) return false;
+  for (int i = 0; i < FPoints.Count(); ++i) {
+    const TAMGPGradientPoint& a = FPoints.GetPoint(i);
+    const TAMGPGradientPoint& b = AGradient.FPoints.GetPoint(i);
     if (a.Color() != b.Color() || a.Offset() != b.Offset()) return false;
   }
   return true;

@@ -74,8 +74,8 @@ class TAMGPGradient {
 
   virtual void Assign(const TAMGPGradient& Source);
 
-  TAMGPGradientPoints& Points() { return *FPoints; }
-  const TAMGPGradientPoints& Points() const { return *FPoints; }
+  TAMGPGradientPoints& Points() { return FPoints; }
+  const TAMGPGradientPoints& Points() const { return FPoints; }
   TGPGradientStyle Style() const { return FStyle; }
   void SetStyle(TGPGradientStyle Value);
   TGPLinearGradientShape Shape() const { return FShape; }
@@ -86,15 +86,15 @@ class TAMGPGradient {
   void SetShapeFocus(float Value);
   float ShapeScale() const { return FShapeScale; }
   void SetShapeScale(float Value);
-  TAMPosition& StartPosition() { return *FStartPosition; }
-  const TAMPosition& StartPosition() const { return *FStartPosition; }
-  void SetStartPosition(const TAMPosition& Value) { FStartPosition->Assign(Value); }
-  TAMPosition& StopPosition() { return *FStopPosition; }
-  const TAMPosition& StopPosition() const { return *FStopPosition; }
-  void SetStopPosition(const TAMPosition& Value) { FStopPosition->Assign(Value); }
-  TAMTransform& RadialTransform() { return *FRadialTransform; }
-  const TAMTransform& RadialTransform() const { return *FRadialTransform; }
-  void SetRadialTransform(const TAMTransform& Value) { FRadialTransform->Assign(Value); }
+  TAMPosition& StartPosition() { return FStartPosition; }
+  const TAMPosition& StartPosition() const { return FStartPosition; }
+  void SetStartPosition(const TAMPosition& Value) { FStartPosition.Assign(Value); }
+  TAMPosition& StopPosition() { return FStopPosition; }
+  const TAMPosition& StopPosition() const { return FStopPosition; }
+  void SetStopPosition(const TAMPosition& Value) { FStopPosition.Assign(Value); }
+  TAMTransform& RadialTransform() { return FRadialTransform; }
+  const TAMTransform& RadialTransform() const { return FRadialTransform; }
+  void SetRadialTransform(const TAMTransform& Value) { FRadialTransform.Assign(Value); }
   // Streamed only for the style they belong to.
   bool PositionsStored() const { return FStyle == gsLinear; }
   bool RadialTransformStored() const { return FStyle == gsRadial; }
@@ -124,11 +124,11 @@ class TAMGPGradient {
   TAMGPColor StopColor(int Index) const;
   void SetStopColor(int Index, TAMGPColor Value);
 
-  std::unique_ptr<TAMGPGradientPoints> FPoints;
-  std::unique_ptr<TAMPosition> FStartPosition;
-  std::unique_ptr<TAMPosition> FStopPosition;
+  TAMGPGradientPoints FPoints{this};
+  TAMPosition FStartPosition{TPointF{0, 0}};
+  TAMPosition FStopPosition{TPointF{0, 1}};
   TGPGradientStyle FStyle = gsLinear;
-  std::unique_ptr<TAMTransform> FRadialTransform;
+  TAMTransform FRadialTransform;
   bool FGammaCorrection = false;
   TGPLinearGradientShape FShape = lgsNormal;
   float FShapeScale = 1.0f;

@@ -60,12 +60,8 @@ void TAMPosition::DoChange() {
   if (OnChange) OnChange(this);
 }
 
-TAMTransform::TAMTransform()
-    : FPosition(std::make_unique<TAMPosition>(TPointF{0, 0})),
-      FSkew(std::make_unique<TAMPosition>(TPointF{0, 0})),
-      FScale(std::make_unique<TAMPosition>(TPointF{1, 1})),
-      FRotationCenter(std::make_unique<TAMPosition>(TPointF{0.5f, 0.5f})) {
-  for (TAMPosition* p : {FPosition.get(), FSkew.get(), FScale.get(), FRotationCenter.get()})
+TAMTransform::TAMTransform() {
+  for (TAMPosition* p : {&FPosition, &FSkew, &FScale, &FRotationCenter})
     p->OnChange = [this](TAMPosition*) { UpdateMatrix(); };
 }
 
@@ -73,10 +69,10 @@ TAMTransform::~TAMTransform() = default;
 
 void TAMTransform::Assign(const TAMTransform& Source) {
   if (&Source == this) return;
-  FPosition->SetPointNoChange(Source.FPosition->Point());
-  FScale->SetPointNoChange(Source.FScale->Point());
-  FSkew->SetPointNoChange(Source.FSkew->Point());
-  FRotationCenter->SetPointNoChange(Source.FRotationCenter->Point());
+  FPosition.SetPointNoChange(Source.FPosition.Point());
+  FScale.SetPointNoChange(Source.FScale.Point());
+  FSkew.SetPointNoChange(Source.FSkew.Point());
+  FRotationCenter.SetPointNoChange(Source.FRotationCenter.Point());
   FRotationAngle = Source.FRotationAngle;
   UpdateMatrix();
 }
@@ -91,18 +87,18 @@ void TAMTransform::UpdateMatrix() {
   // Scale, then move by Position, then rotate. Skew stays out of the
   // matrix: in the third column it would leak into every later product.
   TMatrix M = IdentityMatrix;
-  M.m31 = FPosition->X();
-  M.m32 = FPosition->Y();
-  M.m11 = FScale->X();
-  M.m22 = FScale->Y();
+  M.m31 = FPosition.X();
+  M.m32 = FPosition.Y();
+  M.m11 = FScale.X();
+  M.m22 = FScale.Y();
   if (FRotationAngle != 0) {
     const float A = FRotationAngle * std::numbers::pi_v<float> / 180;
     TMatrix R;
     if (OnGetShapeRect) {
       TRectF shape{0, 0, 0, 0};
       OnGetShapeRect(this, shape);
-      const TPointF center{shape.Left + (shape.Right - shape.Left) * FRotationCenter->X(),
-                           shape.Top + (shape.Bottom - shape.Top) * FRotationCenter->Y()};
+      const TPointF center{shape.Left + (shape.Right - shape.Left) * FRotationCenter.X(),
+                           shape.Top + (shape.Bottom - shape.Top) * FRotationCenter.Y()};
       R = RotationMatrixAt(center, A);
     } else {
       R = RotationMatrix(A);

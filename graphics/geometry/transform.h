@@ -75,20 +75,20 @@ class TAMTransform {
   void SetRotationAngle(float Value);
   bool RotationAngleStored() const { return FRotationAngle != 0; }
 
-  TAMPosition& Position() { return *FPosition; }
-  const TAMPosition& Position() const { return *FPosition; }
-  void SetPosition(const TAMPosition& Value) { FPosition->Assign(Value); }
-  TAMPosition& Scale() { return *FScale; }
-  const TAMPosition& Scale() const { return *FScale; }
-  void SetScale(const TAMPosition& Value) { FScale->Assign(Value); }
+  TAMPosition& Position() { return FPosition; }
+  const TAMPosition& Position() const { return FPosition; }
+  void SetPosition(const TAMPosition& Value) { FPosition.Assign(Value); }
+  TAMPosition& Scale() { return FScale; }
+  const TAMPosition& Scale() const { return FScale; }
+  void SetScale(const TAMPosition& Value) { FScale.Assign(Value); }
   // Stored and streamed, but not part of the matrix.
-  TAMPosition& Skew() { return *FSkew; }
-  const TAMPosition& Skew() const { return *FSkew; }
-  void SetSkew(const TAMPosition& Value) { FSkew->Assign(Value); }
+  TAMPosition& Skew() { return FSkew; }
+  const TAMPosition& Skew() const { return FSkew; }
+  void SetSkew(const TAMPosition& Value) { FSkew.Assign(Value); }
   // The rotation centre as a fraction of the owner's shape rectangle.
-  TAMPosition& RotationCenter() { return *FRotationCenter; }
-  const TAMPosition& RotationCenter() const { return *FRotationCenter; }
-  void SetRotationCenter(const TAMPosition& Value) { FRotationCenter->Assign(Value); }
+  TAMPosition& RotationCenter() { return FRotationCenter; }
+  const TAMPosition& RotationCenter() const { return FRotationCenter; }
+  void SetRotationCenter(const TAMPosition& Value) { FRotationCenter.Assign(Value); }
 
   TNotifyEvent OnChanged;
   TAMGetRectEvent OnGetShapeRect;
@@ -102,10 +102,10 @@ class TAMTransform {
   TMatrix FMatrix;
   float FRotationAngle = 0;
   // Declared so that they are destroyed rotation centre first, position last.
-  std::unique_ptr<TAMPosition> FPosition;
-  std::unique_ptr<TAMPosition> FSkew;
-  std::unique_ptr<TAMPosition> FScale;
-  std::unique_ptr<TAMPosition> FRotationCenter;
+  TAMPosition FPosition{TPointF{0, 0}};
+  TAMPosition FSkew{TPointF{0, 0}};
+  TAMPosition FScale{TPointF{1, 1}};
+  TAMPosition FRotationCenter{TPointF{0.5f, 0.5f}};
 };
 
 }  // namespace mevane

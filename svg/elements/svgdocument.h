@@ -188,6 +188,9 @@ class TSVGDocument : public TSVGCustomViewBox, public ISVGOwner {
   void ClearStyles();
   TSVGDocument* LoadBudgetRoot();
 
+  // Made before and freed after the registry, the styles and every other
+  // member that reaches the element tree.
+  TSelfOwnerMark FSelfOwnerMark{*this, this};
   TSVGElementRegistry FAllItems;
   std::vector<std::unique_ptr<TSVGStyle>> FStyles;
   TSVGOptions FOptions;

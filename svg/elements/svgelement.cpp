@@ -133,15 +133,11 @@ void TSVGElement::BindStrings(TStrings& Strings) {
 }
 
 ISVGOwner* TSVGElement::ForeignOwner() const {
-  if (!FOwner) return nullptr;
-  if (dynamic_cast<const ISVGOwner*>(this) == FOwner) return nullptr;
+  if (!FOwner || FSelfOwner == FOwner) return nullptr;
   return FOwner;
 }
 
-ISVGOwner* TSVGElement::OwnerDocument() const {
-  if (FOwner) return FOwner;
-  return dynamic_cast<ISVGOwner*>(const_cast<TSVGElement*>(this));
-}
+ISVGOwner* TSVGElement::OwnerDocument() const { return FOwner ? FOwner : FSelfOwner; }
 
 void TSVGElement::SetID(const QString& Value) {
   if (Value == FID) return;

@@ -137,6 +137,8 @@ class TSVGElement : public TPersistent {
   // its owner, or the element itself when it is a document without one.
   ISVGOwner* OwnerDocument() const;
   TSVGElement* Parent() const { return FParent; }
+  // This element as a graphic element, or nil (what a downcast gives).
+  TSVGGraphicElement* AsGraphic() const { return FAsGraphic; }
   TSVGElementList& Items() { return FItems; }
   const TSVGElementList& Items() const { return FItems; }
   // Replaces the children by clones of Source's (made with this owner).
@@ -245,8 +247,39 @@ class TSVGElement : public TPersistent {
 
   TSVGStyleProperties FAttributes;
 
+  // Marks this element as its own owner (the document) for as long as the
+  // mark lives: what a cross-cast of this to ISVGOwner would give, known
+  // without one (ForeignOwner and OwnerDocument run for every element on
+  // every draw). A document holds the mark as its first member, so it
+  // spans exactly the time the element is a document.
+  // The same for the graphic-element kind: the element answers AsGraphic
+  // while the mark, a graphic element's first member, lives.
+  class TGraphicMark {
+   public:
+    TGraphicMark(TSVGElement& Element, TSVGGraphicElement* Self) : FElement(Element) { FElement.FAsGraphic = Self; }
+    ~TGraphicMark() { FElement.FAsGraphic = nullptr; }
+    TGraphicMark(const TGraphicMark&) = delete;
+    TGraphicMark& operator=(const TGraphicMark&) = delete;
+
+   private:
+    TSVGElement& FElement;
+  };
+
+  class TSelfOwnerMark {
+   public:
+    TSelfOwnerMark(TSVGElement& Element, ISVGOwner* Self) : FElement(Element) { FElement.FSelfOwner = Self; }
+    ~TSelfOwnerMark() { FElement.FSelfOwner = nullptr; }
+    TSelfOwnerMark(const TSelfOwnerMark&) = delete;
+    TSelfOwnerMark& operator=(const TSelfOwnerMark&) = delete;
+
+   private:
+    TSVGElement& FElement;
+  };
+
  private:
   friend class TSVGElementList;
+  ISVGOwner* FSelfOwner = nullptr;
+  TSVGGraphicElement* FAsGraphic = nullptr;
   void BindStrings(TStrings& Strings);
 
   QString FID;

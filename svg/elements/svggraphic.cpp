@@ -139,7 +139,7 @@ void TSVGGraphicElement::InitDefaults() {
 
 // ---- reading properties ---------------------------------------------------------------
 
-TSVGGraphicElement* TSVGGraphicElement::GetGraphicParent() const { return dynamic_cast<TSVGGraphicElement*>(Parent()); }
+TSVGGraphicElement* TSVGGraphicElement::GetGraphicParent() const { return Parent() ? Parent()->AsGraphic() : nullptr; }
 
 #define MEVANE_INHERITED(member, expr) \
   if (FInherits.Contains(member))      \

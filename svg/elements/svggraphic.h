@@ -299,6 +299,11 @@ class TSVGGraphicElement : public TSVGElement {
   // Writes the effective properties as style text into a TSVGStyle.
   void AssignTo(TPersistent* Dest) const override;
 
+ private:
+  // First: made before and freed after every other member.
+  TGraphicMark FGraphicMark{*this, this};
+
+ protected:
   bool FVisible = true;
   std::unique_ptr<TSVGPen> FPen;
   std::unique_ptr<TSVGFont> FFont;

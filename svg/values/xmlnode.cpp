@@ -290,17 +290,31 @@ std::vector<TXMLAttribute> TXMLNode::Attributes() const {
   return attributes;
 }
 
+namespace {
+
+// Whether the UTF-8 text equals Text, without converting Text when it is
+// plain ASCII (attribute and namespace names nearly always are): the look-up
+// runs for every attribute an element kind reads.
+bool SameXmlText(const xmlChar* Utf8, const QString& Text) {
+  if (!Utf8) return false;
+  const qsizetype n = Text.size();
+  for (qsizetype i = 0; i < n; ++i) {
+    const char16_t c = Text[i].unicode();
+    if (c >= 0x80) return xmlStrcmp(Utf8, reinterpret_cast<const xmlChar*>(Text.toUtf8().constData())) == 0;
+    if (c == 0) return Utf8[i] == 0;  // the comparison ends at a NUL, as a C string's does
+    if (Utf8[i] != c) return false;  // also stops at the end of Utf8
+  }
+  return Utf8[n] == 0;
+}
+
+}  // namespace
+
 _xmlAttr* TXMLNode::FindAttribute(const QString& Name, const QString& NamespaceURI) const {
   if (NodeType() != TXMLNodeType::ntElement) return nullptr;
-  const QByteArray name = Name.toUtf8();
-  const QByteArray uri = NamespaceURI.toUtf8();
   for (xmlAttr* attr = FNode->properties; attr; attr = attr->next) {
-    if (xmlStrcmp(attr->name, reinterpret_cast<const xmlChar*>(name.constData())) != 0) continue;
+    if (!SameXmlText(attr->name, Name)) continue;
     const bool inNamespace = attr->ns && attr->ns->href && *attr->ns->href;
-    if (NamespaceURI.isEmpty()
-            ? !inNamespace
-            : inNamespace && xmlStrcmp(attr->ns->href, reinterpret_cast<const xmlChar*>(uri.constData())) == 0)
-      return attr;
+    if (NamespaceURI.isEmpty() ? !inNamespace : inNamespace && SameXmlText(attr->ns->href, NamespaceURI)) return attr;
   }
   return nullptr;
 }
