@@ -3,11 +3,10 @@
 
 #include <SDL2/SDL_image.h>
 
-#include <QGuiApplication>
-
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QFileInfo>
 #include <QPlatformSurfaceEvent>
 #include <QTimerEvent>
