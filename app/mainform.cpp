@@ -20,6 +20,7 @@
 #include <QTimer>
 
 #include "app/application.h"
+#include "app/appresources.h"
 #include "app/checkpad.h"
 #include "app/dialogs.h"
 #include "app/filelistview.h"
@@ -37,6 +38,7 @@
 #include "controls/svg/svgbutton.h"
 #include "controls/svg/svgimagelist.h"
 #include "controls/svg/svgimages.h"
+#include "controls/svg/svgimagesstream.h"
 #include "platform/qt/shell.h"
 #include "player/explayer.h"
 #include "platform/core/thread.h"
@@ -706,6 +708,20 @@ void Tmainform::CreateIcons() {
   SVGImageList21 = makeList(32);
   SVGImageList22 = makeList(16);
   SVGImageList23 = makeList(21);
+
+  // The program's icon, drawn from its logo: the caption and the desktop's
+  // window list show it.
+  auto* logoStore = new TSVGImages(this);
+  logoStore->ReadImages(WriteSVGImagesStream({{QStringLiteral("logo"), LogoSVG()}}));
+  QIcon windowIcon;
+  for (const int size : {16, 32, 48}) {
+    TSVGImageList2 list;
+    list.SetDPIAware(false);
+    list.SetSize(size, size);
+    list.SetSource(logoStore);
+    windowIcon.addPixmap(list.Icon(0).pixmap(size, size));
+  }
+  setWindowIcon(windowIcon);
 
   const std::pair<QAction*, int> toolbar[] = {{ui->actAddFile, 0}, {ui->actAddFolder, 1}, {ui->actDelete, 2},
                                               {ui->actClear, 3},   {ui->actConvert, 4},   {ui->actStop, 5},

@@ -1,25 +1,16 @@
 #include "app/settingsform.h"
 
 #include <QComboBox>
-#include <QFile>
+#include <QBuffer>
 #include <QMouseEvent>
 
+#include "app/appresources.h"
 #include "app/checkpad.h"
 #include "controls/skin/formskin.h"
 #include "controls/skin/skingeometry.h"
 #include "controls/svg/svgimagefile.h"
 #include "platform/qt/shell.h"
 #include "ui_settingsform.h"
-
-// The application's resources live in a static library; the explicit
-// initialiser keeps the linker from dropping them. Registered once.
-static void InitAppResource() {
-  static const bool registered = [] {
-    Q_INIT_RESOURCE(app);
-    return true;
-  }();
-  (void)registered;
-}
 
 namespace mevane {
 
@@ -95,9 +86,10 @@ void Tsettingsform::FormCreate() {
 }
 
 void Tsettingsform::LoadLogo() {
-  InitAppResource();
-  QFile logo(QStringLiteral(":/logo.svg"));
-  if (!logo.open(QIODevice::ReadOnly)) return;
+  QByteArray text = LogoSVG();
+  if (text.isEmpty()) return;
+  QBuffer logo(&text);
+  logo.open(QIODevice::ReadOnly);
   TSVGImageFile picture;
   picture.LoadFromStream(logo);
   ui->Logo->SetProportional(true);

@@ -58,6 +58,7 @@ TEST_F(MainFormDressing, TitleSkinAndPreviewControls) {
 TEST_F(MainFormDressing, CommandsListAndLinkButtonsGetTheirIcons) {
   Tmainform form(QStringList{});
   ASSERT_EQ(form.SVGImages1->Count(), 19);
+  EXPECT_FALSE(form.windowIcon().pixmap(32, 32).toImage().pixelColor(16, 16).alpha() == 0) << "the logo";
   EXPECT_EQ(form.SVGImageList21->Width(), 32);
   EXPECT_EQ(form.SVGImageList22->Width(), 16);
   EXPECT_EQ(form.SVGImageList23->Width(), 21);
