@@ -143,9 +143,20 @@ TGPPresetBlend BuildPresetBlend(const TAMGPGradientPoints& Stops, TAMGPColor Col
 
 // ---- brush -------------------------------------------------------------------------
 
-TAMGPBrush::TAMGPBrush(IGPObjectOwner* aOwner)
-    : TAMGPGraphicsObject(aOwner), FGradient(std::make_unique<TAMGPGradient>()) {
-  FGradient->OnChanged = [this](TAMGPGradient* Sender) { GradientChanged(Sender); };
+TAMGPBrush::TAMGPBrush(IGPObjectOwner* aOwner) : TAMGPGraphicsObject(aOwner) {}
+
+TAMGPGradient& TAMGPBrush::Gradient() const {
+  if (!FGradient) {
+    auto made = std::make_unique<TAMGPGradient>();
+    made->Points().BeginUpdate();
+    made->Points().GetPoint(0).SetColor(FStop0);
+    made->Points().GetPoint(1).SetColor(FStop1);
+    made->Points().EndUpdate();
+    auto* self = const_cast<TAMGPBrush*>(this);
+    made->OnChanged = [self](TAMGPGradient* Sender) { self->GradientChanged(Sender); };
+    FGradient = std::move(made);
+  }
+  return *FGradient;
 }
 
 TAMGPBrush::TAMGPBrush(IGPObjectOwner* aOwner, TGPBrushKind ADefaultKind, TAMGPColor ADefaultColor)
@@ -178,7 +189,7 @@ GpBrush* TAMGPBrush::CreateLinear(const TPointF& Start, const TPointF& Stop, int
   if (Start == Stop) {
     // A gradient line of no length (the library refuses it with
     // OutOfMemory) paints the last stop's colour.
-    const TAMGPGradientPoints& stops = FGradient->Points();
+    const TAMGPGradientPoints& stops = Gradient().Points();
     const TAMGPColor last = stops.Count() > 0 ? stops.GetPoint(stops.Count() - 1).Color() : FColor;
     CheckGPStatus(GdipCreateSolidFill(last, &brush));
   } else {
@@ -217,7 +228,7 @@ void* TAMGPBrush::GetHandle() {
         CheckGPStatus(GdipCreateSolidFill(FColor, &brush));
         break;
       case bkGradient:
-        if (FGradient->Style() == gsRadial) {
+        if (Gradient().Style() == gsRadial) {
           // The real geometry comes with Prepare.
           const GpPointF square[4] = {{0, 0}, {500, 0}, {500, 500}, {0, 500}};
           CheckGPStatus(GdipCreatePathGradient(square, 4, FWrapMode, &brush));
@@ -246,8 +257,9 @@ void* TAMGPBrush::GetHandle() {
 }
 
 TGPPresetBlend TAMGPBrush::PresetBlend() const {
-  return BuildPresetBlend(FGradient->Points(), FColor, FGradient->StartPosition().Point(),
-                          FGradient->StopPosition().Point());
+  const TAMGPGradient& gradient = Gradient();
+  return BuildPresetBlend(gradient.Points(), FColor, gradient.StartPosition().Point(),
+                          gradient.StopPosition().Point());
 }
 
 void TAMGPBrush::Update() {
@@ -261,6 +273,7 @@ void TAMGPBrush::Update() {
       break;
     case bkGradient: {
       if (type != kBrushTypePathGradient && type != kBrushTypeLinearGradient) break;
+      Gradient();
       const TGPMatrixHandle matrix = MatrixToGPMatrix(FMatrix);
       const TGPPresetBlend blend = PresetBlend();
       const int count = static_cast<int>(blend.Colors.size());
@@ -302,9 +315,14 @@ TAMGPGraphicsObject* TAMGPBrush::Prepare(const TRectF& aRect, float Opacity) {
     try {
       FColor = ScaleAlpha(FColor, Opacity);
       FBackColor = ScaleAlpha(FBackColor, Opacity);
-      TAMGPGradientPoints& stops = FGradient->Points();
-      for (int i = 0; i < stops.Count(); ++i)
-        stops.GetPoint(i).SetColor(ScaleAlpha(stops.GetPoint(i).Color(), Opacity));
+      if (FGradient) {
+        TAMGPGradientPoints& stops = FGradient->Points();
+        for (int i = 0; i < stops.Count(); ++i)
+          stops.GetPoint(i).SetColor(ScaleAlpha(stops.GetPoint(i).Color(), Opacity));
+      } else {
+        FStop0 = ScaleAlpha(FStop0, Opacity);
+        FStop1 = ScaleAlpha(FStop1, Opacity);
+      }
     } catch (...) {
       FPreparing = false;
       throw;
@@ -319,6 +337,7 @@ TAMGPGraphicsObject* TAMGPBrush::Prepare(const TRectF& aRect, float Opacity) {
   if (R.Width() == 0) R.Right = R.Left + 0.01f;
   if (R.Height() == 0) R.Bottom = R.Top + 0.01f;
   FreeHandle();
+  Gradient();
   const TPointF start = FGradient->StartPosition().Point();
   const TPointF stop = FGradient->StopPosition().Point();
   GpBrush* brush = nullptr;
@@ -353,23 +372,43 @@ TAMGPGraphicsObject* TAMGPBrush::Prepare(const TRectF& aRect, float Opacity) {
 void TAMGPBrush::GradientChanged(TAMGPGradient* Sender) {
   if (Sender != FGradient.get() || FPreparing) return;
   const TAMGPGradientPoints& stops = FGradient->Points();
-  if (stops.Count() > 0 && stops.GetPoint(0).Color() != FColor) SetColor(stops.GetPoint(0).Color());
-  if (stops.Count() > 1 && stops.GetPoint(1).Color() != FBackColor) SetBackColor(stops.GetPoint(1).Color());
+  const int n = stops.Count();
+  FollowStops(n > 0 ? stops.GetPoint(0).Color() : 0, n > 1 ? stops.GetPoint(1).Color() : 0, n > 0, n > 1);
+}
+
+void TAMGPBrush::FollowStops(TAMGPColor Stop0, TAMGPColor Stop1, bool HasStop0, bool HasStop1) {
+  if (HasStop0 && Stop0 != FColor) SetColor(Stop0);
+  if (HasStop1 && Stop1 != FBackColor) SetBackColor(Stop1);
   DoChange();
+}
+
+void TAMGPBrush::SetDefaultStop(TAMGPColor& Stop, TAMGPColor Value) {
+  if (Stop == Value) return;
+  Stop = Value;
+  // A made gradient reports a stop's new colour twice (the stop, then the
+  // gradient); the brush follows each report the same way.
+  for (int report = 0; report < 2; ++report)
+    if (!FPreparing) FollowStops(FStop0, FStop1, true, true);
 }
 
 void TAMGPBrush::SetColor(TAMGPColor Value) {
   if (Value == FColor) return;
   FColor = Value;
   if (FHandle && FKind == bkSolid) CheckGPStatus(GdipSetSolidFillColor(static_cast<GpBrush*>(FHandle), FColor));
-  if (FGradient->Points().Count() > 0) FGradient->SetColor(Value);
+  if (!FGradient)
+    SetDefaultStop(FStop0, Value);
+  else if (FGradient->Points().Count() > 0)
+    FGradient->SetColor(Value);
   DoChange();
 }
 
 void TAMGPBrush::SetBackColor(TAMGPColor Value) {
   if (Value == FBackColor) return;
   FBackColor = Value;
-  if (FGradient->Points().Count() > 1) FGradient->SetColor1(Value);
+  if (!FGradient)
+    SetDefaultStop(FStop1, Value);
+  else if (FGradient->Points().Count() > 1)
+    FGradient->SetColor1(Value);
   DoChange();
 }
 
@@ -433,7 +472,16 @@ void TAMGPBrush::Assign(const TAMGPGraphicsObject& Source) {
   if (&Source == this) return;
   const auto* src = dynamic_cast<const TAMGPBrush*>(&Source);
   if (!src) AssignError(Source);
-  FGradient->Assign(*src->FGradient);
+  if (src->FGradient) {
+    Gradient().Assign(*src->FGradient);
+  } else {
+    // The source's gradient is still the default one: this one becomes the
+    // same, without being made.
+    FGradient.reset();
+    FStop0 = src->FStop0;
+    FStop1 = src->FStop1;
+    FollowStops(FStop0, FStop1, true, true);
+  }
   FColor = src->FColor;
   FMatrix = src->FMatrix;
   FHatchStyle = src->FHatchStyle;

@@ -50,9 +50,9 @@ class TAMGPBrush : public TAMGPGraphicsObject {
   void SetHatchStyle(TGPHatchStyle Value);
   TGPWrapMode WrapMode() const { return FWrapMode; }
   void SetWrapMode(TGPWrapMode Value);
-  TAMGPGradient& Gradient() { return *FGradient; }
-  const TAMGPGradient& Gradient() const { return *FGradient; }
-  void SetGradient(const TAMGPGradient& Value) { FGradient->Assign(Value); }
+  // Made on first use: most brushes never paint a gradient.
+  TAMGPGradient& Gradient() const;
+  void SetGradient(const TAMGPGradient& Value) { Gradient().Assign(Value); }
   const IAMGPImage& Bitmap() const { return FBitmap; }
   void SetBitmap(const IAMGPImage& Value);
   TRectF BitmapSrcRect() const { return FBitmapSrcRect; }
@@ -71,6 +71,11 @@ class TAMGPBrush : public TAMGPGraphicsObject {
   void RememberLineBase(GpBrush* Brush);
   void SetLineTransform(GpBrush* Brush);
   TGPPresetBlend PresetBlend() const;
+  // Colour, BackColor and the change event brought in line with stops 0
+  // and 1, after the gradient changed.
+  void FollowStops(TAMGPColor Stop0, TAMGPColor Stop1, bool HasStop0, bool HasStop1);
+  // Sets a stop of the gradient not yet made, and follows it as a made one.
+  void SetDefaultStop(TAMGPColor& Stop, TAMGPColor Value);
 
   IAMGPImage FBitmap;
   TAMGPColor FColor = 0xFFFFFFFF;
@@ -78,7 +83,11 @@ class TAMGPBrush : public TAMGPGraphicsObject {
   TGPHatchStyle FHatchStyle = hsHorizontal;
   TAMGPColor FBackColor = 0xFF000000;
   TGPWrapMode FWrapMode = wmTile;
-  std::unique_ptr<TAMGPGradient> FGradient;
+  // Made by Gradient(). Until then the gradient is the default one, with
+  // its two stops' colours kept here (they mirror Color and BackColor).
+  mutable std::unique_ptr<TAMGPGradient> FGradient;
+  TAMGPColor FStop0 = 0xFF000000;
+  TAMGPColor FStop1 = 0xFFFFFFFF;
   TMatrix FMatrix;
   // The transform the library gave the current line brush when it was made
   // (it holds the gradient's direction).

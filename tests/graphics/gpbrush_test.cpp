@@ -51,6 +51,31 @@ TEST(GPBrush, SettersPatchOrRebuild) {
   EXPECT_EQ(brush.Handle(), nullptr);
 }
 
+// The gradient is made on first use: colours set before then must reach its
+// stops, and copying a brush whose gradient was never made must reset an
+// edited one.
+TEST(GPBrush, StopColoursBeforeTheGradientIsMade) {
+  TAMGPBrush brush(nullptr);
+  brush.SetColor(0xFF102030);
+  brush.SetBackColor(0xFF405060);
+  brush.Prepare({0, 0, 10, 10}, 0.5f);
+  EXPECT_EQ(brush.Gradient().Points().Count(), 2);
+  EXPECT_EQ(brush.Gradient().Color(), 0x7F102030u);
+  EXPECT_EQ(brush.Gradient().Color1(), 0x7F405060u);
+
+  TAMGPBrush plain(nullptr);
+  plain.SetColor(0xFF00FF00);
+  TAMGPBrush edited(nullptr);
+  edited.SetKind(bkGradient);
+  edited.Gradient().Points().Add(0xFF0000FF, 0.5f);
+  edited.Assign(plain);
+  EXPECT_EQ(edited.Kind(), bkSolid);
+  EXPECT_EQ(edited.Color(), 0xFF00FF00u);
+  EXPECT_EQ(edited.Gradient().Points().Count(), 2);
+  EXPECT_EQ(edited.Gradient().Color(), 0xFF00FF00u);
+  EXPECT_EQ(edited.Gradient().Color1(), plain.Gradient().Color1());
+}
+
 TEST(GPBrush, PrepareScalesEachColourOnce) {
   TAMGPBrush solid(nullptr, bkSolid, 0xFF112233);
   GpBrush* native = solid.NativeBrush();
