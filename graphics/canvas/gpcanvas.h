@@ -364,6 +364,8 @@ class TGPCanvas : public IGPObjectOwner {
   void FillPlainRect(const TRectF& ARect, float AOpacity, TAMGPBrush& ABrush);
   void FillRadialRect(const TRectF& R, float AOpacity, TAMGPBrush& ABrush);
   void FillRadialPath(const TRectF& R, TAMGPPath& P, float AOpacity, TAMGPBrush& ABrush);
+  // GdipFillPath without the outline libgdiplus adds to unscaled fills.
+  void FillNativePath(GpGraphics* G, GpBrush* Brush, TAMGPPath& Path);
   // Makes the native object ready (raises when it cannot be made).
   GpGraphics* Ready();
 

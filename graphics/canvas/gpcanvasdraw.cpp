@@ -485,7 +485,67 @@ void TGPCanvas::FillPath(TAMGPPath& APath, float AOpacity, TAMGPBrush& ABrush) {
     return;
   }
   use = static_cast<TAMGPBrush*>(use->Prepare(b, AOpacity));
-  CheckGPStatus(GdipFillPath(g, use->NativeBrush(), APath.NativePath()));
+  FillNativePath(g, use->NativeBrush(), APath);
+}
+
+// libgdiplus outlines every path it fills with a one-pixel stroke of the
+// brush while the world transform does not scale (it imitates aliased GDI
+// fills): antialiased shapes grow by half a pixel and a semi-transparent
+// fill gets a rim darker than its inside. Under a scale one float step above
+// 1 the library fills the plain shape, but then it leaves out the half-pixel
+// offset it gives unscaled paths (added in user space), so the offset goes
+// elsewhere: for a solid brush into the transform's translation; for other
+// brushes, whose patterns follow the transform, into a moved copy of the
+// path. The library treats a transform within a few ten-thousandths of the
+// identity as the identity; a brush with a pattern under such a transform
+// keeps the outline. So do fills under a clip: each change of the transform
+// makes the library rebuild its clip, which for a combined region costs more
+// than the outline. Page units and scales other than plain pixels are left
+// to the library.
+namespace {
+
+bool ClipIsSet(GpGraphics* G) {
+  GpRegion* clip = nullptr;
+  CheckGPStatus(GdipCreateRegion(&clip));
+  GpBOOL infinite = 0;
+  GpStatus status = GdipGetClip(G, clip);
+  if (status == Ok) status = GdipIsInfiniteRegion(clip, G, &infinite);
+  GdipDeleteRegion(clip);
+  CheckGPStatus(status);
+  return !infinite;
+}
+
+}  // namespace
+
+void TGPCanvas::FillNativePath(GpGraphics* G, GpBrush* Brush, TAMGPPath& Path) {
+  constexpr float LibraryOffset = 0.5f;
+  constexpr float LibraryNearZero = 0.00059604645f;
+  constexpr int SolidColorBrushType = 0;  // GDI+'s brush-type number of a solid fill
+  const auto nearZero = [](float V) { return !(std::fabs(V) > LibraryNearZero); };
+  const bool outlined = FMatrix.m11 == 1 && FMatrix.m22 == 1 && FPageScale == 1 &&
+                        (FPageUnit == uDisplay || FPageUnit == uPixel) && !ClipIsSet(G);
+  int brushType = -1;
+  if (outlined) CheckGPStatus(GdipGetBrushType(Brush, &brushType));
+  TMatrix world = FMatrix;
+  world.m11 = world.m22 = std::nextafter(1.0f, 2.0f);
+  std::unique_ptr<TAMGPPath> moved;
+  if (outlined && brushType == SolidColorBrushType) {
+    world.m31 += LibraryOffset * (FMatrix.m11 + FMatrix.m21);
+    world.m32 += LibraryOffset * (FMatrix.m12 + FMatrix.m22);
+  } else if (outlined) {
+    moved = Path.Clone();
+    moved->ApplyMatrix(TranslationMatrix(LibraryOffset, LibraryOffset));
+  }
+  const bool libraryIdentity = nearZero(world.m12) && nearZero(world.m21) && nearZero(world.m31) && nearZero(world.m32);
+  if (!outlined || libraryIdentity) {
+    CheckGPStatus(GdipFillPath(G, Brush, Path.NativePath()));
+    return;
+  }
+  const TGPMatrixHandle native = MatrixToGPMatrix(world);
+  CheckGPStatus(GdipSetWorldTransform(G, native.get()));
+  const GpStatus status = GdipFillPath(G, Brush, (moved ? *moved : Path).NativePath());
+  ApplyMatrix();
+  CheckGPStatus(status);
 }
 
 void TGPCanvas::DrawPath(const TAMPathData& APath, float AOpacity) { DrawPath(APath, AOpacity, *FPen); }

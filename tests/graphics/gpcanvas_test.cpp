@@ -154,6 +154,47 @@ TEST_F(CanvasTest, FillPathSkipsEmptyAndFlatPaths) {
   EXPECT_EQ(DC->Pixel(30, 10), 0u);
 }
 
+// A filled shape has no outline: a half-transparent fill is no darker at
+// its edge than inside, and its antialiased edges cover half of the pixels
+// on whole coordinates, where the shape has always been, under plain and
+// moved transforms and with solid and gradient brushes alike.
+TEST_F(CanvasTest, FillPathHasNoOutlineAndKeepsItsPlace) {
+  struct Case {
+    const char* What;
+    TMatrix Matrix;
+    bool Gradient;
+  } cases[] = {
+      {"identity, solid", IdentityMatrix, false},
+      {"moved, solid", TranslationMatrix(10, 20), false},
+      {"moved, gradient", TranslationMatrix(10, 20), true},
+  };
+  for (const Case& c : cases) {
+    Canvas->Clear(0);
+    Canvas->SetSmoothingMode(4);
+    Canvas->SetMatrix(c.Matrix);
+    TAMGPBrush& brush = Canvas->Brush();
+    brush.SetKind(c.Gradient ? bkGradient : bkSolid);
+    brush.SetColor(0x80FF0000);
+    brush.Gradient().Points().Clear();
+    brush.Gradient().Points().Add(0x80FF0000, 0);
+    brush.Gradient().Points().Add(0x80FF0000, 1);
+    TAMPathData path;
+    path.AddRectangle(TRectF{4, 4, 12, 12});
+    Canvas->FillPath(path, 1.0f);
+    Canvas->SetMatrix(IdentityMatrix);
+    // Where the rectangle's row through its middle crosses its left edge,
+    // its inside and its right edge, in device pixels.
+    const TVector left = TransformVector(c.Matrix, PointFToVector({4, 8}, 1));
+    const TVector right = TransformVector(c.Matrix, PointFToVector({12, 8}, 1));
+    const int y = static_cast<int>(left.Y);
+    const int inside = Alpha(DC->Pixel(static_cast<int>(left.X) + 2, y));
+    EXPECT_NEAR(inside, 128, 2) << c.What;
+    EXPECT_NEAR(Alpha(DC->Pixel(static_cast<int>(left.X), y)), 64, 3) << c.What;
+    EXPECT_NEAR(Alpha(DC->Pixel(static_cast<int>(right.X), y)), 64, 3) << c.What;
+    EXPECT_EQ(Alpha(DC->Pixel(static_cast<int>(right.X) + 1, y)), 0) << c.What;
+  }
+}
+
 TEST_F(CanvasTest, FrameRectDrawsInTheBrushColour) {
   Canvas->Brush().SetColor(0xFF00FF00);
   Canvas->Stroke().SetColor(0xFFFF0000);

@@ -62,21 +62,34 @@ double DifferingPixels(const QImage& A, const QImage& B, int Tolerance) {
   if (A.size() != B.size()) return 1;
   const QImage a = A.convertToFormat(QImage::Format_ARGB32_Premultiplied);
   const QImage b = B.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-  const auto close = [Tolerance](QRgb p, QRgb q) {
-    return std::abs(qRed(p) - qRed(q)) <= Tolerance && std::abs(qGreen(p) - qGreen(q)) <= Tolerance &&
-           std::abs(qBlue(p) - qBlue(q)) <= Tolerance && std::abs(qAlpha(p) - qAlpha(q)) <= Tolerance;
+  // B's pixel, transparent beyond its border.
+  const auto at = [&b](int x, int y) -> QRgb {
+    return x >= 0 && y >= 0 && x < b.width() && y < b.height() ? b.pixel(x, y) : 0;
   };
   int differing = 0;
   for (int y = 0; y < a.height(); ++y)
     for (int x = 0; x < a.width(); ++x) {
-      // A pixel matches when the other picture has a close one within one
-      // pixel: edges may fall on the neighbouring pixel.
+      // A pixel matches when B, moved by up to a pixel in half-pixel steps,
+      // has a close one there: a pixel of B one pixel off at most (an edge
+      // on the neighbouring pixel), or the mean of a 2 x 1, 1 x 2 or 2 x 2
+      // block (an edge half a pixel off covers both halves: GDI+ puts pixel
+      // centres on whole coordinates).
+      const QRgb p = a.pixel(x, y);
       bool matched = false;
-      for (int dy = -1; dy <= 1 && !matched; ++dy)
-        for (int dx = -1; dx <= 1 && !matched; ++dx) {
-          const int bx = x + dx, by = y + dy;
-          if (bx >= 0 && by >= 0 && bx < b.width() && by < b.height()) matched = close(a.pixel(x, y), b.pixel(bx, by));
-        }
+      for (int oy = -1; oy <= 1 && !matched; ++oy)
+        for (int ox = -1; ox <= 1 && !matched; ++ox)
+          for (int h = 1; h <= 2 && !matched; ++h)
+            for (int w = 1; w <= 2 && !matched; ++w) {
+              int r = 0, g = 0, bl = 0, al = 0;
+              for (int j = 0; j < h; ++j)
+                for (int i = 0; i < w; ++i) {
+                  const QRgb q = at(x + ox + i, y + oy + j);
+                  r += qRed(q), g += qGreen(q), bl += qBlue(q), al += qAlpha(q);
+                }
+              const int n = w * h;
+              matched = std::abs(qRed(p) - r / n) <= Tolerance && std::abs(qGreen(p) - g / n) <= Tolerance &&
+                        std::abs(qBlue(p) - bl / n) <= Tolerance && std::abs(qAlpha(p) - al / n) <= Tolerance;
+            }
       if (!matched) ++differing;
     }
   return static_cast<double>(differing) / (a.width() * a.height());

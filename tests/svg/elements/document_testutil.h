@@ -25,9 +25,10 @@ std::unique_ptr<TSVGDocument> LoadSVGFile(const QString& FileName);
 QImage RenderSVG(TSVGDocument& Doc, int Width, int Height);
 QImage BitmapToImage(TAMGPBitmap& Bitmap);
 
-// The share of pixels of A that have no pixel in B, at the same place or
-// one pixel off, whose premultiplied channels are all within Tolerance; 1
-// when the sizes differ.
+// The share of pixels of A that B, moved by up to one pixel in half-pixel
+// steps, does not match: no pixel of B at the same place or one pixel off,
+// nor mean of a 2 x 1, 1 x 2 or 2 x 2 block there, has all premultiplied
+// channels within Tolerance; 1 when the sizes differ.
 double DifferingPixels(const QImage& A, const QImage& B, int Tolerance);
 
 // Colour tests on a pixel: opaque enough and near the given colour.
