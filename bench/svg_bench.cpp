@@ -1,6 +1,12 @@
 // Renders a set of SVG files with our engine (load, then DrawSVGToImage into
 // a bitmap) and with librsvg (load, then render into a cairo image surface),
-// in the same process, on the same files and at the same size. The two sides
+// in the same process, on the same files and at the same size. Both sides
+// render into premultiplied 32-bit pixels (cairo's image surfaces hold no
+// other alpha form); the time our engine takes for a bitmap with straight
+// alpha, which libgdiplus converts to and from that form around every
+// drawing, is printed beside it. The two pictures are compared: the share of
+// pixels that differ beyond a channel tolerance, allowing edges up to a
+// pixel apart in half-pixel steps, shows both sides drew the same. The two sides
 // alternate within each round so that warm caches and clock changes favour
 // neither; every round gives one time ratio per file (ours / librsvg), and the
 // benchmark prints the minimum, median and maximum of those ratios. A ratio
@@ -21,12 +27,15 @@
 #include <QGuiApplication>
 #include <algorithm>
 #include <chrono>
+#include <cstring>
+#include <memory>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "graphics/gdiplus/gpimage.h"
+#include "graphics/gdiplus/gptypes.h"
 #include "platform/gdiplus/gdiplus_startup.h"
 #include "svg/elements/svgdocument.h"
 #include "svg/elements/svgrender.h"
@@ -106,14 +115,100 @@ void LoadOurs(TSVGDocument& doc, const QByteArray& text) {
   doc.LoadFromStream(stream);
 }
 
-// Our engine: parse the text, then render it into a size x size bitmap.
-double RenderOurs(const QByteArray& text, int size) {
+// A size x size bitmap of premultiplied 32-bit pixels, as cairo's surfaces.
+class TPremultipliedBitmap : public TAMGPImage {
+ public:
+  explicit TPremultipliedBitmap(int size) {
+    GpBitmap* native = nullptr;
+    CheckGPStatus(GdipCreateBitmapFromScan0(size, size, 0, PixelFormat32bppPARGB, nullptr, &native));
+    SetNative(native);
+  }
+};
+
+std::unique_ptr<TAMGPImage> PremultipliedBitmap(int size) { return std::make_unique<TPremultipliedBitmap>(size); }
+
+// Our engine: parse the text, then render it into a size x size bitmap of
+// premultiplied pixels (or, asked for, the straight-alpha TAMGPBitmap).
+double RenderOurs(const QByteArray& text, int size, bool straightAlpha = false) {
   const auto start = std::chrono::steady_clock::now();
   TSVGDocument doc(nullptr);
   LoadOurs(doc, text);
-  TAMGPBitmap bitmap(size, size);
-  DrawSVGToImage(bitmap, &doc);
+  if (straightAlpha) {
+    TAMGPBitmap bitmap(size, size);
+    DrawSVGToImage(bitmap, &doc);
+  } else {
+    const std::unique_ptr<TAMGPImage> bitmap = PremultipliedBitmap(size);
+    DrawSVGToImage(*bitmap, &doc);
+  }
   return Milliseconds(std::chrono::steady_clock::now() - start);
+}
+
+// Our picture's premultiplied pixels, row after row.
+std::vector<std::uint32_t> OurPicture(const QByteArray& text, int size) {
+  TSVGDocument doc(nullptr);
+  LoadOurs(doc, text);
+  const std::unique_ptr<TAMGPImage> image = PremultipliedBitmap(size);
+  DrawSVGToImage(*image, &doc);
+  std::vector<std::uint32_t> pixels(static_cast<std::size_t>(size) * size);
+  auto* bitmap = reinterpret_cast<GpBitmap*>(image->NativeImage());
+  const GpRect whole{0, 0, size, size};
+  GpBitmapData data{};
+  CheckGPStatus(GdipBitmapLockBits(bitmap, &whole, 1, PixelFormat32bppPARGB, &data));
+  for (int y = 0; y < size; ++y)
+    std::memcpy(&pixels[static_cast<std::size_t>(y) * size],
+                static_cast<const std::uint8_t*>(data.Scan0) + static_cast<std::ptrdiff_t>(y) * data.Stride,
+                static_cast<std::size_t>(size) * 4);
+  CheckGPStatus(GdipBitmapUnlockBits(bitmap, &data));
+  return pixels;
+}
+
+// librsvg's picture's premultiplied pixels, row after row.
+std::vector<std::uint32_t> RsvgPicture(const QByteArray& text, int size) {
+  RsvgHandle* handle =
+      rsvg_handle_new_from_data(reinterpret_cast<const guint8*>(text.constData()), text.size(), nullptr);
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, size, size);
+  cairo_t* cr = cairo_create(surface);
+  const RsvgRectangle viewport{0, 0, static_cast<double>(size), static_cast<double>(size)};
+  if (handle) rsvg_handle_render_document(handle, cr, &viewport, nullptr);
+  cairo_destroy(cr);
+  cairo_surface_flush(surface);
+  std::vector<std::uint32_t> pixels(static_cast<std::size_t>(size) * size);
+  const int stride = cairo_image_surface_get_stride(surface);
+  for (int y = 0; y < size; ++y)
+    std::memcpy(&pixels[static_cast<std::size_t>(y) * size], cairo_image_surface_get_data(surface) + y * stride,
+                static_cast<std::size_t>(size) * 4);
+  cairo_surface_destroy(surface);
+  if (handle) g_object_unref(handle);
+  return pixels;
+}
+
+// The share of A's pixels that B, moved by up to one pixel in half-pixel
+// steps, does not match within 48 per channel: no pixel of B at the same
+// place or one off, nor mean of a 2 x 1, 1 x 2 or 2 x 2 block there.
+double DifferingShare(const std::vector<std::uint32_t>& a, const std::vector<std::uint32_t>& b, int size) {
+  const auto at = [&](int x, int y) -> std::uint32_t {
+    return x >= 0 && y >= 0 && x < size && y < size ? b[static_cast<std::size_t>(y) * size + x] : 0;
+  };
+  int differing = 0;
+  for (int y = 0; y < size; ++y)
+    for (int x = 0; x < size; ++x) {
+      const std::uint32_t p = a[static_cast<std::size_t>(y) * size + x];
+      bool matched = false;
+      for (int oy = -1; oy <= 1 && !matched; ++oy)
+        for (int ox = -1; ox <= 1 && !matched; ++ox)
+          for (int h = 1; h <= 2 && !matched; ++h)
+            for (int w = 1; w <= 2 && !matched; ++w) {
+              int sum[4] = {0, 0, 0, 0};
+              for (int j = 0; j < h; ++j)
+                for (int i = 0; i < w; ++i)
+                  for (int c = 0; c < 4; ++c) sum[c] += (at(x + ox + i, y + oy + j) >> (8 * c)) & 0xFF;
+              matched = true;
+              for (int c = 0; c < 4 && matched; ++c)
+                matched = std::abs(static_cast<int>((p >> (8 * c)) & 0xFF) - sum[c] / (w * h)) <= 48;
+            }
+      if (!matched) ++differing;
+    }
+  return static_cast<double>(differing) / (static_cast<double>(size) * size);
 }
 
 // librsvg: parse the text, then render it into a size x size surface.
@@ -143,8 +238,8 @@ void SplitOurs(const QByteArray& text, int size, double& load, double& draw) {
   TSVGDocument doc(nullptr);
   LoadOurs(doc, text);
   const auto loaded = std::chrono::steady_clock::now();
-  TAMGPBitmap bitmap(size, size);
-  DrawSVGToImage(bitmap, &doc);
+  const std::unique_ptr<TAMGPImage> bitmap = PremultipliedBitmap(size);
+  DrawSVGToImage(*bitmap, &doc);
   const auto drawn = std::chrono::steady_clock::now();
   load = Milliseconds(loaded - start);
   draw = Milliseconds(drawn - loaded);
@@ -186,13 +281,14 @@ int main(int argc, char** argv) {
   if (scenes.empty()) scenes = BuiltInScenes();
 
   std::printf("rounds: %d, size: %d x %d; ratio = ours / librsvg (below 1: ours is faster)\n", rounds, size, size);
-  std::printf("%-24s %10s %10s %8s %8s %8s\n", "file", "ours ms", "rsvg ms", "min", "median", "max");
+  std::printf("%-24s %10s %10s %8s %8s %8s %12s %9s\n", "file", "ours ms", "rsvg ms", "min", "median", "max",
+              "straight ms", "differ");
   std::vector<double> allMedians;
   for (const TScene& scene : scenes) {
     // Warm both sides up once (fonts, caches) and choose the repetitions.
     const double first = std::max(RenderOurs(scene.Text, size), RenderRsvg(scene.Text, size));
     const int reps = std::clamp(static_cast<int>(20.0 / std::max(first, 0.01)), 1, 200);
-    std::vector<double> ratios, ours, theirs;
+    std::vector<double> ratios, ours, theirs, straight;
     for (int round = 0; round < rounds; ++round) {
       double a, b;
       if (round % 2 == 0) {
@@ -204,13 +300,18 @@ int main(int argc, char** argv) {
       }
       ours.push_back(a);
       theirs.push_back(b);
+      straight.push_back(TimePerRender([&] { return RenderOurs(scene.Text, size, true); }, reps));
       ratios.push_back(b > 0 ? a / b : 0);
     }
     const auto [minIt, maxIt] = std::minmax_element(ratios.begin(), ratios.end());
     const double median = Median(ratios);
     allMedians.push_back(median);
-    std::printf("%-24s %10.3f %10.3f %8.2f %8.2f %8.2f\n", scene.Name.c_str(), Median(ours), Median(theirs), *minIt,
-                median, *maxIt);
+    const std::vector<std::uint32_t> ourPicture = OurPicture(scene.Text, size);
+    const std::vector<std::uint32_t> theirPicture = RsvgPicture(scene.Text, size);
+    const double differ =
+        std::max(DifferingShare(ourPicture, theirPicture, size), DifferingShare(theirPicture, ourPicture, size));
+    std::printf("%-24s %10.3f %10.3f %8.2f %8.2f %8.2f %12.3f %8.1f%%\n", scene.Name.c_str(), Median(ours),
+                Median(theirs), *minIt, median, *maxIt, Median(straight), differ * 100);
     double load = 0, draw = 0;
     SplitOurs(scene.Text, size, load, draw);
     std::printf("%-24s ours: load %.3f ms, draw %.3f ms\n", "", load, draw);

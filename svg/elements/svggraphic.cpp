@@ -509,6 +509,25 @@ void TSVGGraphicElement::AssignProperties(const TPersistent* Source) {
 
 // ---- applying one style ----------------------------------------------------------------------
 
+namespace {
+
+// The property a name=value line declares (letter case ignored); the name
+// is lowered on the stack, as most lines are attributes that name none.
+TSVGStyleProperty StylePropertyOfLine(const QString& Line, QChar Separator) {
+  const qsizetype end = Line.indexOf(Separator);
+  const qsizetype length = end < 0 ? Line.size() : end;
+  std::array<QChar, 32> lowered;
+  if (length > static_cast<qsizetype>(lowered.size())) return StrToStyleProperty(Line.left(length).toLower());
+  for (qsizetype i = 0; i < length; ++i) {
+    const QChar c = Line[i];
+    if (c.unicode() >= 0x80) return StrToStyleProperty(Line.left(length).toLower());
+    lowered[static_cast<std::size_t>(i)] = c.toLower();
+  }
+  return StrToStyleProperty(QString::fromRawData(lowered.data(), length));
+}
+
+}  // namespace
+
 void TSVGGraphicElement::ApplyStyle(const TSVGStyle& aStyle) {
   const TStrings& lines = aStyle.StyleValues();
   if (lines.Count() == 0) return;
@@ -517,7 +536,8 @@ void TSVGGraphicElement::ApplyStyle(const TSVGStyle& aStyle) {
   std::array<QString, SVGStylePropertyCount> declared;
   std::array<bool, SVGStylePropertyCount> seen{};
   for (int i = 0; i < lines.Count(); ++i) {
-    const TSVGStyleProperty property = StrToStyleProperty(lines.Names(i).toLower());
+    const QString line = lines.Strings(i);
+    const TSVGStyleProperty property = StylePropertyOfLine(line, lines.NameValueSeparator());
     if (property == ipNone || seen[property]) continue;
     seen[property] = true;
     declared[property] = lines.ValueFromIndex(i);

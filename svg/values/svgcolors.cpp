@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "graphics/geometry/numberformat.h"
@@ -200,16 +201,30 @@ bool ReadColorComponent(const QString& part, std::uint32_t& component) {
 }
 
 bool ReadHexColor(const QString& text, TAMGPColor& color) {
-  QString digits;
-  for (qsizetype i = 1; i < text.size(); ++i)
-    if (text[i].isLetterOrNumber()) digits += text[i];
-  if (digits.size() == 3) digits = QString(digits[0]) + digits[0] + digits[1] + digits[1] + digits[2] + digits[2];
+  // The letters and digits after "#" (others are dropped), each of which
+  // must be a hexadecimal digit; three of them are doubled one by one.
+  std::array<int, 14> digits{};
+  qsizetype count = 0;
+  for (qsizetype i = 1; i < text.size(); ++i) {
+    const QChar c = text[i];
+    if (!c.isLetterOrNumber()) continue;
+    const char16_t u = c.unicode();
+    const int d = u >= u'0' && u <= u'9'   ? u - u'0'
+                  : u >= u'a' && u <= u'f' ? u - u'a' + 10
+                  : u >= u'A' && u <= u'F' ? u - u'A' + 10
+                                           : -1;
+    // More than 14 digits would not fit the 64-bit number being read.
+    if (d < 0 || count == static_cast<qsizetype>(digits.size())) return false;
+    digits[static_cast<std::size_t>(count++)] = d;
+  }
+  if (count == 0) return false;
   // "FF" in front: six digits give an opaque colour; the low 32 bits count.
-  // More than 14 digits would not fit the 64-bit number being read.
-  if (digits.isEmpty() || digits.size() > 14) return false;
-  bool ok = false;
-  const qulonglong value = (QStringLiteral("FF") + digits).toULongLong(&ok, 16);
-  if (!ok) return false;
+  std::uint64_t value = 0xFF;
+  const auto add = [&value](int d) { value = value * 16 + static_cast<std::uint64_t>(d); };
+  for (qsizetype i = 0; i < count; ++i) {
+    add(digits[static_cast<std::size_t>(i)]);
+    if (count == 3) add(digits[static_cast<std::size_t>(i)]);
+  }
   color = static_cast<TAMGPColor>(value & 0xFFFFFFFFull);
   return true;
 }

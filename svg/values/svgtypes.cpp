@@ -1,5 +1,7 @@
 #include "svg/values/svgtypes.h"
 
+#include <QHash>
+
 #include <cmath>
 
 namespace mevane {
@@ -198,7 +200,15 @@ TSVGTextRendering StrToTextRendering(const QString& Text) {
 int StrToCursorIndex(const QString& Text) { return Lookup(CursorNames, Text); }
 TSVGFillRule StrToFillRule(const QString& Text) { return static_cast<TSVGFillRule>(Lookup(FillRuleNames, Text)); }
 TSVGStyleProperty StrToStyleProperty(const QString& Text) {
-  return static_cast<TSVGStyleProperty>(Lookup(StylePropertyNames, Text));
+  // Every declaration of every style is looked up: a hash of the names
+  // instead of the table walk.
+  static const QHash<QString, int> indexes = [] {
+    QHash<QString, int> h;
+    for (std::size_t i = StylePropertyNames.size(); i-- > 0;)
+      h.insert(QString::fromLatin1(StylePropertyNames[i]), static_cast<int>(i));
+    return h;
+  }();
+  return static_cast<TSVGStyleProperty>(indexes.value(Text, 0));
 }
 
 TSVGUnit StrToSVGUnit(const QString& Text) {

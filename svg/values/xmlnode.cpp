@@ -273,6 +273,21 @@ std::vector<TXMLNode> TXMLNode::ChildNodes() const {
   return children;
 }
 
+namespace {
+
+// An attribute's value: the text of its one text child as it stands (the
+// usual case, without a copy through libxml2), else the joined text of its
+// children with entity references replaced.
+QString AttributeValue(const xmlNode* Element, const xmlAttr* Attr) {
+  const xmlNode* child = Attr->children;
+  if (!child) return {};
+  if (child->type == XML_TEXT_NODE && !child->next) return FromXml(child->content);
+  std::unique_ptr<xmlChar, XmlFree> value(xmlNodeListGetString(Element->doc, child, 1));
+  return FromXml(value.get());
+}
+
+}  // namespace
+
 std::vector<TXMLAttribute> TXMLNode::Attributes() const {
   std::vector<TXMLAttribute> attributes;
   if (NodeType() != TXMLNodeType::ntElement) return attributes;
@@ -283,8 +298,7 @@ std::vector<TXMLAttribute> TXMLNode::Attributes() const {
       a.Prefix = FromXml(attr->ns->prefix);
       a.NamespaceURI = FromXml(attr->ns->href);
     }
-    std::unique_ptr<xmlChar, XmlFree> value(xmlNodeListGetString(FNode->doc, attr->children, 1));
-    a.Value = FromXml(value.get());
+    a.Value = AttributeValue(FNode, attr);
     attributes.push_back(std::move(a));
   }
   return attributes;
@@ -326,8 +340,7 @@ bool TXMLNode::HasAttribute(const QString& Name, const QString& NamespaceURI) co
 QString TXMLNode::GetAttribute(const QString& Name, const QString& NamespaceURI) const {
   xmlAttr* attr = FindAttribute(Name, NamespaceURI);
   if (!attr) return {};
-  std::unique_ptr<xmlChar, XmlFree> value(xmlNodeListGetString(FNode->doc, attr->children, 1));
-  return FromXml(value.get());
+  return AttributeValue(FNode, attr);
 }
 
 QString TXMLNode::FindNamespaceURI(const QString& Prefix) const {
