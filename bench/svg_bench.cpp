@@ -27,10 +27,10 @@
 #include <QGuiApplication>
 #include <algorithm>
 #include <chrono>
-#include <cstring>
-#include <memory>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 

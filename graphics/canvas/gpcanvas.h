@@ -25,13 +25,13 @@
 #include <memory>
 #include <vector>
 
+#include "graphics/canvas/gpregion.h"
 #include "graphics/gdiplus/gpbrush.h"
 #include "graphics/gdiplus/gpfont.h"
 #include "graphics/gdiplus/gpimage.h"
 #include "graphics/gdiplus/gpimageattributes.h"
 #include "graphics/gdiplus/gppath.h"
 #include "graphics/gdiplus/gppen.h"
-#include "graphics/canvas/gpregion.h"
 #include "graphics/gdiplus/gpregistry.h"
 #include "graphics/gdiplus/gpstringformat.h"
 #include "platform/dc/vclcanvas.h"
@@ -364,8 +364,9 @@ class TGPCanvas : public IGPObjectOwner {
   void FillPlainRect(const TRectF& ARect, float AOpacity, TAMGPBrush& ABrush);
   void FillRadialRect(const TRectF& R, float AOpacity, TAMGPBrush& ABrush);
   void FillRadialPath(const TRectF& R, TAMGPPath& P, float AOpacity, TAMGPBrush& ABrush);
-  // GdipFillPath without the outline libgdiplus adds to unscaled fills.
-  void FillNativePath(GpGraphics* G, GpBrush* Brush, TAMGPPath& Path);
+  // GdipFillPath without the outline libgdiplus adds to unscaled fills;
+  // ClipIsSimple: the clip is none or one path, cheap for it to rebuild.
+  void FillNativePath(GpGraphics* G, GpBrush* Brush, TAMGPPath& Path, bool ClipIsSimple);
   // Makes the native object ready (raises when it cannot be made).
   GpGraphics* Ready();
 

@@ -55,6 +55,18 @@ TRectF NormalizedRect(const TPointF& A, const TPointF& B) {
   return {std::min(A.X, B.X), std::min(A.Y, B.Y), std::max(A.X, B.X), std::max(A.Y, B.Y)};
 }
 
+// Whether the native graphics has a clip (a finite one).
+bool ClipIsSet(GpGraphics* G) {
+  GpRegion* clip = nullptr;
+  CheckGPStatus(GdipCreateRegion(&clip));
+  GpBOOL infinite = 0;
+  GpStatus status = GdipGetClip(G, clip);
+  if (status == Ok) status = GdipIsInfiniteRegion(clip, G, &infinite);
+  GdipDeleteRegion(clip);
+  CheckGPStatus(status);
+  return !infinite;
+}
+
 // Restores the clip from a snapshot on every way out.
 class TClipRestorer {
  public:
@@ -485,7 +497,7 @@ void TGPCanvas::FillPath(TAMGPPath& APath, float AOpacity, TAMGPBrush& ABrush) {
     return;
   }
   use = static_cast<TAMGPBrush*>(use->Prepare(b, AOpacity));
-  FillNativePath(g, use->NativeBrush(), APath);
+  FillNativePath(g, use->NativeBrush(), APath, !ClipIsSet(g));
 }
 
 // libgdiplus outlines every path it fills with a one-pixel stroke of the
@@ -494,42 +506,31 @@ void TGPCanvas::FillPath(TAMGPPath& APath, float AOpacity, TAMGPBrush& ABrush) {
 // fill gets a rim darker than its inside. Under a scale one float step above
 // 1 the library fills the plain shape, but then it leaves out the half-pixel
 // offset it gives unscaled paths (added in user space), so the offset goes
-// elsewhere: for a solid brush into the transform's translation; for other
-// brushes, whose patterns follow the transform, into a moved copy of the
-// path. The library treats a transform within a few ten-thousandths of the
-// identity as the identity; a brush with a pattern under such a transform
-// keeps the outline. So do fills under a clip: each change of the transform
-// makes the library rebuild its clip, which for a combined region costs more
-// than the outline. Page units and scales other than plain pixels are left
-// to the library.
-namespace {
-
-bool ClipIsSet(GpGraphics* G) {
-  GpRegion* clip = nullptr;
-  CheckGPStatus(GdipCreateRegion(&clip));
-  GpBOOL infinite = 0;
-  GpStatus status = GdipGetClip(G, clip);
-  if (status == Ok) status = GdipIsInfiniteRegion(clip, G, &infinite);
-  GdipDeleteRegion(clip);
-  CheckGPStatus(status);
-  return !infinite;
-}
-
-}  // namespace
-
-void TGPCanvas::FillNativePath(GpGraphics* G, GpBrush* Brush, TAMGPPath& Path) {
+// elsewhere: for solid and gradient brushes into the transform's translation
+// (a gradient moves by half a pixel with it, which does not show); for
+// hatches and textures, whose pixels would be resampled, into a moved copy
+// of the path. The library treats a transform within a few ten-thousandths
+// of the identity as the identity; a hatch or texture under such a
+// transform keeps the outline. So do fills under a clip that is more than one path
+// (ClipIsSimple false): each change of the transform makes the library
+// rebuild its clip, which for a combined region costs more than the
+// outline. Page units and scales other than plain pixels are left to the
+// library.
+void TGPCanvas::FillNativePath(GpGraphics* G, GpBrush* Brush, TAMGPPath& Path, bool ClipIsSimple) {
   constexpr float LibraryOffset = 0.5f;
   constexpr float LibraryNearZero = 0.00059604645f;
-  constexpr int SolidColorBrushType = 0;  // GDI+'s brush-type number of a solid fill
+  // GDI+'s brush-type numbers of hatches and textures; the others are a
+  // solid colour and the two gradients.
+  constexpr int HatchBrushType = 1, TextureBrushType = 2;
   const auto nearZero = [](float V) { return !(std::fabs(V) > LibraryNearZero); };
   const bool outlined = FMatrix.m11 == 1 && FMatrix.m22 == 1 && FPageScale == 1 &&
-                        (FPageUnit == uDisplay || FPageUnit == uPixel) && !ClipIsSet(G);
+                        (FPageUnit == uDisplay || FPageUnit == uPixel) && ClipIsSimple;
   int brushType = -1;
   if (outlined) CheckGPStatus(GdipGetBrushType(Brush, &brushType));
   TMatrix world = FMatrix;
   world.m11 = world.m22 = std::nextafter(1.0f, 2.0f);
   std::unique_ptr<TAMGPPath> moved;
-  if (outlined && brushType == SolidColorBrushType) {
+  if (outlined && brushType != HatchBrushType && brushType != TextureBrushType) {
     world.m31 += LibraryOffset * (FMatrix.m11 + FMatrix.m21);
     world.m32 += LibraryOffset * (FMatrix.m12 + FMatrix.m22);
   } else if (outlined) {
@@ -593,14 +594,29 @@ void TGPCanvas::FillRadialPath(const TRectF& R, TAMGPPath& P, float AOpacity, TA
   const TClipRestorer restore(*this);
   ABrush.Prepare(R, AOpacity);
   TAMGPPath* ellipse = ABrush.Gradient().PathIfMade();
-  FClipRegion->Combine(P, cmIntersect);
-  const std::unique_ptr<TAMGPRegion> shape = FClipRegion->Clone();
-  if (ellipse) FClipRegion->Combine(*ellipse, cmExclude);
+  // The shape clips both passes; the ellipse is left out of the first by
+  // filling a frame around the whole with the ellipse as its hole (even-odd)
+  // and makes the second: libgdiplus combines regions of paths through
+  // bitmaps, which costs far more than the fills. Onto no clip the shape is
+  // set, not intersected, for the same reason.
+  const bool clipped = ClipIsSet(g);
+  FClipRegion->Combine(P, clipped ? cmIntersect : cmReplace);
   const TSolidFill solid(ABrush.Color());
-  CheckGPStatus(GdipFillPath(g, solid.get(), P.NativePath()));
-  FClipRegion->Assign(*shape);
-  if (ellipse) FClipRegion->Combine(*ellipse, cmIntersect);
-  CheckGPStatus(GdipFillPath(g, ABrush.NativeBrush(), P.NativePath()));
+  if (!ellipse) {
+    FillNativePath(g, solid.get(), P, !clipped);
+    FillNativePath(g, ABrush.NativeBrush(), P, !clipped);
+    return;
+  }
+  TRectF frame = P.GetBounds();
+  const TRectF e = ellipse->GetBounds();
+  frame = {std::min(frame.Left, e.Left) - 1, std::min(frame.Top, e.Top) - 1, std::max(frame.Right, e.Right) + 1,
+           std::max(frame.Bottom, e.Bottom) + 1};
+  TAMGPPath outside(this);
+  outside.SetFillMode(fmEvenOdd);
+  outside.AddRectangle(frame);
+  CheckGPStatus(GdipAddPathPath(outside.NativePath(), ellipse->NativePath(), 0));
+  FillNativePath(g, solid.get(), outside, !clipped);
+  FillNativePath(g, ABrush.NativeBrush(), *ellipse, !clipped);
 }
 
 // ---- text --------------------------------------------------------------------------------------

@@ -184,7 +184,6 @@ bool LookupColorName(const QString& name, TAMGPColor& color) {
   return true;
 }
 
-
 // An rgb() component: a number, or a percentage of 255; only the low eight
 // bits of the rounded value are kept (300 becomes 44).
 bool ReadColorComponent(const QString& part, std::uint32_t& component) {
@@ -238,7 +237,6 @@ bool ReadRgbColor(const QString& text, TAMGPColor& color) {
   color = 0xFF000000u | (rgb[0] << 16) | (rgb[1] << 8) | rgb[2];
   return true;
 }
-
 
 }  // namespace
 

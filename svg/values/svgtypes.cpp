@@ -1,7 +1,6 @@
 #include "svg/values/svgtypes.h"
 
 #include <QHash>
-
 #include <cmath>
 
 namespace mevane {

@@ -316,7 +316,7 @@ bool SameXmlText(const xmlChar* Utf8, const QString& Text) {
     const char16_t c = Text[i].unicode();
     if (c >= 0x80) return xmlStrcmp(Utf8, reinterpret_cast<const xmlChar*>(Text.toUtf8().constData())) == 0;
     if (c == 0) return Utf8[i] == 0;  // the comparison ends at a NUL, as a C string's does
-    if (Utf8[i] != c) return false;  // also stops at the end of Utf8
+    if (Utf8[i] != c) return false;   // also stops at the end of Utf8
   }
   return Utf8[n] == 0;
 }

@@ -166,6 +166,7 @@ TEST_F(CanvasTest, FillPathHasNoOutlineAndKeepsItsPlace) {
   } cases[] = {
       {"identity, solid", IdentityMatrix, false},
       {"moved, solid", TranslationMatrix(10, 20), false},
+      {"identity, gradient", IdentityMatrix, true},
       {"moved, gradient", TranslationMatrix(10, 20), true},
   };
   for (const Case& c : cases) {
