@@ -461,7 +461,8 @@ void TGPCanvas::DrawPath(TAMGPPath& APath, float AOpacity) { DrawPath(APath, AOp
 void TGPCanvas::DrawPath(TAMGPPath& APath, float AOpacity, TAMGPPen& ABrush) {
   if (ABrush.Kind() == bkNone || Invisible(AOpacity)) return;
   GpGraphics* g = Ready();
-  const TRectF b = APath.GetBounds();
+  // The exact bounds (curves flattened) matter only to a gradient.
+  const TRectF b = ABrush.Kind() == bkGradient ? APath.GetBounds() : APath.GetPointBounds();
   // Too small to show is decided on the device, not in user units: under a
   // scaling matrix a path far below one unit can still cover pixels. The
   // stroke counts, not only the path: a short path drawn with a wide pen
@@ -488,8 +489,11 @@ void TGPCanvas::FillPath(TAMGPPath& APath, float AOpacity) { FillPath(APath, AOp
 void TGPCanvas::FillPath(TAMGPPath& APath, float AOpacity, TAMGPBrush& ABrush) {
   if (ABrush.Kind() == bkNone || Invisible(AOpacity) || APath.Count() == 0) return;
   GpGraphics* g = Ready();
-  const TRectF b = APath.GetBounds();
+  // The points' bounds have the same zero extents as the exact ones, which
+  // (curves flattened) matter only to a gradient.
+  TRectF b = APath.GetPointBounds();
   if (b.Width() == 0 || b.Height() == 0) return;
+  if (ABrush.Kind() == bkGradient) b = APath.GetBounds();
   TAMGPBrush* use = nullptr;
   const std::unique_ptr<TAMGPBrush> clone = CloneBelowOne(ABrush, AOpacity, use);
   if (IsRadial(*use)) {

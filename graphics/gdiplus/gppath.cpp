@@ -3,6 +3,7 @@
 #include <QPainterPath>
 #include <QPolygonF>
 #include <algorithm>
+#include <array>
 
 #include "graphics/geometry/pathdata.h"
 
@@ -474,6 +475,28 @@ TRectF TAMGPPath::GetBounds() {
   GpRectF r{0, 0, 0, 0};
   CheckGPStatus(GdipGetPathWorldBounds(NativePath(), &r, nullptr, nullptr));
   return {r.X, r.Y, r.X + r.Width, r.Y + r.Height};
+}
+
+TRectF TAMGPPath::GetPointBounds() {
+  const int n = Count();
+  if (n <= 0) return {};
+  // Paths of shapes are short: their points are read onto the stack.
+  std::array<GpPointF, 64> few;
+  std::vector<GpPointF> many;
+  GpPointF* pts = few.data();
+  if (n > static_cast<int>(few.size())) {
+    many.resize(static_cast<std::size_t>(n));
+    pts = many.data();
+  }
+  CheckGPStatus(GdipGetPathPoints(NativePath(), pts, n));
+  TRectF r{pts[0].X, pts[0].Y, pts[0].X, pts[0].Y};
+  for (int i = 1; i < n; ++i) {
+    r.Left = std::min(r.Left, pts[i].X);
+    r.Top = std::min(r.Top, pts[i].Y);
+    r.Right = std::max(r.Right, pts[i].X);
+    r.Bottom = std::max(r.Bottom, pts[i].Y);
+  }
+  return r;
 }
 
 TAMGPPathData TAMGPPath::GetPathData() {

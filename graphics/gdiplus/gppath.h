@@ -87,6 +87,9 @@ class TAMGPPath : public TAMGPGraphicsObject {
   TAMGPPath& Outline(float Flatness);
   TAMGPPath& Reverse();
   TRectF GetBounds();
+  // The bounds of the points, curves' control points included: a cheap
+  // superset of GetBounds, equal to it for lines, with the same zero extents.
+  TRectF GetPointBounds();
   TAMGPPathData GetPathData();
   TAMGPPath& SetPathData(const TAMGPPathData& Data);
   TAMGPPathPoint GetPoints(int Index);

@@ -85,10 +85,7 @@ void TSVGStyle::LoadFromXML(const TXMLNode& Node) {
 }
 
 void TSVGStyle::AddStyle(const TXMLNode& Node) {
-  FStyleValues->BeginUpdate();
-  for (const TXMLAttribute& attribute : Node.Attributes())
-    FStyleValues->Add(attribute.LocalName + u'=' + attribute.Value);
-  FStyleValues->EndUpdate();
+  FStyleValues->AddStrings(Node.AttributeLines('='));
 }
 
 void TSVGStyle::SetStyle(const QString& aStyles) {

@@ -288,6 +288,26 @@ QString AttributeValue(const xmlNode* Element, const xmlAttr* Attr) {
 
 }  // namespace
 
+QStringList TXMLNode::AttributeLines(char Separator) const {
+  QStringList lines;
+  if (NodeType() != TXMLNodeType::ntElement) return lines;
+  QByteArray line;
+  for (xmlAttr* attr = FNode->properties; attr; attr = attr->next) {
+    // The line is put together in UTF-8 and converted once.
+    line = reinterpret_cast<const char*>(attr->name);
+    line += Separator;
+    const xmlNode* child = attr->children;
+    if (child && child->type == XML_TEXT_NODE && !child->next) {
+      line += reinterpret_cast<const char*>(child->content);
+    } else if (child) {
+      std::unique_ptr<xmlChar, XmlFree> value(xmlNodeListGetString(FNode->doc, child, 1));
+      if (value) line += reinterpret_cast<const char*>(value.get());
+    }
+    lines.append(QString::fromUtf8(line));
+  }
+  return lines;
+}
+
 std::vector<TXMLAttribute> TXMLNode::Attributes() const {
   std::vector<TXMLAttribute> attributes;
   if (NodeType() != TXMLNodeType::ntElement) return attributes;

@@ -14,6 +14,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <memory>
 #include <vector>
 
@@ -62,6 +63,8 @@ class TXMLNode {
 
   std::vector<TXMLNode> ChildNodes() const;
   std::vector<TXMLAttribute> Attributes() const;
+  // Every attribute as one "local-name<Separator>value" line, in order.
+  QStringList AttributeLines(char Separator) const;
   // The attribute Name in NamespaceURI (an empty URI: no namespace).
   bool HasAttribute(const QString& Name, const QString& NamespaceURI = {}) const;
   QString GetAttribute(const QString& Name, const QString& NamespaceURI = {}) const;
