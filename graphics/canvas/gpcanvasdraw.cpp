@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <vector>
 
 #include "graphics/canvas/gpcanvas.h"
 #include "graphics/geometry/pathdata.h"
@@ -65,6 +67,33 @@ bool ClipIsSet(GpGraphics* G) {
   GdipDeleteRegion(clip);
   CheckGPStatus(status);
   return !infinite;
+}
+
+struct TNativePathDeleter {
+  void operator()(GpPath* P) const { GdipDeletePath(P); }
+};
+
+// Whether the whole shape P lies in the ellipse inscribed in Bounds (its own
+// bounds), up to Tolerance (in P's units) past the ellipse's edge.
+bool InsideInscribedEllipse(TAMGPPath& P, const TRectF& Bounds, float Tolerance) {
+  const double rx = Bounds.Width() / 2.0, ry = Bounds.Height() / 2.0;
+  if (!(rx > 0) || !(ry > 0)) return false;
+  const double cx = Bounds.Left + rx, cy = Bounds.Top + ry;
+  GpPath* clone = nullptr;
+  CheckGPStatus(GdipClonePath(P.NativePath(), &clone));
+  const std::unique_ptr<GpPath, TNativePathDeleter> flat(clone);
+  CheckGPStatus(GdipFlattenPath(flat.get(), nullptr, 0.25f));
+  int count = 0;
+  CheckGPStatus(GdipGetPointCount(flat.get(), &count));
+  if (count <= 0) return false;
+  std::vector<GpPointF> points(static_cast<std::size_t>(count));
+  CheckGPStatus(GdipGetPathPoints(flat.get(), points.data(), count));
+  // A point d outside the edge gives about 1 + 2d / r.
+  const double limit = 1 + 2 * Tolerance / std::min(rx, ry);
+  return std::all_of(points.begin(), points.end(), [&](const GpPointF& p) {
+    const double x = (p.X - cx) / rx, y = (p.Y - cy) / ry;
+    return x * x + y * y <= limit;
+  });
 }
 
 // Restores the clip from a snapshot on every way out.
@@ -595,9 +624,18 @@ void TGPCanvas::FillRadialRect(const TRectF& R, float AOpacity, TAMGPBrush& ABru
 
 void TGPCanvas::FillRadialPath(const TRectF& R, TAMGPPath& P, float AOpacity, TAMGPBrush& ABrush) {
   GpGraphics* g = Ready();
-  const TClipRestorer restore(*this);
   ABrush.Prepare(R, AOpacity);
   TAMGPPath* ellipse = ABrush.Gradient().PathIfMade();
+  // The gradient's ellipse is the one inscribed in the shape's bounds: a
+  // shape inside it (a circle or an ellipse) is all gradient, drawn without
+  // a clip. A quarter of a device pixel past the edge counts as inside.
+  const double scale = std::sqrt(std::fabs(static_cast<double>(FMatrix.m11) * FMatrix.m22 -
+                                            static_cast<double>(FMatrix.m12) * FMatrix.m21));
+  if (ellipse && scale > 0 && InsideInscribedEllipse(P, R, static_cast<float>(0.25 / scale))) {
+    FillNativePath(g, ABrush.NativeBrush(), P, !ClipIsSet(g));
+    return;
+  }
+  const TClipRestorer restore(*this);
   // The shape clips both passes; the ellipse is left out of the first by
   // filling a frame around the whole with the ellipse as its hole (even-odd)
   // and makes the second: libgdiplus combines regions of paths through

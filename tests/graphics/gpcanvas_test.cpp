@@ -265,6 +265,24 @@ TEST_F(RadialBrushTest, CornerGetsTheBrushColourAndCentreTheGradient) {
   EXPECT_EQ(changes, 0);
 }
 
+// A circle lies inside its gradient's ellipse: it is all gradient, painted
+// once (half opacity nowhere exceeded), with the centre colour in the
+// middle, the rim colour at the edge and nothing outside.
+TEST_F(RadialBrushTest, CircleIsAllGradientPaintedOnce) {
+  Canvas->SetSmoothingMode(4);
+  TAMPathData circle;
+  circle.AddEllipse(TRectF{8, 8, 56, 56});
+  Canvas->FillPath(circle, 0.5f);
+  int most = 0;
+  for (int y = 0; y < 64; ++y)
+    for (int x = 0; x < 64; ++x) most = std::max(most, Alpha(DC->Pixel(x, y)));
+  EXPECT_LE(most, 130);
+  EXPECT_GT(Blue(DC->Pixel(32, 32)), 100);
+  EXPECT_EQ(Red(DC->Pixel(32, 32)), 0);
+  EXPECT_GT(Red(DC->Pixel(32, 9)), Blue(DC->Pixel(32, 9)));
+  EXPECT_EQ(DC->Pixel(9, 9), 0u);
+}
+
 TEST_F(RadialBrushTest, PathFillAtHalfOpacityUsesAClone) {
   TAMPathData path;
   path.AddRectangle(TRectF{0, 0, 64, 64});
