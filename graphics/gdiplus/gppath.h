@@ -106,8 +106,7 @@ class TAMGPPath : public TAMGPGraphicsObject {
 
   // Operations that need a pen or a font (gppathwiden.cpp, with the canvas).
   // The text's figures, laid out in aRect.
-  TAMGPPath& AddText(const TRectF& aRect, const QString& Text, TAMGPFont& Font,
-                     TAMGPStringFormat& StringFormat);
+  TAMGPPath& AddText(const TRectF& aRect, const QString& Text, TAMGPFont& Font, TAMGPStringFormat& StringFormat);
   // Replaces the path by the outline of its stroke with the owner canvas's
   // pen (needs an owner); curves are flattened to within Flatness.
   TAMGPPath& Widen(float Flatness);
@@ -115,9 +114,7 @@ class TAMGPPath : public TAMGPGraphicsObject {
   // graphics (needs an owner), or with aPen and aCanvas's graphics (none
   // when nil).
   bool IsOutlineVisiblePathPoint(float x, float y);
-  bool IsOutlineVisiblePathPoint(const TPointF& Pt) {
-    return IsOutlineVisiblePathPoint(Pt.X, Pt.Y);
-  }
+  bool IsOutlineVisiblePathPoint(const TPointF& Pt) { return IsOutlineVisiblePathPoint(Pt.X, Pt.Y); }
   bool IsOutlineVisiblePathPoint(float x, float y, TAMGPPen& aPen, IGPObjectOwner* aCanvas);
   bool IsOutlineVisiblePathPoint(const TPointF& Pt, TAMGPPen& aPen, IGPObjectOwner* aCanvas) {
     return IsOutlineVisiblePathPoint(Pt.X, Pt.Y, aPen, aCanvas);

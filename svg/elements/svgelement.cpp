@@ -213,15 +213,17 @@ void TSVGElement::ReadAttributes(const TXMLNode& Node) {
   FTitle = text;
   ReadChildText(Node, QStringLiteral("desc"), QString(), text);
   FDescription->SetText(text);
+  static const QString names[] = {QStringLiteral("class"), QStringLiteral("requiredFeatures"),
+                                  QStringLiteral("requiredExtensions"), QStringLiteral("systemLanguage")};
   const struct {
-    const char* name;
+    const QString& name;
     TStrings* list;
-  } lists[] = {{"class", FClasses.get()},
-               {"requiredFeatures", FRequiredFeatures.get()},
-               {"requiredExtensions", FRequiredExtensions.get()},
-               {"systemLanguage", FSystemLanguages.get()}};
+  } lists[] = {{names[0], FClasses.get()},
+               {names[1], FRequiredFeatures.get()},
+               {names[2], FRequiredExtensions.get()},
+               {names[3], FSystemLanguages.get()}};
   for (const auto& entry : lists) {
-    ReadAttribute(Node, QString::fromLatin1(entry.name), QString(), text);
+    ReadAttribute(Node, entry.name, QString(), text);
     SplitToStrings(*entry.list, Trim(text), CoreSeparators);
   }
 }

@@ -291,6 +291,9 @@ QString AttributeValue(const xmlNode* Element, const xmlAttr* Attr) {
 QStringList TXMLNode::AttributeLines(char Separator) const {
   QStringList lines;
   if (NodeType() != TXMLNodeType::ntElement) return lines;
+  qsizetype count = 0;
+  for (const xmlAttr* attr = FNode->properties; attr; attr = attr->next) ++count;
+  lines.reserve(count);
   QByteArray line;
   for (xmlAttr* attr = FNode->properties; attr; attr = attr->next) {
     // The line is put together in UTF-8 and converted once.
