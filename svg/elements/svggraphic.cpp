@@ -546,12 +546,18 @@ void TSVGGraphicElement::ApplyStyle(const TSVGStyle& aStyle) {
   auto text = [&](TSVGStyleProperty p) -> const QString& { return declared[p]; };
   bool inherit = true;
   // Steps 1-4: paint-server references of color, fill and stroke.
-  FBrush->SetURI(ParsePaintURI(text(ipColor), FBrush->URI(), inherit));
-  FPen->SetURI(ParsePaintURI(text(ipColor), FPen->URI(), inherit));
-  FBrush->SetURI(ParsePaintURI(text(ipFill), FBrush->URI(), inherit));
-  FPen->SetURI(ParsePaintURI(text(ipStroke), FPen->URI(), inherit));
+  if (seen[ipColor]) {
+    FBrush->SetURI(ParsePaintURI(text(ipColor), FBrush->URI(), inherit));
+    FPen->SetURI(ParsePaintURI(text(ipColor), FPen->URI(), inherit));
+  }
+  if (seen[ipFill]) FBrush->SetURI(ParsePaintURI(text(ipFill), FBrush->URI(), inherit));
+  if (seen[ipStroke]) FPen->SetURI(ParsePaintURI(text(ipStroke), FPen->URI(), inherit));
 
+  // A property the style does not declare leaves its value and its inherit
+  // flag as they are (every reader gives back its default for no text), so
+  // its step is left out: most styles declare a few of the forty.
   auto step = [&](TSVGStyleProperty member, auto&& apply) {
+    if (declared[member].isEmpty()) return;
     bool flag = FInherits.Contains(member);
     apply(flag);
     SetMember(FInherits, member, flag);
@@ -600,13 +606,16 @@ void TSVGGraphicElement::ApplyStyle(const TSVGStyle& aStyle) {
     FBrush->SetOpacity(ParseLengthOrPercent(text(ipFillOpacity), f, factors, FBrush->Opacity(), 0, 1));
   });
   step(ipFillRule, [&](bool& f) { FFillRule = ParseFillRule(text(ipFillRule), FFillRule, f); });
-  step(ipStrokeLinecap, [&](bool& f) {
+  {
+    // Run also without a declaration: the start and dash caps follow the end cap.
+    bool f = FInherits.Contains(ipStrokeLinecap);
     const std::uint8_t cap = ParseLineCap(text(ipStrokeLinecap), FPen->EndCap(), f);
     FPen->SetEndCap(cap);
     FPen->SetStartCap(cap);
     // The dash cap follows round and triangle ends, else flat.
     FPen->SetDashCap(cap == 2 || cap == 3 ? cap : 0);
-  });
+    SetMember(FInherits, ipStrokeLinecap, f);
+  }
   step(ipStrokeLineJoin, [&](bool& f) { FPen->SetJoin(ParseLineJoin(text(ipStrokeLineJoin), FPen->Join(), f)); });
   step(ipStrokeWidth, [&](bool& f) {
     bool isPercent = FPen->ThicknessIsPercent;
@@ -617,7 +626,8 @@ void TSVGGraphicElement::ApplyStyle(const TSVGStyle& aStyle) {
     }
     FPen->SetThickness(width);
   });
-  ParseStrokeDash(text(ipStrokeDasharray), text(ipStrokeDashOffset), *FPen, factors, FInherits);
+  if (!text(ipStrokeDasharray).isEmpty() || !text(ipStrokeDashOffset).isEmpty())
+    ParseStrokeDash(text(ipStrokeDasharray), text(ipStrokeDashOffset), *FPen, factors, FInherits);
   step(ipStrokeOpacity, [&](bool& f) {
     FPen->SetOpacity(ParseLengthOrPercent(text(ipStrokeOpacity), f, factors, FPen->Opacity(), 0, 1));
   });
