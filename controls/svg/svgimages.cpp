@@ -10,7 +10,6 @@ namespace mevane {
 void LoadDocumentText(TSVGDocument& Doc, const QByteArray& Text) {
   if (Text.isEmpty()) {
     Doc.Clear();
-    Doc.Source.close();
     Doc.Source.setData(QByteArray());
     return;
   }

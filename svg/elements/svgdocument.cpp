@@ -5,6 +5,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QBuffer>
+#include <QBuffer>
 #include <QDir>
 #include <QFileInfo>
 #include <QLocale>
@@ -33,17 +35,6 @@ class TFileDescriptor {
  private:
   int FFd;
 };
-
-// The XML text of the document that owns Node, as libxml2 writes it.
-QByteArray SaveXML(const TXMLNode& Node) {
-  if (!Node.Handle() || !Node.Handle()->doc) return {};
-  xmlChar* text = nullptr;
-  int size = 0;
-  xmlDocDumpMemory(Node.Handle()->doc, &text, &size);
-  QByteArray result(reinterpret_cast<const char*>(text), text ? size : 0);
-  xmlFree(text);
-  return result;
-}
 
 QStringList UserLanguages() {
   QStringList languages = QLocale::system().uiLanguages();
@@ -452,6 +443,12 @@ void TSVGDocument::LoadFromStream(QIODevice& Stream) {
 void TSVGDocument::LoadFromData(const QByteArray& Data, const QString& BaseFolder) {
   FBaseFolder = BaseFolder;
   const std::unique_ptr<TXMLDocument> xml = TXMLDocument::Parse(Data);
+  // The source text is saved from these bytes when it is first read.
+  FLoadingBytes = &Data;
+  struct TForget {
+    const QByteArray*& Bytes;
+    ~TForget() { Bytes = nullptr; }
+  } forget{FLoadingBytes};
   LoadFromXML(*xml);
 }
 
@@ -478,8 +475,10 @@ void TSVGDocument::LoadFromXML(const TXMLNode& Node) {
       FAllItems.Clear();
       FLoadedElements = 0;
       FLoadedImages = 0;
-      Source.close();
-      Source.setData(SaveXML(Node));
+      if (FLoadingBytes)
+        Source.SetParsedBytes(*FLoadingBytes);
+      else
+        Source.setData(SaveXML(Node));
     }
     TSVGCustomViewBox::LoadFromXML(Node);
     if (outermost) ApplyStyles();

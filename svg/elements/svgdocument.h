@@ -24,7 +24,6 @@
 //
 // Main thread only; nothing is locked.
 
-#include <QBuffer>
 #include <QByteArray>
 #include <QIODevice>
 #include <QString>
@@ -34,6 +33,7 @@
 #include <vector>
 
 #include "svg/elements/svgcontainers.h"
+#include "svg/elements/svgsourcetext.h"
 #include "svg/values/svgstyle.h"
 
 namespace mevane {
@@ -79,7 +79,7 @@ class TSVGDocument : public TSVGCustomViewBox, public ISVGOwner {
   TSVGStyleEvent OnRemoveStyle;
 
   // The XML text as saved at the last load (the outermost document's only).
-  QBuffer Source;
+  TSVGSourceText Source;
 
   // ---- the document of the whole file
   // The outermost document this one is nested in (itself at the top).
@@ -207,6 +207,8 @@ class TSVGDocument : public TSVGCustomViewBox, public ISVGOwner {
   // The load budget of the current top-level load.
   TSVGDocument* FLoadParent = nullptr;
   QStringList FLoadingFiles;
+  // The bytes LoadFromData is building the document from, while it does.
+  const QByteArray* FLoadingBytes = nullptr;
   int FLoadedElements = 0;
   int FLoadedImages = 0;
   // The render budget: reset when a top-level draw begins.

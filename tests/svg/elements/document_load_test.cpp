@@ -6,12 +6,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QUrl>
 #include <chrono>
 
+#include "svg/values/xmlnode.h"
 #include "tests/svg/elements/document_testutil.h"
 
 namespace mevane {
@@ -68,6 +70,28 @@ TEST(DocumentLoad, TextIsUtf8AndSourceKeepsTheXml) {
   auto doc = LoadSVGText(kSvgOpen + QStringLiteral(u"<g id=\"gr\u00fc\u00df\u4e2d\"/></svg>"));
   EXPECT_NE(doc->AllItems().Find(QStringLiteral(u"gr\u00fc\u00df\u4e2d")), nullptr);
   EXPECT_TRUE(doc->Source.data().contains("<g id="));
+}
+
+// The source is libxml2's save of the parsed text, whenever it is read: the
+// same as a save of the document loaded from the tree itself, also after a
+// load that failed once the text was parsed, and gone with the next load.
+TEST(DocumentLoad, SourceIsTheSavedXmlOfTheLastLoad) {
+  const QByteArray text = (kSvgOpen + QStringLiteral("<!-- note --><g  id='a'   /></svg>")).toUtf8();
+  const std::unique_ptr<TXMLDocument> xml = TXMLDocument::Parse(text);
+  const QByteArray saved = SaveXML(xml->DocumentElement());
+  TSVGDocument fromBytes(nullptr);
+  fromBytes.LoadFromData(text, QString());
+  TSVGDocument fromTree(nullptr);
+  fromTree.LoadFromXML(*xml);
+  EXPECT_EQ(fromBytes.Source.data(), saved);
+  EXPECT_EQ(fromTree.Source.data(), saved);
+  EXPECT_EQ(fromBytes.Source.size(), saved.size());
+
+  const QByteArray notSvg = "<html/>";
+  EXPECT_THROW(fromBytes.LoadFromData(notSvg, QString()), ESVGException);
+  fromBytes.LoadFromData((kSvgOpen + QStringLiteral("<rect/></svg>")).toUtf8(), QString());
+  EXPECT_TRUE(fromBytes.Source.data().contains("<rect/>"));
+  EXPECT_FALSE(fromBytes.Source.data().contains("note"));
 }
 
 TEST(DocumentLoad, NestedSvgSharesOneIdSpaceAndOneSource) {
