@@ -470,7 +470,7 @@ void TAMGPBrush::SetMatrix(const TMatrix& Value) {
 
 void TAMGPBrush::Assign(const TAMGPGraphicsObject& Source) {
   if (&Source == this) return;
-  const auto* src = dynamic_cast<const TAMGPBrush*>(&Source);
+  const auto* src = GraphicsObjectAs<TAMGPBrush>(Source);
   if (!src) AssignError(Source);
   if (src->FGradient) {
     Gradient().Assign(*src->FGradient);

@@ -174,7 +174,7 @@ void TAMGPFont::SetQuality(TFontQuality Value) {
 
 void TAMGPFont::Assign(const TAMGPGraphicsObject& Source) {
   if (&Source == this) return;
-  const auto* src = dynamic_cast<const TAMGPFont*>(&Source);
+  const auto* src = GraphicsObjectAs<TAMGPFont>(Source);
   if (!src) AssignError(Source);
   FName = src->FName;
   FStyle = src->FStyle;

@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <typeinfo>
 
 #include "graphics/gdiplus/gptypes.h"
 #include "graphics/geometry/numberformat.h"
@@ -24,6 +25,14 @@ namespace mevane {
 
 class TAMGPGraphicsObject;
 class TAMGPPen;
+
+// Source as a T when it is one: objects of exactly T (a canvas's own and its
+// saved states', copied for every element drawn) without a dynamic cast.
+template <typename T, typename TBase>
+const T* GraphicsObjectAs(const TBase& Source) {
+  if (typeid(Source) == typeid(T)) return static_cast<const T*>(&Source);
+  return dynamic_cast<const T*>(&Source);
+}
 
 // The four operations a wrapper needs from its owner canvas.
 class IGPObjectOwner {

@@ -217,7 +217,7 @@ void TAMGPPen::SetCustomDash(const TGPDashArray& Dash, float Offset) {
 
 void TAMGPPen::Assign(const TAMGPGraphicsObject& Source) {
   if (&Source == this) return;
-  const auto* src = dynamic_cast<const TAMGPPen*>(&Source);
+  const auto* src = GraphicsObjectAs<TAMGPPen>(Source);
   if (!src) AssignError(Source);
   FKind = src->FKind;
   FColor = src->FColor;
