@@ -544,8 +544,8 @@ void TGPCanvas::FillPath(TAMGPPath& APath, float AOpacity, TAMGPBrush& ABrush) {
 // hatches and textures, whose pixels would be resampled, into a moved copy
 // of the path. The library treats a transform within a few ten-thousandths
 // of the identity as the identity; a hatch or texture under such a
-// transform keeps the outline. So do fills under a clip that is more than one path
-// (ClipIsSimple false): each change of the transform makes the library
+// transform keeps the outline. So do fills under a clip of more than one
+// path (ClipIsSimple false): each change of the transform makes the library
 // rebuild its clip, which for a combined region costs more than the
 // outline. Page units and scales other than plain pixels are left to the
 // library.
