@@ -176,6 +176,12 @@ void TAMGPFont::Assign(const TAMGPGraphicsObject& Source) {
   if (&Source == this) return;
   const auto* src = GraphicsObjectAs<TAMGPFont>(Source);
   if (!src) AssignError(Source);
+  // A font copied onto an equal one keeps its native font: canvases copy
+  // their font for every element they draw, nearly always the same one.
+  const bool same = FName == src->FName && FStyle == src->FStyle && FSize == src->FSize &&
+                    FCellAscent == src->FCellAscent && FCellDescent == src->FCellDescent &&
+                    FEmHeight == src->FEmHeight && FLineSpacing == src->FLineSpacing &&
+                    FFontUnit == src->FFontUnit && FQuality == src->FQuality;
   FName = src->FName;
   FStyle = src->FStyle;
   FSize = src->FSize;
@@ -187,7 +193,7 @@ void TAMGPFont::Assign(const TAMGPGraphicsObject& Source) {
   FFontUnit = src->FFontUnit;
   FQuality = src->FQuality;
   FBrush->Assign(*src->FBrush);
-  FreeHandle();
+  if (!same) FreeHandle();
 }
 
 void TAMGPFont::Assign(const TFont& Source) {

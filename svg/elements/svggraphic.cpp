@@ -40,19 +40,24 @@ void SetMember(TSVGStyleProperties& Set, TSVGStyleProperty Member, bool Inherit)
 }  // namespace
 
 TSVGStyleProperties DefaultInheritedProperties() {
-  return {ipNone,           ipClipRule,      ipColor,           ipColorInterpolation, ipColorRendering,
-          ipCursor,         ipFill,          ipFillOpacity,     ipFillRule,           ipFont,
-          ipFontFamily,     ipFontSize,      ipFontStyle,       ipFontWeight,         ipMarker,
-          ipShapeRendering, ipStroke,        ipStrokeDasharray, ipStrokeDashOffset,   ipStrokeLinecap,
-          ipStrokeLineJoin, ipStrokeOpacity, ipStrokeWidth,     ipTextAnchor,         ipTextDecoration,
-          ipTextRendering,  ipVisibility};
+  static const TSVGStyleProperties inherited{
+      ipNone,           ipClipRule,      ipColor,           ipColorInterpolation, ipColorRendering,
+      ipCursor,         ipFill,          ipFillOpacity,     ipFillRule,           ipFont,
+      ipFontFamily,     ipFontSize,      ipFontStyle,       ipFontWeight,         ipMarker,
+      ipShapeRendering, ipStroke,        ipStrokeDasharray, ipStrokeDashOffset,   ipStrokeLinecap,
+      ipStrokeLineJoin, ipStrokeOpacity, ipStrokeWidth,     ipTextAnchor,         ipTextDecoration,
+      ipTextRendering,  ipVisibility};
+  return inherited;
 }
 
 namespace {
 
 TSVGStyleProperties AllPresentationProperties() {
-  TSVGStyleProperties all;
-  for (int i = 1; i < SVGStylePropertyCount; ++i) all.Include(static_cast<TSVGStyleProperty>(i));
+  static const TSVGStyleProperties all = [] {
+    TSVGStyleProperties set;
+    for (int i = 1; i < SVGStylePropertyCount; ++i) set.Include(static_cast<TSVGStyleProperty>(i));
+    return set;
+  }();
   return all;
 }
 
