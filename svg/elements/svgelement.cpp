@@ -205,8 +205,8 @@ TSVGUnitFactors TSVGElement::GetUnitFactors() const {
 }
 
 void TSVGElement::ReadAttributes(const TXMLNode& Node) {
-  if (Node.HasAttribute(QStringLiteral("id"))) SetID(Node.GetAttribute(QStringLiteral("id")));
   QString text;
+  if (Node.TryGetAttribute(QStringLiteral("id"), text)) SetID(text);
   ReadAttribute(Node, QStringLiteral("lang"), QString(), text);
   FLanguage = text;
   ReadChildText(Node, QStringLiteral("title"), QString(), text);

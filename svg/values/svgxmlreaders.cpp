@@ -17,7 +17,7 @@ void ReadAttribute(const TXMLNode& Node, const QString& Name, const QString& Def
       return;
     }
   }
-  Value = Node.HasAttribute(Name, uri) ? Node.GetAttribute(Name, uri) : Default;
+  if (!Node.TryGetAttribute(Name, Value, uri)) Value = Default;
 }
 
 void ReadChildText(const TXMLNode& Node, const QString& Name, const QString& Default, QString& Value) {
@@ -32,28 +32,32 @@ void ReadChildText(const TXMLNode& Node, const QString& Name, const QString& Def
 
 float ReadLengthOrPercentAttr(const TXMLNode& Node, const QString& Name, bool& Inherit, const TSVGUnitFactors& Factors,
                               float Default, float Lower, float Upper) {
-  if (!Node.HasAttribute(Name)) return Default;
-  return ParseLengthOrPercent(Node.GetAttribute(Name), Inherit, Factors, Default, Lower, Upper);
+  QString text;
+  if (!Node.TryGetAttribute(Name, text)) return Default;
+  return ParseLengthOrPercent(text, Inherit, Factors, Default, Lower, Upper);
 }
 
 float ReadLengthOrPercentAttr(const TXMLNode& Node, const QString& Name, const TSVGUnitFactors& Factors, float Default,
                               float Lower, float Upper) {
-  if (!Node.HasAttribute(Name)) return Default;
-  return ParseLengthOrPercent(Node.GetAttribute(Name), Factors, Default, Lower, Upper);
+  QString text;
+  if (!Node.TryGetAttribute(Name, text)) return Default;
+  return ParseLengthOrPercent(text, Factors, Default, Lower, Upper);
 }
 
 float ReadLengthOrFractionAttr(const TXMLNode& Node, const QString& Name, bool& IsPercent,
                                const TSVGUnitFactors& Factors, float Default) {
-  if (!Node.HasAttribute(Name)) return Default;
-  return ParseLengthOrFraction(Node.GetAttribute(Name), IsPercent, Factors, Default);
+  QString text;
+  if (!Node.TryGetAttribute(Name, text)) return Default;
+  return ParseLengthOrFraction(text, IsPercent, Factors, Default);
 }
 
 void ReadPointsAttr(const TXMLNode& Node, const QString& Name, TFPoints& Points) {
-  if (!Node.HasAttribute(Name)) {
+  QString text;
+  if (!Node.TryGetAttribute(Name, text)) {
     Points.clear();
     return;
   }
-  StrToPoints(Node.GetAttribute(Name), Points);
+  StrToPoints(text, Points);
 }
 
 }  // namespace mevane

@@ -366,6 +366,13 @@ QString TXMLNode::GetAttribute(const QString& Name, const QString& NamespaceURI)
   return AttributeValue(FNode, attr);
 }
 
+bool TXMLNode::TryGetAttribute(const QString& Name, QString& Value, const QString& NamespaceURI) const {
+  xmlAttr* attr = FindAttribute(Name, NamespaceURI);
+  if (!attr) return false;
+  Value = AttributeValue(FNode, attr);
+  return true;
+}
+
 QString TXMLNode::FindNamespaceURI(const QString& Prefix) const {
   if (!FNode || !FNode->doc) return {};
   const QByteArray prefix = Prefix.toUtf8();

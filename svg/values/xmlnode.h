@@ -68,6 +68,8 @@ class TXMLNode {
   // The attribute Name in NamespaceURI (an empty URI: no namespace).
   bool HasAttribute(const QString& Name, const QString& NamespaceURI = {}) const;
   QString GetAttribute(const QString& Name, const QString& NamespaceURI = {}) const;
+  // GetAttribute's value into Value when the attribute is there (one look-up).
+  bool TryGetAttribute(const QString& Name, QString& Value, const QString& NamespaceURI = {}) const;
   // The namespace URI that Prefix is bound to at this node; empty when unbound.
   QString FindNamespaceURI(const QString& Prefix) const;
 
