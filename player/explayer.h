@@ -148,6 +148,8 @@ class TCustomEXPlayerControl : public QWidget {
   void TextureSize(const AVFrame& frame, const TVideoRect& rd, int& w, int& h) const;
   // Fills the renderer with the draw colour behind picture and background.
   void ClearRenderer();
+  // The picture at rd is opaque and hides the whole output, bars and all.
+  bool PictureCoversOutput(const TVideoRect& rd) const;
   TVideoRect calcvideosize(int w, int h) const;
   QSize NativeSize() const;
   void SyncSDLWindowSize();

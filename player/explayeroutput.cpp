@@ -321,11 +321,23 @@ void TCustomEXPlayerControl::ClearRenderer() {
   SDL_RenderClear(FRenderer);
 }
 
+bool TCustomEXPlayerControl::PictureCoversOutput(const TVideoRect& rd) const {
+  SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
+  int w = 0, h = 0;
+  return SDL_GetTextureBlendMode(FTexture, &mode) == 0 && mode == SDL_BLENDMODE_NONE &&
+         SDL_GetRendererOutputSize(FRenderer, &w, &h) == 0 && rd.x <= 0 && rd.y <= 0 && rd.x + rd.w >= w &&
+         rd.y + rd.h >= h;
+}
+
 void TCustomEXPlayerControl::PaintImage() {
   if (!FWindow || !FRenderer || !FTexture || FVideoWidth == 0 || FVideoHeight == 0) return;
   const TVideoRect rd = calcvideosize(FVideoWidth, FVideoHeight);
-  ClearRenderer();
-  if (FTextureValid && rd.w > 0 && rd.h > 0) {
+  const bool picture = FTextureValid && rd.w > 0 && rd.h > 0;
+  // An opaque picture over the whole output replaces every pixel: clearing
+  // first would only cost the renderer another pass over all of them (a
+  // software renderer spends about a millisecond a frame on it at 960 x 540).
+  if (!picture || !PictureCoversOutput(rd)) ClearRenderer();
+  if (picture) {
     const SDL_Rect target{rd.x, rd.y, rd.w, rd.h};
     SDL_RenderCopy(FRenderer, FTexture, nullptr, &target);
   }

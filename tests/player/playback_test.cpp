@@ -21,6 +21,7 @@
 #include <functional>
 #include <memory>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "player/explayer.h"
@@ -456,6 +457,43 @@ TEST_P(LetterboxTest, PictureAndBarsReadBackFromTheRenderer) {
   EXPECT_LT(centre[2], 60);
   const auto top = pixel(100, 47);
   EXPECT_GT(top[0], 200) << "the picture starts at y = 44";
+}
+
+// A picture that fills the control leaves nothing of an earlier frame at its
+// edges, and bars come back in the draw colour once it no longer fills it.
+TEST_P(LetterboxTest, FillingPictureAndBarsAfterResizing) {
+  player->resize(320, 180);
+  Pump(50);
+  player->SetUrl(Media(GetParam()));
+  ASSERT_TRUE(player->Play(-1));
+  ASSERT_TRUE(WaitUntil([&] { return player->Position() >= 0; }, 3000));
+  player->Pause();
+  SDL_Renderer* r = player->Renderer();
+  ASSERT_NE(r, nullptr);
+  auto pixel = [&](int x, int y) {
+    Uint32 value = 0;
+    const SDL_Rect at{x, y, 1, 1};
+    EXPECT_EQ(SDL_RenderReadPixels(r, &at, SDL_PIXELFORMAT_ARGB8888, &value, 4), 0) << SDL_GetError();
+    return std::array<int, 3>{int(value >> 16 & 255), int(value >> 8 & 255), int(value & 255)};
+  };
+  const auto red = [](const std::array<int, 3>& c) { return c[0] > 200 && c[1] < 60 && c[2] < 60; };
+  const std::array<int, 3> bar{26, 33, 44};
+  const auto expectFilled = [&](const char* when) {
+    for (const auto& [x, y] : {std::pair{0, 0}, {319, 0}, {0, 179}, {319, 179}, {160, 1}, {160, 178}})
+      EXPECT_TRUE(red(pixel(x, y))) << when << ": (" << x << ", " << y << ")";
+  };
+  player->PaintImage();
+  expectFilled("first paint");
+  player->resize(200, 200);
+  Pump(50);
+  player->PaintImage();
+  EXPECT_EQ(pixel(100, 10), bar);
+  EXPECT_EQ(pixel(0, 199), bar);
+  EXPECT_TRUE(red(pixel(100, 100)));
+  player->resize(320, 180);
+  Pump(50);
+  player->PaintImage();
+  expectFilled("after the bars");
 }
 
 }  // namespace
