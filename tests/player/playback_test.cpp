@@ -426,6 +426,87 @@ TEST_F(QueuedEndTest, StaleEndOfFileDoesNotEndTheRunAfterASeek) {
   EXPECT_EQ(eofs, 1);
 }
 
+// Every frame of the file is shown or passed over once, whichever decoder
+// the playback ends up with; the sound plays whole.
+class DecodeThreadsTest : public PlaybackTest {
+ protected:
+  // One thread turns out too slow once the decoder has had a number of
+  // packets (the question comes once a video packet while it is open).
+  class TOneThreadTooSlow : public TEXPlayerControl {
+   public:
+    explicit TOneThreadTooSlow(int afterPackets) : FAfterPackets(afterPackets) {}
+
+   protected:
+    double MaxSingleThreadDecodeLoad() const override { return ++FAsked > FAfterPackets ? 0 : 1e9; }
+
+   private:
+    const int FAfterPackets;
+    mutable std::atomic<int> FAsked{0};
+  };
+
+  void UseControlThatNeedsThreads(int afterPackets) {
+    player = std::make_unique<TOneThreadTooSlow>(afterPackets);
+    player->resize(320, 240);
+    player->show();
+    Pump(50);
+    player->OnEof = [this](QObject*, bool&) {
+      ++eofs;
+      threadsAtEnd = player->VideoDecodeThreads();
+    };
+  }
+
+  void ExpectEveryFrameOnceAndAllTheSound() {
+    ASSERT_TRUE(PlayToEnd("av.mp4"));
+    EXPECT_EQ(eofs, 1);
+    EXPECT_EQ(player->ShownFrames() + player->DroppedFrames(), 50) << "2 s at 25 frames a second";
+    const std::vector<float> samples = ReadSamples(capture);
+    size_t sound = 0;
+    for (float s : samples) sound += std::fabs(s) > 1e-6f;
+    EXPECT_GT(sound, 44100u * 19 / 10) << "two seconds of sound";
+  }
+
+  int threadsAtEnd = -1;
+};
+
+TEST_F(DecodeThreadsTest, LightStreamKeepsOneThread) {
+  player->OnEof = [this](QObject*, bool&) {
+    ++eofs;
+    threadsAtEnd = player->VideoDecodeThreads();
+  };
+  ExpectEveryFrameOnceAndAllTheSound();
+  EXPECT_EQ(threadsAtEnd, 1);
+}
+
+// At once, and when frames of the first decoder are already held back.
+TEST_F(DecodeThreadsTest, DecoderTooSlowForOneThreadIsReplaced) {
+  for (const int afterPackets : {0, 4}) {
+    SCOPED_TRACE(afterPackets);
+    UseControlThatNeedsThreads(afterPackets);
+    eofs = 0;
+    ExpectEveryFrameOnceAndAllTheSound();
+    if (std::thread::hardware_concurrency() > 1) {
+      EXPECT_GT(threadsAtEnd, 1);
+    }
+  }
+}
+
+// A seek the moment playback starts, likely before the decoder is judged.
+TEST_F(DecodeThreadsTest, SeekRightAfterPlayShowsTheTarget) {
+  player->SetUrl(Media("av.mp4"));
+  ASSERT_TRUE(player->Play(-1));
+  player->Seek(1000);
+  int64_t first = -1;
+  ASSERT_TRUE(WaitUntil(
+      [&] {
+        first = player->Position();
+        return first >= 0;
+      },
+      3000));
+  EXPECT_GE(first, 1000);
+  EXPECT_LE(first, 1080) << "within two frames of the target";
+  EXPECT_TRUE(WaitUntil([&] { return eofs > 0; }, 5000));
+}
+
 // A red 16:9 picture in a square control: bars of the draw colour above and
 // below, the picture between; uploaded as decoded (4:2:0) or converted first
 // (4:4:4), the renderer scales it into the same place.
