@@ -13,6 +13,7 @@
 #include <QWindow>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cmath>
@@ -235,9 +236,13 @@ void TCustomEXPlayerControl::CreateSDLWindow() {
     } else {
       failed = false;
       SDL_RendererInfo info{};
+      FRendererTakesNV12 = false;
       if (SDL_GetRendererInfo(FRenderer, &info) == 0) {
         FMaxTextureWidth = info.max_texture_width;
         FMaxTextureHeight = info.max_texture_height;
+        FRendererTakesNV12 =
+            std::find(info.texture_formats, info.texture_formats + info.num_texture_formats, SDL_PIXELFORMAT_NV12) !=
+            info.texture_formats + info.num_texture_formats;
       }
       // Beside the program, not in the current folder, which is whatever the
       // file manager started us in.

@@ -158,6 +158,9 @@ class TCustomEXPlayerControl : public QWidget {
   bool ShowFrame(AVFrame& frame);
   static bool SDLReadyForPaint();
   void CreateVideoTexture();
+  // The texture format that takes pictures of format as they are, or
+  // SDL_PIXELFORMAT_UNKNOWN when they need the scaler.
+  SDL_PixelFormatEnum DirectTextureFormat(int format, int w, int h) const;
   // The texture holds the decoded picture and the renderer scales it into
   // place; only a picture beyond the renderer's texture size is shrunk to
   // the displayed size rd first.
@@ -278,6 +281,10 @@ class TCustomEXPlayerControl : public QWidget {
   // The renderer's largest texture (0: no limit known).
   int FMaxTextureWidth = 0;
   int FMaxTextureHeight = 0;
+  bool FRendererTakesNV12 = false;
+  // The texture's format, and whether the frames go up without the scaler.
+  SDL_PixelFormatEnum FTextureFormat = SDL_PIXELFORMAT_UNKNOWN;
+  bool FTextureDirect = false;
 };
 
 using TEXPlayerControlEof = std::function<void(QObject* Sender, bool& handled)>;

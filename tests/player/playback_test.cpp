@@ -122,7 +122,9 @@ class PlaybackEnvironment : public ::testing::Environment {
          Generate("red.mp4", {"-f", "lavfi", "-i", "color=c=red:size=320x180:rate=25:duration=1", "-c:v", "libx264",
                               "-pix_fmt", "yuv420p"}) &&
          Generate("red444.mp4", {"-f", "lavfi", "-i", "color=c=red:size=320x180:rate=25:duration=1", "-c:v",
-                                 "libx264", "-pix_fmt", "yuv444p"});
+                                 "libx264", "-pix_fmt", "yuv444p"}) &&
+         Generate("rednv12.nut", {"-f", "lavfi", "-i", "color=c=red:size=320x180:rate=25:duration=1", "-c:v",
+                                  "rawvideo", "-pix_fmt", "nv12"});
     app = playertest::StartApplication("player_playback_tests");
   }
   void TearDown() override { playertest::StopApplication(app); }
@@ -508,11 +510,12 @@ TEST_F(DecodeThreadsTest, SeekRightAfterPlayShowsTheTarget) {
 }
 
 // A red 16:9 picture in a square control: bars of the draw colour above and
-// below, the picture between; uploaded as decoded (4:2:0) or converted first
-// (4:4:4), the renderer scales it into the same place.
+// below, the picture between; uploaded as decoded (4:2:0 planar or
+// interleaved) or converted first (4:4:4), the renderer scales it into the
+// same place.
 class LetterboxTest : public PlaybackTest, public ::testing::WithParamInterface<const char*> {};
 
-INSTANTIATE_TEST_SUITE_P(Formats, LetterboxTest, ::testing::Values("red.mp4", "red444.mp4"));
+INSTANTIATE_TEST_SUITE_P(Formats, LetterboxTest, ::testing::Values("red.mp4", "red444.mp4", "rednv12.nut"));
 
 TEST_P(LetterboxTest, PictureAndBarsReadBackFromTheRenderer) {
   player->resize(200, 200);
