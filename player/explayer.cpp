@@ -13,6 +13,7 @@
 #include <QWindow>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cmath>
@@ -99,7 +100,22 @@ bool IsAcceleratedDevice(AVHWDeviceType type) {
   return type == AV_HWDEVICE_TYPE_VAAPI || type == AV_HWDEVICE_TYPE_VDPAU;
 }
 
+// Streams beyond this many pixels a second (1080p at 60 frames) get decoder
+// threads from the start: timing one thread first would only delay them.
+constexpr double kMaxProbedPixelRate = 1920.0 * 1080.0 * 60.0;
+// One decoding thread may take up to this share of the playing time.
+constexpr double kMaxSingleThreadLoad = 0.5;
+
 }  // namespace
+
+int OpenSoftwareVideoDecoder(AVCodecContext* ctx, const AVCodec* codec, bool oneThread) {
+  AVDictionary* options = nullptr;
+  av_dict_set(&options, "threads", oneThread ? "1" : "auto", 0);
+  ctx->flags2 |= AV_CODEC_FLAG2_FAST;
+  const int err = avcodec_open2(ctx, codec, &options);
+  av_dict_free(&options);
+  return err;
+}
 
 TCustomEXPlayerControl::TCustomEXPlayerControl(QWidget* parent) : QWidget(parent) {
   InitSDL();
@@ -220,9 +236,13 @@ void TCustomEXPlayerControl::CreateSDLWindow() {
     } else {
       failed = false;
       SDL_RendererInfo info{};
+      FRendererTakesNV12 = false;
       if (SDL_GetRendererInfo(FRenderer, &info) == 0) {
         FMaxTextureWidth = info.max_texture_width;
         FMaxTextureHeight = info.max_texture_height;
+        FRendererTakesNV12 =
+            std::find(info.texture_formats, info.texture_formats + info.num_texture_formats, SDL_PIXELFORMAT_NV12) !=
+            info.texture_formats + info.num_texture_formats;
       }
       // Beside the program, not in the current folder, which is whatever the
       // file manager started us in.
@@ -352,16 +372,24 @@ bool TCustomEXPlayerControl::OpenVideo() {
     bAccel = FVideoCtx->hw_device_ctx != nullptr;
     if (bAccel) break;
   }
-  AVDictionary* options = nullptr;
-  if (!bAccel) {
-    av_dict_set(&options, "threads", "auto", 0);
-    FVideoCtx->flags2 |= AV_CODEC_FLAG2_FAST;
-  }
-  err = avcodec_open2(FVideoCtx.get(), FVideoCodec, &options);
-  av_dict_free(&options);
-  if (err < 0) return Fail(QStringLiteral("avcodec_open2 (video): %1").arg(err));
   FVideoWidth = st->codecpar->width;
   FVideoHeight = st->codecpar->height;
+  const AVRational rate = av_guess_frame_rate(FFormatCtx.get(), st, nullptr);
+  FVideoFrameInterval = rate.num > 0 && rate.den > 0 ? av_q2d(av_inv_q(rate)) : 0;
+  // Frame threads cost every frame a hand-over between threads (measured on
+  // 1080p H.264 at playing speed: an eighth more processor time, and 100 MB
+  // more memory with 16 threads). A stream one thread decodes with time to
+  // spare keeps one: the read thread times its first frames and brings in
+  // more threads when one falls short.
+  FProbeVideoThreads = !bAccel && FVideoFrameInterval > 0 &&
+                       static_cast<double>(FVideoWidth) * FVideoHeight / FVideoFrameInterval <= kMaxProbedPixelRate;
+  if (bAccel) {
+    err = avcodec_open2(FVideoCtx.get(), FVideoCodec, nullptr);
+  } else {
+    err = OpenSoftwareVideoDecoder(FVideoCtx.get(), FVideoCodec, FProbeVideoThreads);
+  }
+  if (err < 0) return Fail(QStringLiteral("avcodec_open2 (video): %1").arg(err));
+  FVideoDecodeThreads = FVideoCtx->thread_count;
   // Probing may leave a stream without a picture format or size (codec tags
   // that lie about the data); nothing could be scaled from it.
   if (!UsablePicture(FVideoCtx->pix_fmt, FVideoWidth, FVideoHeight)) return Fail(kNoUsablePicture);
@@ -549,6 +577,9 @@ void TCustomEXPlayerControl::Stop() {
   FVideoCtx.reset();
   FHWDeviceCtx.reset();
   bAccel = false;
+  FProbeVideoThreads = false;
+  FVideoFrameInterval = 0;
+  FVideoDecodeThreads = 0;
 
   Ficeseek = false;
   FSeeking = false;
@@ -657,6 +688,8 @@ int64_t TCustomEXPlayerControl::Position() const {
   if (audioPts < 0) return -1;
   return toMs(audioPts, FAudioTimeBase);
 }
+
+double TCustomEXPlayerControl::MaxSingleThreadDecodeLoad() const { return kMaxSingleThreadLoad; }
 
 void TCustomEXPlayerControl::DoEof() { Stop(); }
 

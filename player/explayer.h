@@ -6,8 +6,9 @@
 // its decoded size and scaled by the renderer into the letterbox.
 //
 // Threads: the commands, the timer, painting, the texture and the scaler run
-// on the main thread. The read thread owns the decoders while it runs; the
-// main thread touches them only while the reader is parked or stopped. The
+// on the main thread. The read thread owns the decoders while it runs (it
+// may replace the video decoder by one with more threads); the main thread
+// touches them only while the reader is parked or stopped. The
 // audio callback owns the resampler and the audio buffer; its state and the
 // clock it reports sit behind FAudioLock. Flags shared between the threads
 // are atomics. The end of the file reaches the main thread through a queued
@@ -38,6 +39,14 @@ class TReadThread;
 // The text a playback keeps when a stream or a frame has no picture format
 // or size that could be shown.
 inline const QString kNoUsablePicture = QStringLiteral("Video-stream has no usable pixel format or size.");
+
+// Frames a software video decoder is timed over in one thread before the
+// playback decides whether it needs more.
+constexpr int kVideoProbeFrames = 8;
+
+// Opens ctx for decoding on the processor, in one thread or in as many as the
+// decoder picks; returns avcodec_open2's result.
+int OpenSoftwareVideoDecoder(AVCodecContext* ctx, const AVCodec* codec, bool oneThread);
 
 class TCustomEXPlayerControl : public QWidget {
   Q_OBJECT
@@ -93,6 +102,10 @@ class TCustomEXPlayerControl : public QWidget {
   int ShownFrames() const { return FShownFrames; }
   bool AudioAvailable() const { return FAudioStreamIndex >= 0; }
   bool VideoAvailable() const { return FVideoStreamIndex >= 0; }
+  // The threads the video decoder of this playback was opened with: 1 while
+  // one is enough, more (or 0, as many as the decoder picks) once it is not;
+  // 0 without a playback.
+  int VideoDecodeThreads() const { return FVideoDecodeThreads.load(); }
 
   // Stores the texture format and the matching scaler target.
   virtual void SetPixelFormat(SDL_PixelFormatEnum sdlFormat, AVPixelFormat avFormat);
@@ -115,6 +128,9 @@ class TCustomEXPlayerControl : public QWidget {
   virtual Uint32 GetRendererFlags();
   // The native window goes away: playback and SDL objects go first.
   virtual void DestroyWnd();
+  // The share of the playing time one video decoding thread may take; a
+  // stream that needs more gets more threads. Called on the read thread.
+  virtual double MaxSingleThreadDecodeLoad() const;
 
   void paintEvent(QPaintEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
@@ -142,12 +158,17 @@ class TCustomEXPlayerControl : public QWidget {
   bool ShowFrame(AVFrame& frame);
   static bool SDLReadyForPaint();
   void CreateVideoTexture();
+  // The texture format that takes pictures of format as they are, or
+  // SDL_PIXELFORMAT_UNKNOWN when they need the scaler.
+  SDL_PixelFormatEnum DirectTextureFormat(int format, int w, int h) const;
   // The texture holds the decoded picture and the renderer scales it into
   // place; only a picture beyond the renderer's texture size is shrunk to
   // the displayed size rd first.
   void TextureSize(const AVFrame& frame, const TVideoRect& rd, int& w, int& h) const;
   // Fills the renderer with the draw colour behind picture and background.
   void ClearRenderer();
+  // The picture at rd is opaque and hides the whole output, bars and all.
+  bool PictureCoversOutput(const TVideoRect& rd) const;
   TVideoRect calcvideosize(int w, int h) const;
   QSize NativeSize() const;
   void SyncSDLWindowSize();
@@ -234,6 +255,10 @@ class TCustomEXPlayerControl : public QWidget {
   int FMaxAudioFrames = 250;
   int FMaxVideoFrames = 50;
   bool bAccel = false;
+  // The video decoder runs in one thread until the read thread has timed it.
+  bool FProbeVideoThreads = false;
+  double FVideoFrameInterval = 0;  // seconds, by the stream's frame rate; 0 when unknown
+  std::atomic<int> FVideoDecodeThreads{0};
   std::atomic<bool> Ficeseek{false};
   std::atomic<int64_t> Ficeposition{0};
   std::atomic<int64_t> Ficeposition2{0};
@@ -256,6 +281,10 @@ class TCustomEXPlayerControl : public QWidget {
   // The renderer's largest texture (0: no limit known).
   int FMaxTextureWidth = 0;
   int FMaxTextureHeight = 0;
+  bool FRendererTakesNV12 = false;
+  // The texture's format, and whether the frames go up without the scaler.
+  SDL_PixelFormatEnum FTextureFormat = SDL_PIXELFORMAT_UNKNOWN;
+  bool FTextureDirect = false;
 };
 
 using TEXPlayerControlEof = std::function<void(QObject* Sender, bool& handled)>;

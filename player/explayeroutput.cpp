@@ -250,16 +250,22 @@ bool TCustomEXPlayerControl::ShowFrame(AVFrame& frame) {
     CreateVideoTexture();
   }
   if (!FTexture) return false;
-  // A picture already in the texture's format and size goes up as it is.
+  // A picture the texture takes in its own format and size goes up as it is.
   const AVFrame* planes = &frame;
-  if (frame.format != FAVPixelFormat || w != frame.width || h != frame.height) {
+  if (!FTextureDirect) {
     if (!FVideoSwsCtx || !FVideoDecodeFrame) return false;
     AVFrame& out = *FVideoDecodeFrame;
     sws_scale(FVideoSwsCtx.get(), frame.data, frame.linesize, 0, frame.height, out.data, out.linesize);
     planes = &out;
   }
-  if (SDL_UpdateYUVTexture(FTexture, nullptr, planes->data[0], planes->linesize[0], planes->data[1],
-                           planes->linesize[1], planes->data[2], planes->linesize[2]) < 0) {
+  if (FTextureFormat == SDL_PIXELFORMAT_NV12) {
+    if (SDL_UpdateNVTexture(FTexture, nullptr, planes->data[0], planes->linesize[0], planes->data[1],
+                            planes->linesize[1]) < 0) {
+      SetLastErrorString(QString::fromStdString(FormatMessage("SDL_UpdateNVTexture: %s", SDL_GetError())));
+      return false;
+    }
+  } else if (SDL_UpdateYUVTexture(FTexture, nullptr, planes->data[0], planes->linesize[0], planes->data[1],
+                                  planes->linesize[1], planes->data[2], planes->linesize[2]) < 0) {
     SetLastErrorString(QString::fromStdString(FormatMessage("SDL_UpdateYUVTexture: %s", SDL_GetError())));
     return false;
   }
@@ -275,13 +281,26 @@ void TCustomEXPlayerControl::TextureSize(const AVFrame& frame, const TVideoRect&
   h = fits ? frame.height : rd.h;
 }
 
+SDL_PixelFormatEnum TCustomEXPlayerControl::DirectTextureFormat(int format, int w, int h) const {
+  if (format == FAVPixelFormat) return FSDLPixelFormat;
+  // Hardware decoders hand over NV12: where planar 4:2:0 is shown, the
+  // renderer takes it as it is (the same samples, the chroma interleaved).
+  if (format == AV_PIX_FMT_NV12 && FAVPixelFormat == AV_PIX_FMT_YUV420P && FSDLPixelFormat == SDL_PIXELFORMAT_IYUV &&
+      FRendererTakesNV12 && w % 2 == 0 && h % 2 == 0)
+    return SDL_PIXELFORMAT_NV12;
+  return SDL_PIXELFORMAT_UNKNOWN;
+}
+
 void TCustomEXPlayerControl::CreateVideoTexture() {
   // The scaler is needed only to change the format or to shrink a picture
   // too large for a texture; the cached context is reused, or freed when it
   // cannot serve.
-  const bool convert = fCurrentPxFmt != FAVPixelFormat || fCurrentWidth != fCurrentSrcWidth ||
-                       fCurrentHeight != fCurrentSrcHeight;
-  if (convert) {
+  const SDL_PixelFormatEnum direct = fCurrentWidth == fCurrentSrcWidth && fCurrentHeight == fCurrentSrcHeight
+                                         ? DirectTextureFormat(fCurrentPxFmt, fCurrentWidth, fCurrentHeight)
+                                         : SDL_PIXELFORMAT_UNKNOWN;
+  FTextureDirect = direct != SDL_PIXELFORMAT_UNKNOWN;
+  FTextureFormat = FTextureDirect ? direct : FSDLPixelFormat;
+  if (!FTextureDirect) {
     FVideoSwsCtx.reset(sws_getCachedContext(FVideoSwsCtx.release(), fCurrentSrcWidth, fCurrentSrcHeight,
                                             static_cast<AVPixelFormat>(fCurrentPxFmt), fCurrentWidth, fCurrentHeight,
                                             FAVPixelFormat, SWS_BILINEAR, nullptr, nullptr, nullptr));
@@ -307,7 +326,7 @@ void TCustomEXPlayerControl::CreateVideoTexture() {
   FTexture = nullptr;
   FTextureValid = false;
   if (!FRenderer) return;
-  FTexture = SDL_CreateTexture(FRenderer, FSDLPixelFormat, SDL_TEXTUREACCESS_STREAMING, fCurrentWidth, fCurrentHeight);
+  FTexture = SDL_CreateTexture(FRenderer, FTextureFormat, SDL_TEXTUREACCESS_STREAMING, fCurrentWidth, fCurrentHeight);
   if (!FTexture) SetLastErrorString(QString::fromStdString(FormatMessage("SDL_CreateTexture: %s", SDL_GetError())));
 }
 
@@ -321,11 +340,23 @@ void TCustomEXPlayerControl::ClearRenderer() {
   SDL_RenderClear(FRenderer);
 }
 
+bool TCustomEXPlayerControl::PictureCoversOutput(const TVideoRect& rd) const {
+  SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
+  int w = 0, h = 0;
+  return SDL_GetTextureBlendMode(FTexture, &mode) == 0 && mode == SDL_BLENDMODE_NONE &&
+         SDL_GetRendererOutputSize(FRenderer, &w, &h) == 0 && rd.x <= 0 && rd.y <= 0 && rd.x + rd.w >= w &&
+         rd.y + rd.h >= h;
+}
+
 void TCustomEXPlayerControl::PaintImage() {
   if (!FWindow || !FRenderer || !FTexture || FVideoWidth == 0 || FVideoHeight == 0) return;
   const TVideoRect rd = calcvideosize(FVideoWidth, FVideoHeight);
-  ClearRenderer();
-  if (FTextureValid && rd.w > 0 && rd.h > 0) {
+  const bool picture = FTextureValid && rd.w > 0 && rd.h > 0;
+  // An opaque picture over the whole output replaces every pixel: clearing
+  // first would only cost the renderer another pass over all of them (a
+  // software renderer spends about a millisecond a frame on it at 960 x 540).
+  if (!picture || !PictureCoversOutput(rd)) ClearRenderer();
+  if (picture) {
     const SDL_Rect target{rd.x, rd.y, rd.w, rd.h};
     SDL_RenderCopy(FRenderer, FTexture, nullptr, &target);
   }

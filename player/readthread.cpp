@@ -1,5 +1,7 @@
 #include "player/readthread.h"
 
+#include <time.h>
+
 #include <chrono>
 #include <thread>
 
@@ -24,6 +26,13 @@ double FrameEndSeconds(const AVFrame& frame, double timeBase) {
   return frame.sample_rate > 0 ? start + static_cast<double>(frame.nb_samples) / frame.sample_rate : start;
 }
 
+// Processor time of the calling thread, in seconds.
+double ThreadCpuSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+}
+
 QString AvErrorText(int code) {
   char text[AV_ERROR_MAX_STRING_SIZE] = {};
   av_strerror(code, text, sizeof text);
@@ -45,6 +54,7 @@ void TReadThread::Execute() {
   AVPacketPtr packet(av_packet_alloc());
   if (!packet) return;
   FVideoStarted = p.FVideoStreamIndex < 0;
+  FProbing = p.FProbeVideoThreads;
   while (p.FPlaying.load() && !Terminated()) {
     if (p.FReadThreadSleep.load() || p.FEof.load()) {
       p.FReadThreadSleeping = true;
@@ -56,6 +66,7 @@ void TReadThread::Execute() {
       FHeldAudio.clear();
       FDropBeforeMs = p.Ficeposition.load();
       FLastAudioPts = AV_NOPTS_VALUE;
+      EndVideoProbeAtSeek();
     }
     rc = av_read_frame(p.FFormatCtx.get(), packet.get());
     if (rc < 0) {
@@ -73,29 +84,124 @@ void TReadThread::Execute() {
     if (packet->stream_index == p.FAudioStreamIndex && p.FAudioCtx)
       DecodePacket(p.FAudioCtx.get(), p.FAudioQueue.get(), packet.get(), false);
     else if (packet->stream_index == p.FVideoStreamIndex && p.FVideoCtx)
-      DecodePacket(p.FVideoCtx.get(), p.FVideoQueue.get(), packet.get(), true);
+      DecodeVideoPacket(packet.get());
     av_packet_unref(packet.get());
   }
 }
 
 void TReadThread::DrainDecoders() {
   TCustomEXPlayerControl& p = *FParent;
+  // A file that ends this early has shown what it needs of the decoder.
+  EndVideoProbe(false);
   if (p.FVideoCtx) DecodePacket(p.FVideoCtx.get(), p.FVideoQueue.get(), nullptr, true);
   if (p.FAudioCtx) DecodePacket(p.FAudioCtx.get(), p.FAudioQueue.get(), nullptr, false);
 }
 
+void TReadThread::DecodeVideoPacket(const AVPacket* packet) {
+  TCustomEXPlayerControl& p = *FParent;
+  if (FProbing) {
+    AVPacketPtr kept(av_packet_clone(packet));
+    if (!kept) {
+      EndVideoProbe(true);  // nothing to feed a new decoder with later: more threads now
+      return DecodePacket(p.FVideoCtx.get(), p.FVideoQueue.get(), packet, true);
+    }
+    FProbePackets.push_back(std::move(kept));
+  }
+  DecodePacket(p.FVideoCtx.get(), p.FVideoQueue.get(), packet, true);
+  if (!FProbing) return;
+  // The first frame carries the decoder's start-up and is mostly a key
+  // frame: it is held against the whole allowance, the later ones against
+  // theirs.
+  const double allowed = p.FVideoFrameInterval * p.MaxSingleThreadDecodeLoad();
+  if (FProbeFirstCpu > kVideoProbeFrames * allowed || FProbeCpu > (kVideoProbeFrames - 1) * allowed)
+    EndVideoProbe(true);
+  else if (FProbeFrames >= kVideoProbeFrames - 1)
+    EndVideoProbe(false);
+}
+
+void TReadThread::EndVideoProbe(bool moreThreads) {
+  if (!FProbing) return;
+  FProbing = false;
+  std::vector<AVPacketPtr> packets;
+  packets.swap(FProbePackets);
+  std::vector<AVFramePtr> held;
+  held.swap(FProbeHeld);
+  TCustomEXPlayerControl& p = *FParent;
+  if (moreThreads && SwitchVideoDecoder()) {
+    // The new decoder starts over from the first packet; what the first one
+    // decoded goes unseen.
+    for (const AVPacketPtr& packet : packets) {
+      if (p.FReadThreadSleep.load() || !p.FPlaying.load() || Terminated()) return;
+      DecodePacket(p.FVideoCtx.get(), p.FVideoQueue.get(), packet.get(), true);
+    }
+    return;
+  }
+  for (AVFramePtr& frame : held) {
+    fr = std::move(frame);
+    if (!QueueFrame(p.FVideoQueue.get(), true)) return;
+  }
+}
+
+bool TReadThread::SwitchVideoDecoder() {
+  TCustomEXPlayerControl& p = *FParent;
+  const AVStream* st = p.FFormatCtx->streams[p.FVideoStreamIndex];
+  AVCodecContextPtr ctx(avcodec_alloc_context3(p.FVideoCodec));
+  // Should the new decoder not open, the one that works goes on.
+  if (!ctx || avcodec_parameters_to_context(ctx.get(), st->codecpar) < 0 ||
+      OpenSoftwareVideoDecoder(ctx.get(), p.FVideoCodec, false) < 0)
+    return false;
+  p.FVideoCtx = std::move(ctx);
+  p.FVideoDecodeThreads = p.FVideoCtx->thread_count;
+  return true;
+}
+
+void TReadThread::EndVideoProbeAtSeek() {
+  if (!FProbing) return;
+  FProbing = false;
+  FProbePackets.clear();
+  FProbeHeld.clear();
+  // The seek flushed the decoder, so there is nothing to decode again.
+  SwitchVideoDecoder();
+}
+
+bool TReadThread::QueueFrame(TEXPlayerQueue* queue, bool isVideo) {
+  TCustomEXPlayerControl& p = *FParent;
+  const int64_t ts = fr->best_effort_timestamp;
+  const bool firstVideo = isVideo && !FVideoStarted;
+  if (!queue->Put(fr, true)) {  // stopping, or parked by a seek
+    fr.reset();
+    return false;
+  }
+  if (isVideo || p.FVideoStreamIndex < 0) FDropBeforeMs = -1;
+  if (firstVideo) {
+    FVideoStarted = true;
+    if (!ReleaseHeldAudio(static_cast<double>(ts) * p.FVideoTimeBase)) return false;
+  }
+  return true;
+}
+
 void TReadThread::DecodePacket(AVCodecContext* ctx, TEXPlayerQueue* queue, const AVPacket* packet, bool isVideo) {
   TCustomEXPlayerControl& p = *FParent;
-  if (avcodec_send_packet(ctx, packet) < 0) return;
+  const bool timed = isVideo && FProbing;
+  // Processor time of the decoder calls, until the first frame and after it.
+  const auto timedCall = [&](auto call) {
+    if (!timed) return call();
+    const double start = ThreadCpuSeconds();
+    const int result = call();
+    (FProbeFrames < 0 ? FProbeFirstCpu : FProbeCpu) += ThreadCpuSeconds() - start;
+    return result;
+  };
+  if (timedCall([&] { return avcodec_send_packet(ctx, packet); }) < 0) return;
   const bool audioOnly = p.FVideoStreamIndex < 0;
   for (;;) {
     if (p.FReadThreadSleep.load()) return;
     fr = NewFrame();
     if (!fr) return;
-    if (avcodec_receive_frame(ctx, fr.get()) != 0) {
+    if (timedCall([&] { return avcodec_receive_frame(ctx, fr.get()); }) != 0) {
       fr.reset();
       return;
     }
+    if (timed) ++FProbeFrames;
     int64_t ts = fr->best_effort_timestamp;
     if (!isVideo && audioOnly) {
       // Pts-less audio frames continue from the frame before.
@@ -127,16 +233,11 @@ void TReadThread::DecodePacket(AVCodecContext* ctx, TEXPlayerQueue* queue, const
       if (!HoldAudio()) return;
       continue;
     }
-    const bool firstVideo = isVideo && !FVideoStarted;
-    if (!queue->Put(fr, true)) {  // stopping, or parked by a seek
-      fr.reset();
-      return;
+    if (timed) {  // shown once the timing has decided which decoder goes on
+      FProbeHeld.push_back(std::move(fr));
+      continue;
     }
-    if (isVideo || p.FVideoStreamIndex < 0) FDropBeforeMs = -1;
-    if (firstVideo) {
-      FVideoStarted = true;
-      if (!ReleaseHeldAudio(static_cast<double>(ts) * p.FVideoTimeBase)) return;
-    }
+    if (!QueueFrame(queue, isVideo)) return;
   }
 }
 

@@ -21,6 +21,7 @@
 #include <functional>
 #include <memory>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "player/explayer.h"
@@ -121,7 +122,9 @@ class PlaybackEnvironment : public ::testing::Environment {
          Generate("red.mp4", {"-f", "lavfi", "-i", "color=c=red:size=320x180:rate=25:duration=1", "-c:v", "libx264",
                               "-pix_fmt", "yuv420p"}) &&
          Generate("red444.mp4", {"-f", "lavfi", "-i", "color=c=red:size=320x180:rate=25:duration=1", "-c:v",
-                                 "libx264", "-pix_fmt", "yuv444p"});
+                                 "libx264", "-pix_fmt", "yuv444p"}) &&
+         Generate("rednv12.nut", {"-f", "lavfi", "-i", "color=c=red:size=320x180:rate=25:duration=1", "-c:v",
+                                  "rawvideo", "-pix_fmt", "nv12"});
     app = playertest::StartApplication("player_playback_tests");
   }
   void TearDown() override { playertest::StopApplication(app); }
@@ -425,12 +428,94 @@ TEST_F(QueuedEndTest, StaleEndOfFileDoesNotEndTheRunAfterASeek) {
   EXPECT_EQ(eofs, 1);
 }
 
+// Every frame of the file is shown or passed over once, whichever decoder
+// the playback ends up with; the sound plays whole.
+class DecodeThreadsTest : public PlaybackTest {
+ protected:
+  // One thread turns out too slow once the decoder has had a number of
+  // packets (the question comes once a video packet while it is open).
+  class TOneThreadTooSlow : public TEXPlayerControl {
+   public:
+    explicit TOneThreadTooSlow(int afterPackets) : FAfterPackets(afterPackets) {}
+
+   protected:
+    double MaxSingleThreadDecodeLoad() const override { return ++FAsked > FAfterPackets ? 0 : 1e9; }
+
+   private:
+    const int FAfterPackets;
+    mutable std::atomic<int> FAsked{0};
+  };
+
+  void UseControlThatNeedsThreads(int afterPackets) {
+    player = std::make_unique<TOneThreadTooSlow>(afterPackets);
+    player->resize(320, 240);
+    player->show();
+    Pump(50);
+    player->OnEof = [this](QObject*, bool&) {
+      ++eofs;
+      threadsAtEnd = player->VideoDecodeThreads();
+    };
+  }
+
+  void ExpectEveryFrameOnceAndAllTheSound() {
+    ASSERT_TRUE(PlayToEnd("av.mp4"));
+    EXPECT_EQ(eofs, 1);
+    EXPECT_EQ(player->ShownFrames() + player->DroppedFrames(), 50) << "2 s at 25 frames a second";
+    const std::vector<float> samples = ReadSamples(capture);
+    size_t sound = 0;
+    for (float s : samples) sound += std::fabs(s) > 1e-6f;
+    EXPECT_GT(sound, 44100u * 19 / 10) << "two seconds of sound";
+  }
+
+  int threadsAtEnd = -1;
+};
+
+TEST_F(DecodeThreadsTest, LightStreamKeepsOneThread) {
+  player->OnEof = [this](QObject*, bool&) {
+    ++eofs;
+    threadsAtEnd = player->VideoDecodeThreads();
+  };
+  ExpectEveryFrameOnceAndAllTheSound();
+  EXPECT_EQ(threadsAtEnd, 1);
+}
+
+// At once, and when frames of the first decoder are already held back.
+TEST_F(DecodeThreadsTest, DecoderTooSlowForOneThreadIsReplaced) {
+  for (const int afterPackets : {0, 4}) {
+    SCOPED_TRACE(afterPackets);
+    UseControlThatNeedsThreads(afterPackets);
+    eofs = 0;
+    ExpectEveryFrameOnceAndAllTheSound();
+    if (std::thread::hardware_concurrency() > 1) {
+      EXPECT_GT(threadsAtEnd, 1);
+    }
+  }
+}
+
+// A seek the moment playback starts, likely before the decoder is judged.
+TEST_F(DecodeThreadsTest, SeekRightAfterPlayShowsTheTarget) {
+  player->SetUrl(Media("av.mp4"));
+  ASSERT_TRUE(player->Play(-1));
+  player->Seek(1000);
+  int64_t first = -1;
+  ASSERT_TRUE(WaitUntil(
+      [&] {
+        first = player->Position();
+        return first >= 0;
+      },
+      3000));
+  EXPECT_GE(first, 1000);
+  EXPECT_LE(first, 1080) << "within two frames of the target";
+  EXPECT_TRUE(WaitUntil([&] { return eofs > 0; }, 5000));
+}
+
 // A red 16:9 picture in a square control: bars of the draw colour above and
-// below, the picture between; uploaded as decoded (4:2:0) or converted first
-// (4:4:4), the renderer scales it into the same place.
+// below, the picture between; uploaded as decoded (4:2:0 planar or
+// interleaved) or converted first (4:4:4), the renderer scales it into the
+// same place.
 class LetterboxTest : public PlaybackTest, public ::testing::WithParamInterface<const char*> {};
 
-INSTANTIATE_TEST_SUITE_P(Formats, LetterboxTest, ::testing::Values("red.mp4", "red444.mp4"));
+INSTANTIATE_TEST_SUITE_P(Formats, LetterboxTest, ::testing::Values("red.mp4", "red444.mp4", "rednv12.nut"));
 
 TEST_P(LetterboxTest, PictureAndBarsReadBackFromTheRenderer) {
   player->resize(200, 200);
@@ -456,6 +541,43 @@ TEST_P(LetterboxTest, PictureAndBarsReadBackFromTheRenderer) {
   EXPECT_LT(centre[2], 60);
   const auto top = pixel(100, 47);
   EXPECT_GT(top[0], 200) << "the picture starts at y = 44";
+}
+
+// A picture that fills the control leaves nothing of an earlier frame at its
+// edges, and bars come back in the draw colour once it no longer fills it.
+TEST_P(LetterboxTest, FillingPictureAndBarsAfterResizing) {
+  player->resize(320, 180);
+  Pump(50);
+  player->SetUrl(Media(GetParam()));
+  ASSERT_TRUE(player->Play(-1));
+  ASSERT_TRUE(WaitUntil([&] { return player->Position() >= 0; }, 3000));
+  player->Pause();
+  SDL_Renderer* r = player->Renderer();
+  ASSERT_NE(r, nullptr);
+  auto pixel = [&](int x, int y) {
+    Uint32 value = 0;
+    const SDL_Rect at{x, y, 1, 1};
+    EXPECT_EQ(SDL_RenderReadPixels(r, &at, SDL_PIXELFORMAT_ARGB8888, &value, 4), 0) << SDL_GetError();
+    return std::array<int, 3>{int(value >> 16 & 255), int(value >> 8 & 255), int(value & 255)};
+  };
+  const auto red = [](const std::array<int, 3>& c) { return c[0] > 200 && c[1] < 60 && c[2] < 60; };
+  const std::array<int, 3> bar{26, 33, 44};
+  const auto expectFilled = [&](const char* when) {
+    for (const auto& [x, y] : {std::pair{0, 0}, {319, 0}, {0, 179}, {319, 179}, {160, 1}, {160, 178}})
+      EXPECT_TRUE(red(pixel(x, y))) << when << ": (" << x << ", " << y << ")";
+  };
+  player->PaintImage();
+  expectFilled("first paint");
+  player->resize(200, 200);
+  Pump(50);
+  player->PaintImage();
+  EXPECT_EQ(pixel(100, 10), bar);
+  EXPECT_EQ(pixel(0, 199), bar);
+  EXPECT_TRUE(red(pixel(100, 100)));
+  player->resize(320, 180);
+  Pump(50);
+  player->PaintImage();
+  expectFilled("after the bars");
 }
 
 }  // namespace

@@ -5,7 +5,8 @@
 //
 // --seconds S stops after S seconds of the clip.
 // --stats prints, at the end, the frames shown and dropped, the worst offset
-// of a shown frame against the playback clock and the position reached.
+// of a shown frame against the playback clock, the position reached and the
+// threads the video decoder ended up with.
 //
 // --bench compares whole processes: this program playing a clip to its end
 // in a 960 x 540 window, start-up and shutdown included, against ffplay
@@ -257,32 +258,38 @@ int main(int argc, char** argv) {
   player.SetUrl(file);
   player.SetMute(parser.isSet(muteOption));
   int64_t reached = -1;
+  int threads = 0;
   player.OnEof = [&](QObject*, bool&) {
     reached = std::max(reached, player.Duration());
+    threads = std::max(threads, player.VideoDecodeThreads());
     QTimer::singleShot(0, [] { QApplication::quit(); });
   };
 
-  // Checks now and then whether the span asked for has been played.
+  // With a span asked for, checks now and then whether it has been played.
   QTimer sampler;
   QObject::connect(&sampler, &QTimer::timeout, [&] {
     reached = std::max(reached, player.Position());
-    if (seconds > 0 && reached >= seconds * 1000) QApplication::quit();
+    threads = std::max(threads, player.VideoDecodeThreads());
+    if (reached >= seconds * 1000) QApplication::quit();
   });
   if (!player.Play(parser.value(audioOption).toInt())) {
     std::fprintf(stderr, "Play failed: %s\n", qPrintable(player.LastErrorString()));
     return 1;
   }
-  sampler.start(20);
   // Ends after S seconds of the clip, as ffplay's -t does; the wall clock only
-  // bounds a playback that stalls.
-  if (seconds > 0) QTimer::singleShot(static_cast<int>((seconds + 10) * 1000), [] { QApplication::quit(); });
+  // bounds a playback that stalls. Without S the end of the file ends it.
+  if (seconds > 0) {
+    sampler.start(20);
+    QTimer::singleShot(static_cast<int>((seconds + 10) * 1000), [] { QApplication::quit(); });
+  }
   QApplication::exec();
   reached = std::max(reached, player.Position());
   const int shown = player.ShownFrames(), dropped = player.DroppedFrames();
   const double worst = player.WorstFrameLateness();
+  threads = std::max(threads, player.VideoDecodeThreads());
   player.Stop();
   if (parser.isSet(statsOption))
-    std::printf("stats: shown=%d dropped=%d worst_offset_ms=%.1f reached_ms=%lld\n", shown, dropped, worst * 1000,
-                static_cast<long long>(reached));
+    std::printf("stats: shown=%d dropped=%d worst_offset_ms=%.1f reached_ms=%lld decode_threads=%d\n", shown, dropped,
+                worst * 1000, static_cast<long long>(reached), threads);
   return 0;
 }
