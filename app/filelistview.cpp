@@ -3,6 +3,7 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QMimeData>
+#include <QScrollBar>
 #include <QUrl>
 
 namespace mevane {
@@ -10,6 +11,19 @@ namespace mevane {
 TFileListView::TFileListView(QWidget* parent) : QTreeWidget(parent) {
   setAcceptDrops(true);
   setDropIndicatorShown(false);
+  VerticalBarFrame()->installEventFilter(this);
+}
+
+QWidget* TFileListView::HorizontalBarFrame() const { return horizontalScrollBar()->parentWidget(); }
+QWidget* TFileListView::VerticalBarFrame() const { return verticalScrollBar()->parentWidget(); }
+
+bool TFileListView::eventFilter(QObject* watched, QEvent* event) {
+  // The vertical bar was raised above the horizontal one: back under it.
+  if (event->type() == QEvent::ZOrderChange && watched == VerticalBarFrame()) {
+    QWidget* const horizontal = HorizontalBarFrame();
+    if (children().indexOf(watched) > children().indexOf(horizontal)) VerticalBarFrame()->stackUnder(horizontal);
+  }
+  return QTreeWidget::eventFilter(watched, event);
 }
 
 QStringList TFileListView::DroppedPaths(const QMimeData* data) {

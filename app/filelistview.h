@@ -2,6 +2,12 @@
 // The file list: a report view whose rows are moved by dragging one row onto
 // another, and which hands files dropped from a file manager to its owner.
 // Only the user's drags and drops fire the events.
+//
+// The view lays itself out anew whenever rows arrive, and each layout raises
+// both scroll bars; a raised bar is repainted even when nothing about it
+// changed. The two bars never overlap, so the view keeps the vertical one
+// stacked under the horizontal one: the horizontal bar's raise then changes
+// nothing, and an intake repaints it only when its range or position moves.
 
 #include <QStringList>
 #include <QTreeWidget>
@@ -27,9 +33,13 @@ class TFileListView : public QTreeWidget {
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dragMoveEvent(QDragMoveEvent* event) override;
   void dropEvent(QDropEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   int TargetAt(const QPoint& pos) const;
+  // The frames that hold the scroll bars (Qt's own children of the view).
+  QWidget* HorizontalBarFrame() const;
+  QWidget* VerticalBarFrame() const;
 };
 
 }  // namespace mevane

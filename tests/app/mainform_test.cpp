@@ -15,6 +15,9 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QTreeWidget>
+#include <QHeaderView>
+#include <QScrollBar>
+#include <map>
 #include <QUrl>
 
 #include "app/filelistview.h"
@@ -470,4 +473,50 @@ TEST(TFileListView, DropsFromAFileManagerGiveTheirLocalPathsInOrder) {
   QMimeData text;
   text.setText("/v/a.avi");
   EXPECT_TRUE(TFileListView::DroppedPaths(&text).isEmpty());
+}
+
+// Rows arriving lay the list out anew at every frame. The horizontal bar is
+// repainted only when it changes, the vertical one whenever rows add to its
+// range; both stay where they were.
+TEST(TFileListView, RowsArrivingRepaintTheScrollBarsOnlyWhereTheyChange) {
+  struct PaintCount : QObject {
+    std::map<QObject*, int> count;
+    bool eventFilter(QObject* watched, QEvent* event) override {
+      if (event->type() == QEvent::Paint) ++count[watched];
+      return false;
+    }
+  } paints;
+  TFileListView list;
+  list.setColumnCount(3);
+  list.resize(300, 200);
+  for (int column = 0; column < 3; ++column) list.setColumnWidth(column, 200);
+  const auto addRows = [&](int rows) {
+    for (int i = 0; i < rows; ++i) list.addTopLevelItem(new QTreeWidgetItem(QStringList{"a", "b", "c"}));
+    list.setCurrentItem(list.topLevelItem(list.topLevelItemCount() - 1));
+    list.scrollToItem(list.currentItem());
+    QCoreApplication::processEvents();
+  };
+  addRows(50);
+  list.show();
+  QCoreApplication::processEvents();
+  QScrollBar* const horizontal = list.horizontalScrollBar();
+  QScrollBar* const vertical = list.verticalScrollBar();
+  ASSERT_TRUE(horizontal->isVisible() && vertical->isVisible());
+  const QRect horizontalPlace = horizontal->parentWidget()->geometry();
+  const QRect verticalPlace = vertical->parentWidget()->geometry();
+  horizontal->installEventFilter(&paints);
+  vertical->installEventFilter(&paints);
+  for (int frame = 0; frame < 5; ++frame) addRows(30);
+  test::WaitUntil([] { return false; }, 100);  // whatever the frames left pending
+  EXPECT_EQ(paints.count[horizontal], 0);
+  EXPECT_GE(paints.count[vertical], 5);
+  EXPECT_EQ(horizontal->parentWidget()->geometry(), horizontalPlace);
+  EXPECT_EQ(vertical->parentWidget()->geometry(), verticalPlace);
+  // A wider column and a scroll change the horizontal bar: it shows both.
+  list.setColumnWidth(0, 400);
+  EXPECT_TRUE(test::WaitUntil([&] { return paints.count[horizontal] == 1; }, 2000));
+  ASSERT_EQ(horizontal->value(), 0);
+  horizontal->setValue(horizontal->maximum());
+  EXPECT_TRUE(test::WaitUntil([&] { return paints.count[horizontal] == 2; }, 2000));
+  EXPECT_EQ(list.header()->offset(), horizontal->maximum());
 }
