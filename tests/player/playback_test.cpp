@@ -1,22 +1,22 @@
 // Plays clips generated at test time in a real X window (xvfb-run), with
 // sound written by SDL's disk driver to a file the tests read back.
-#include <gtest/gtest.h>
 #include <fcntl.h>
-#include <sys/stat.h>
+#include <gtest/gtest.h>
 #include <spawn.h>
-#include <unistd.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
-#include <chrono>
 #include <algorithm>
+#include <array>
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <array>
-#include <atomic>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -34,10 +34,13 @@ using playertest::kMediaDir;
 using playertest::Pump;
 using playertest::WaitUntil;
 
-
 QString Media(const char* name) { return playertest::Media(QString::fromLatin1(name)); }
-bool Generate(const char* name, const QStringList& args) { return playertest::Generate(QString::fromLatin1(name), args); }
-bool WriteText(const char* name, const QByteArray& text) { return playertest::WriteFile(QString::fromLatin1(name), text); }
+bool Generate(const char* name, const QStringList& args) {
+  return playertest::Generate(QString::fromLatin1(name), args);
+}
+bool WriteText(const char* name, const QByteArray& text) {
+  return playertest::WriteFile(QString::fromLatin1(name), text);
+}
 
 // Transport streams played one after another (the picture size changes
 // where one ends and the next begins).
@@ -104,11 +107,13 @@ class PlaybackEnvironment : public ::testing::Environment {
     const QString sine = "sine=sample_rate=44100:frequency=";
     ok = Generate("av.mp4", {"-f", "lavfi", "-i", pattern + d, "-f", "lavfi", "-i", sine + "440:" + d, "-c:v",
                              "libx264", "-g", "25", "-pix_fmt", "yuv420p", "-c:a", "aac"}) &&
-         Generate("twotracks.mkv", {"-f", "lavfi", "-i", pattern + d, "-f", "lavfi", "-i", sine + "440:" + d, "-f",
-                                    "lavfi", "-i", sine + "1500:" + d, "-map", "0:v", "-map", "1:a", "-map", "2:a",
-                                    "-c:v", "libx264", "-pix_fmt", "yuv420p", "-c:a", "pcm_f32le"}) &&
+         Generate("twotracks.mkv",
+                  {"-f",   "lavfi", "-i",   pattern + d,        "-f",       "lavfi",   "-i",   sine + "440:" + d,
+                   "-f",   "lavfi", "-i",   sine + "1500:" + d, "-map",     "0:v",     "-map", "1:a",
+                   "-map", "2:a",   "-c:v", "libx264",          "-pix_fmt", "yuv420p", "-c:a", "pcm_f32le"}) &&
          Generate("audio.wav", {"-f", "lavfi", "-i", sine + "440:duration=1", "-c:a", "pcm_s16le"}) &&
-         Generate("video.mp4", {"-f", "lavfi", "-i", pattern + "duration=1", "-c:v", "libx264", "-pix_fmt", "yuv420p"}) &&
+         Generate("video.mp4",
+                  {"-f", "lavfi", "-i", pattern + "duration=1", "-c:v", "libx264", "-pix_fmt", "yuv420p"}) &&
          Generate("shortaudio.mp4", {"-f", "lavfi", "-i", pattern + d, "-f", "lavfi", "-i", sine + "440:duration=0.7",
                                      "-c:v", "libx264", "-pix_fmt", "yuv420p", "-c:a", "aac"}) &&
          Generate("small.ts", {"-f", "lavfi", "-i", "testsrc2=size=160x120:rate=25:duration=0.6", "-c:v", "libx264",
@@ -116,13 +121,14 @@ class PlaybackEnvironment : public ::testing::Environment {
          Generate("large.ts", {"-f", "lavfi", "-i", "testsrc2=size=640x360:rate=25:duration=0.6", "-c:v", "libx264",
                                "-pix_fmt", "yuv420p", "-output_ts_offset", "0.6"}) &&
          Concatenate({"small.ts", "large.ts", "small.ts"}, "sizechange.ts") &&
-         WriteText("remote.m3u8", "#EXTM3U\n#EXT-X-TARGETDURATION:1\n#EXTINF:1,\nhttp://127.0.0.1:9/a.ts\n"
-                                  "#EXT-X-ENDLIST\n") &&
+         WriteText("remote.m3u8",
+                   "#EXTM3U\n#EXT-X-TARGETDURATION:1\n#EXTINF:1,\nhttp://127.0.0.1:9/a.ts\n"
+                   "#EXT-X-ENDLIST\n") &&
          MakeLyingCodecTags() &&
          Generate("red.mp4", {"-f", "lavfi", "-i", "color=c=red:size=320x180:rate=25:duration=1", "-c:v", "libx264",
                               "-pix_fmt", "yuv420p"}) &&
-         Generate("red444.mp4", {"-f", "lavfi", "-i", "color=c=red:size=320x180:rate=25:duration=1", "-c:v",
-                                 "libx264", "-pix_fmt", "yuv444p"}) &&
+         Generate("red444.mp4", {"-f", "lavfi", "-i", "color=c=red:size=320x180:rate=25:duration=1", "-c:v", "libx264",
+                                 "-pix_fmt", "yuv444p"}) &&
          Generate("rednv12.nut", {"-f", "lavfi", "-i", "color=c=red:size=320x180:rate=25:duration=1", "-c:v",
                                   "rawvideo", "-pix_fmt", "nv12"});
     app = playertest::StartApplication("player_playback_tests");
@@ -136,6 +142,21 @@ const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new Playbac
 
 class PlaybackTest : public ::testing::Test {
  protected:
+  // Seeks to 1 s: the first frame shown is within two frames after it, and
+  // the playback still reaches the end.
+  void SeekShowsTheTargetAndEnds() {
+    player->Seek(1000);
+    int64_t first = -1;
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+          first = player->Position();
+          return first >= 0;
+        },
+        3000));
+    EXPECT_GE(first, 1000);
+    EXPECT_LE(first, 1080) << "within two frames of the target";
+    EXPECT_TRUE(WaitUntil([&] { return eofs > 0; }, 5000));
+  }
   void SetUp() override {
     if (!PlaybackEnvironment::app) GTEST_SKIP() << "needs an X display (run under xvfb-run)";
     ASSERT_TRUE(PlaybackEnvironment::ok) << "could not generate the test clips";
@@ -218,17 +239,7 @@ TEST_F(PlaybackTest, SeekShowsTheFirstFrameAfterTheTarget) {
   player->SetUrl(Media("av.mp4"));
   ASSERT_TRUE(player->Play(-1));
   ASSERT_TRUE(WaitUntil([&] { return player->Position() >= 0; }, 3000));
-  player->Seek(1000);
-  int64_t first = -1;
-  ASSERT_TRUE(WaitUntil(
-      [&] {
-        first = player->Position();
-        return first >= 0;
-      },
-      3000));
-  EXPECT_GE(first, 1000);
-  EXPECT_LE(first, 1080) << "within two frames of the target";
-  EXPECT_TRUE(WaitUntil([&] { return eofs > 0; }, 5000));
+  SeekShowsTheTargetAndEnds();
 }
 
 // No frame after the target arrives: the seek still ends, and so does the file.
@@ -496,24 +507,23 @@ TEST_F(DecodeThreadsTest, DecoderTooSlowForOneThreadIsReplaced) {
 TEST_F(DecodeThreadsTest, SeekRightAfterPlayShowsTheTarget) {
   player->SetUrl(Media("av.mp4"));
   ASSERT_TRUE(player->Play(-1));
-  player->Seek(1000);
-  int64_t first = -1;
-  ASSERT_TRUE(WaitUntil(
-      [&] {
-        first = player->Position();
-        return first >= 0;
-      },
-      3000));
-  EXPECT_GE(first, 1000);
-  EXPECT_LE(first, 1080) << "within two frames of the target";
-  EXPECT_TRUE(WaitUntil([&] { return eofs > 0; }, 5000));
+  SeekShowsTheTargetAndEnds();
 }
 
 // A red 16:9 picture in a square control: bars of the draw colour above and
 // below, the picture between; uploaded as decoded (4:2:0 planar or
 // interleaved) or converted first (4:4:4), the renderer scales it into the
 // same place.
-class LetterboxTest : public PlaybackTest, public ::testing::WithParamInterface<const char*> {};
+class LetterboxTest : public PlaybackTest, public ::testing::WithParamInterface<const char*> {
+ protected:
+  // The renderer's pixel at (x, y) as red, green and blue.
+  static std::array<int, 3> ReadBack(SDL_Renderer* r, int x, int y) {
+    Uint32 value = 0;
+    const SDL_Rect at{x, y, 1, 1};
+    EXPECT_EQ(SDL_RenderReadPixels(r, &at, SDL_PIXELFORMAT_ARGB8888, &value, 4), 0) << SDL_GetError();
+    return std::array<int, 3>{int(value >> 16 & 255), int(value >> 8 & 255), int(value & 255)};
+  }
+};
 
 INSTANTIATE_TEST_SUITE_P(Formats, LetterboxTest, ::testing::Values("red.mp4", "red444.mp4", "rednv12.nut"));
 
@@ -527,13 +537,8 @@ TEST_P(LetterboxTest, PictureAndBarsReadBackFromTheRenderer) {
   player->PaintImage();
   SDL_Renderer* r = player->Renderer();
   ASSERT_NE(r, nullptr);
-  auto pixel = [&](int x, int y) {
-    Uint32 value = 0;
-    const SDL_Rect at{x, y, 1, 1};
-    EXPECT_EQ(SDL_RenderReadPixels(r, &at, SDL_PIXELFORMAT_ARGB8888, &value, 4), 0) << SDL_GetError();
-    return std::array<int, 3>{int(value >> 16 & 255), int(value >> 8 & 255), int(value & 255)};
-  };
-  EXPECT_EQ(pixel(100, 10), (std::array<int, 3>{26, 33, 44}));   // 200 x 112 at y = 44
+  auto pixel = [r](int x, int y) { return ReadBack(r, x, y); };
+  EXPECT_EQ(pixel(100, 10), (std::array<int, 3>{26, 33, 44}));  // 200 x 112 at y = 44
   EXPECT_EQ(pixel(100, 190), (std::array<int, 3>{26, 33, 44}));
   const auto centre = pixel(100, 100);
   EXPECT_GT(centre[0], 200);
@@ -554,12 +559,7 @@ TEST_P(LetterboxTest, FillingPictureAndBarsAfterResizing) {
   player->Pause();
   SDL_Renderer* r = player->Renderer();
   ASSERT_NE(r, nullptr);
-  auto pixel = [&](int x, int y) {
-    Uint32 value = 0;
-    const SDL_Rect at{x, y, 1, 1};
-    EXPECT_EQ(SDL_RenderReadPixels(r, &at, SDL_PIXELFORMAT_ARGB8888, &value, 4), 0) << SDL_GetError();
-    return std::array<int, 3>{int(value >> 16 & 255), int(value >> 8 & 255), int(value & 255)};
-  };
+  auto pixel = [r](int x, int y) { return ReadBack(r, x, y); };
   const auto red = [](const std::array<int, 3>& c) { return c[0] > 200 && c[1] < 60 && c[2] < 60; };
   const std::array<int, 3> bar{26, 33, 44};
   const auto expectFilled = [&](const char* when) {
