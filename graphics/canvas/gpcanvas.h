@@ -23,6 +23,7 @@
 
 #include <QString>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "graphics/canvas/gpregion.h"
@@ -365,8 +366,9 @@ class TGPCanvas : public IGPObjectOwner {
   void FillRadialRect(const TRectF& R, float AOpacity, TAMGPBrush& ABrush);
   void FillRadialPath(const TRectF& R, TAMGPPath& P, float AOpacity, TAMGPBrush& ABrush);
   // GdipFillPath without the outline libgdiplus adds to unscaled fills;
-  // ClipIsSimple: the clip is none or one path, cheap for it to rebuild.
-  void FillNativePath(GpGraphics* G, GpBrush* Brush, TAMGPPath& Path, bool ClipIsSimple);
+  // ClipIsSimple: the clip is none or one path, cheap for it to rebuild
+  // (unknown: no clip counts as simple, any other does not).
+  void FillNativePath(GpGraphics* G, GpBrush* Brush, TAMGPPath& Path, std::optional<bool> ClipIsSimple = {});
   // Makes the native object ready (raises when it cannot be made).
   GpGraphics* Ready();
 

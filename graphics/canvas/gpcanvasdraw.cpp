@@ -530,7 +530,7 @@ void TGPCanvas::FillPath(TAMGPPath& APath, float AOpacity, TAMGPBrush& ABrush) {
     return;
   }
   use = static_cast<TAMGPBrush*>(use->Prepare(b, AOpacity));
-  FillNativePath(g, use->NativeBrush(), APath, !ClipIsSet(g));
+  FillNativePath(g, use->NativeBrush(), APath);
 }
 
 // libgdiplus outlines every path it fills with a one-pixel stroke of the
@@ -549,31 +549,37 @@ void TGPCanvas::FillPath(TAMGPPath& APath, float AOpacity, TAMGPBrush& ABrush) {
 // rebuild its clip, which for a combined region costs more than the
 // outline. Page units and scales other than plain pixels are left to the
 // library.
-void TGPCanvas::FillNativePath(GpGraphics* G, GpBrush* Brush, TAMGPPath& Path, bool ClipIsSimple) {
+void TGPCanvas::FillNativePath(GpGraphics* G, GpBrush* Brush, TAMGPPath& Path, std::optional<bool> ClipIsSimple) {
   constexpr float LibraryOffset = 0.5f;
   constexpr float LibraryNearZero = 0.00059604645f;
   // GDI+'s brush-type numbers of hatches and textures; the others are a
   // solid colour and the two gradients.
   constexpr int HatchBrushType = 1, TextureBrushType = 2;
   const auto nearZero = [](float V) { return !(std::fabs(V) > LibraryNearZero); };
+  // The clip is asked for only when the rest would have the library outline.
   const bool outlined = FMatrix.m11 == 1 && FMatrix.m22 == 1 && FPageScale == 1 &&
-                        (FPageUnit == uDisplay || FPageUnit == uPixel) && ClipIsSimple;
-  int brushType = -1;
-  if (outlined) CheckGPStatus(GdipGetBrushType(Brush, &brushType));
-  TMatrix world = FMatrix;
-  world.m11 = world.m22 = std::nextafter(1.0f, 2.0f);
-  std::unique_ptr<TAMGPPath> moved;
-  if (outlined && brushType != HatchBrushType && brushType != TextureBrushType) {
-    world.m31 += LibraryOffset * (FMatrix.m11 + FMatrix.m21);
-    world.m32 += LibraryOffset * (FMatrix.m12 + FMatrix.m22);
-  } else if (outlined) {
-    moved = Path.Clone();
-    moved->ApplyMatrix(TranslationMatrix(LibraryOffset, LibraryOffset));
-  }
-  const bool libraryIdentity = nearZero(world.m12) && nearZero(world.m21) && nearZero(world.m31) && nearZero(world.m32);
-  if (!outlined || libraryIdentity) {
+                        (FPageUnit == uDisplay || FPageUnit == uPixel) && ClipIsSimple.value_or(!ClipIsSet(G));
+  if (!outlined) {
     CheckGPStatus(GdipFillPath(G, Brush, Path.NativePath()));
     return;
+  }
+  int brushType = -1;
+  CheckGPStatus(GdipGetBrushType(Brush, &brushType));
+  const bool movePath = brushType == HatchBrushType || brushType == TextureBrushType;
+  TMatrix world = FMatrix;
+  world.m11 = world.m22 = std::nextafter(1.0f, 2.0f);
+  if (!movePath) {
+    world.m31 += LibraryOffset * (FMatrix.m11 + FMatrix.m21);
+    world.m32 += LibraryOffset * (FMatrix.m12 + FMatrix.m22);
+  }
+  if (nearZero(world.m12) && nearZero(world.m21) && nearZero(world.m31) && nearZero(world.m32)) {
+    CheckGPStatus(GdipFillPath(G, Brush, Path.NativePath()));
+    return;
+  }
+  std::unique_ptr<TAMGPPath> moved;
+  if (movePath) {
+    moved = Path.Clone();
+    moved->ApplyMatrix(TranslationMatrix(LibraryOffset, LibraryOffset));
   }
   const TGPMatrixHandle native = MatrixToGPMatrix(world);
   CheckGPStatus(GdipSetWorldTransform(G, native.get()));
@@ -632,7 +638,7 @@ void TGPCanvas::FillRadialPath(const TRectF& R, TAMGPPath& P, float AOpacity, TA
   const double scale = std::sqrt(
       std::fabs(static_cast<double>(FMatrix.m11) * FMatrix.m22 - static_cast<double>(FMatrix.m12) * FMatrix.m21));
   if (ellipse && scale > 0 && InsideInscribedEllipse(P, R, static_cast<float>(0.25 / scale))) {
-    FillNativePath(g, ABrush.NativeBrush(), P, !ClipIsSet(g));
+    FillNativePath(g, ABrush.NativeBrush(), P);
     return;
   }
   const TClipRestorer restore(*this);

@@ -19,8 +19,8 @@ QByteArray SaveXML(const TXMLNode& Node) {
 }
 
 const QByteArray& TSVGSourceText::data() const {
-  if (FPending) {
-    FPending = false;
+  // Bytes kept are bytes that parsed, never empty ones.
+  if (!FParsedBytes.isEmpty()) {
     // The bytes parsed once already; the same parse gives the same save.
     try {
       const std::unique_ptr<TXMLDocument> xml = TXMLDocument::Parse(FParsedBytes);
@@ -34,7 +34,6 @@ const QByteArray& TSVGSourceText::data() const {
 }
 
 void TSVGSourceText::setData(const QByteArray& Text) {
-  FPending = false;
   FParsedBytes.clear();
   FText = Text;
 }
@@ -42,7 +41,6 @@ void TSVGSourceText::setData(const QByteArray& Text) {
 void TSVGSourceText::SetParsedBytes(const QByteArray& Bytes) {
   FText.clear();
   FParsedBytes = Bytes;
-  FPending = true;
 }
 
 }  // namespace mevane

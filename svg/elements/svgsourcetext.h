@@ -27,8 +27,8 @@ class TSVGSourceText {
 
  private:
   mutable QByteArray FText;
+  // Bytes whose save is still to be made (empty: FText is the text).
   mutable QByteArray FParsedBytes;
-  mutable bool FPending = false;
 };
 
 }  // namespace mevane
