@@ -71,7 +71,7 @@ bool IsNumberText(const std::string& s) {
 
 }  // namespace
 
-bool TryStrToFloat(const QString& Text, float& Value, const TFormatSettings& Settings) {
+bool TryStrToFloat(QStringView Text, float& Value, const TFormatSettings& Settings) {
   std::string s;
   s.reserve(static_cast<std::size_t>(Text.size()));
   for (const QChar qc : Text) {
@@ -103,7 +103,7 @@ bool TryStrToFloat(const QString& Text, float& Value, const TFormatSettings& Set
   return true;
 }
 
-float StrToFloat(const QString& Text, const TFormatSettings& Settings) {
+float StrToFloat(QStringView Text, const TFormatSettings& Settings) {
   float value = 0;
   if (!TryStrToFloat(Text, value, Settings))
     throw EConvertError(FormatMessage("'%s' is not a valid floating point value", Text.toUtf8().constData()));

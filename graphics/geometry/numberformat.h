@@ -22,11 +22,11 @@ extern const TFormatSettings InvariantFormat;
 // Single, rounding halves to even. Fails (false, Value untouched) for empty
 // text, "nan", "inf", stray characters and magnitudes beyond single
 // precision; magnitudes below its range read as zero.
-bool TryStrToFloat(const QString& Text, float& Value, const TFormatSettings& Settings = InvariantFormat);
+bool TryStrToFloat(QStringView Text, float& Value, const TFormatSettings& Settings = InvariantFormat);
 
 // TryStrToFloat that throws EConvertError "'<text>' is not a valid floating
 // point value".
-float StrToFloat(const QString& Text, const TFormatSettings& Settings = InvariantFormat);
+float StrToFloat(QStringView Text, const TFormatSettings& Settings = InvariantFormat);
 
 // Formats Value with a picture: up to three sections "positive;negative;zero",
 // "0" a digit always written, "#" a digit written when significant, the first

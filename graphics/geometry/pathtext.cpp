@@ -33,7 +33,7 @@ class TPathDataParser {
   void Run() {
     while (p_ < s_.size()) {
       const qsizetype start = p_;
-      const QString letters = ReadCommand();
+      const QStringView letters = ReadCommand();
       // Numbers need a command before them; a stray character ends the text.
       if (letters.isEmpty()) break;
       for (const QChar c : letters)
@@ -61,35 +61,32 @@ class TPathDataParser {
     while (!AtEnd() && (At() == u' ' || At() == u',')) ++p_;
   }
 
-  QString ReadCommand() {
+  QStringView ReadCommand() {
     SkipBlanks();
     const qsizetype start = p_;
     while (!AtEnd() && IsCommandLetter(At())) ++p_;
-    return s_.mid(start, p_ - start);
+    return QStringView(s_).mid(start, p_ - start);
   }
 
-  QString ReadNumberText() {
+  // The number's characters are one run of the text: a view of it.
+  QStringView ReadNumberText() {
     if (AtEnd()) return {};
     SkipSeparators();
-    QString t;
+    const qsizetype start = p_;
     bool point = false;
     while (!AtEnd()) {
       const QChar c = At();
-      if (c == u'e' || c == u'E') {
-        t += c;
-      } else if (c == u'-') {
-        if (!t.isEmpty() && t.back() != u'e' && t.back() != u'E') break;
-        t += c;
-      } else if (IsDigit(c)) {
-        t += c;
-      } else if (c == u'.' && !point) {
+      if (c == u'-') {
+        if (p_ > start && s_[p_ - 1] != u'e' && s_[p_ - 1] != u'E') break;
+      } else if (c == u'.') {
+        if (point) break;
         point = true;
-        t += c;
-      } else {
+      } else if (c != u'e' && c != u'E' && !IsDigit(c)) {
         break;
       }
       ++p_;
     }
+    const QStringView t = QStringView(s_).mid(start, p_ - start);
     SkipSeparators();
     return t;
   }
@@ -119,9 +116,9 @@ class TPathDataParser {
 
   TPointF ReadPoint() {
     SkipCommasAndBlanks();
-    const QString x = ReadNumberText();
+    const QStringView x = ReadNumberText();
     SkipCommasAndBlanks();
-    const QString y = ReadNumberText();
+    const QStringView y = ReadNumberText();
     SkipCommasAndBlanks();
     return {StrToFloat(x), StrToFloat(y)};
   }

@@ -87,8 +87,8 @@ void TSVGCircle::SetHeightValue(float Value) {
 
 TAMGPPath& TSVGCircle::BuildShape() {
   if (FShapeCacheChanged) {
-    FShape->Clear();
-    FShape->AddEllipse(GetBoundsRect());
+    FShape.Clear();
+    FShape.AddEllipse(GetBoundsRect());
   }
   return TSVGGraphicElement::BuildShape();
 }
@@ -132,8 +132,8 @@ TRectF TSVGEllipse::GetBoundsRect(const TMatrix& aMatrix) {
 
 TAMGPPath& TSVGEllipse::BuildShape() {
   if (FShapeCacheChanged) {
-    FShape->Clear();
-    FShape->AddEllipse(GetBoundsRect());
+    FShape.Clear();
+    FShape.AddEllipse(GetBoundsRect());
   }
   return TSVGGraphicElement::BuildShape();
 }
@@ -200,8 +200,8 @@ TFPoints TSVGLine::Vertices() const { return {{X(), Y()}, {GetEndX(), GetEndY()}
 
 TAMGPPath& TSVGLine::BuildShape() {
   if (FShapeCacheChanged) {
-    FShape->Clear();
-    FShape->MoveTo(X(), Y()).LineTo(GetEndX(), GetEndY());
+    FShape.Clear();
+    FShape.MoveTo(X(), Y()).LineTo(GetEndX(), GetEndY());
   }
   return TSVGGraphicElement::BuildShape();
 }
@@ -320,8 +320,8 @@ void TSVGPath::CloneShape(TAMGPRegion& Region, const TMatrix& aMatrix, const TRe
 
 TAMGPPath& TSVGPath::BuildShape() {
   if (FShapeCacheChanged) {
-    FShape->Clear();
-    FShape->Assign(*FData);
+    FShape.Clear();
+    FShape.Assign(*FData);
   }
   return TSVGGraphicElement::BuildShape();
 }
@@ -419,12 +419,12 @@ void TSVGRectangle::Clear() {
 
 TAMGPPath& TSVGRectangle::BuildShape() {
   if (FShapeCacheChanged) {
-    FShape->Clear();
+    FShape.Clear();
     const float rx = GetRX(), ry = GetRY();
     if (rx > 0 && ry > 0)
-      FShape->AddRectangle(GetBoundsRect(), rx, ry, kAllCorners, TAMCornerType::ctRound);
+      FShape.AddRectangle(GetBoundsRect(), rx, ry, kAllCorners, TAMCornerType::ctRound);
     else
-      FShape->AddRectangle(GetBoundsRect());
+      FShape.AddRectangle(GetBoundsRect());
   }
   return TSVGGraphicElement::BuildShape();
 }
@@ -501,13 +501,13 @@ void TSVGPolyline::OutlineData(TAMPathData& Data) const {
 
 TAMGPPath& TSVGPolyline::BuildShape() {
   if (FShapeCacheChanged) {
-    FShape->Clear();
+    FShape.Clear();
     if (!FPoints.empty()) {
       if (Closed()) {
-        FShape->AddPolygon(FPoints);
+        FShape.AddPolygon(FPoints);
       } else {
-        FShape->MoveTo(FPoints[0]);
-        for (std::size_t i = 1; i < FPoints.size(); ++i) FShape->LineTo(FPoints[i]);
+        FShape.MoveTo(FPoints[0]);
+        for (std::size_t i = 1; i < FPoints.size(); ++i) FShape.LineTo(FPoints[i]);
       }
     }
   }
@@ -540,11 +540,11 @@ void TSVGPolyline::PlaceControl(TControl* Control, TMatrix& aMatrix, const TSVGC
 
 void TSVGPolygon::SetPoints(const TFPoints& Value) {
   TSVGPolyline::SetPoints(Value);
-  FShape->Clear();
+  FShape.Clear();
 }
 
 void TSVGPolygon::Clear() {
-  FShape->Clear();
+  FShape.Clear();
   TSVGPolyline::Clear();
 }
 

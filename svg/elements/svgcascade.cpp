@@ -305,9 +305,9 @@ void TSVGGraphicElement::ApplyStyles() {
     }
     std::stable_sort(matched.begin(), matched.end(),
                      [](const TMatched& a, const TMatched& b) { return a.Score < b.Score; });
-    ApplyStyle(*FAttributeStyle);
+    ApplyStyle(FAttributeStyle);
     for (const TMatched& m : matched) ApplyStyle(*m.Style);
-    ApplyStyle(*FInlineStyle);
+    ApplyStyle(FInlineStyle);
     TSVGElement::ApplyStyles();
   } catch (...) {
     EndUpdate();

@@ -47,7 +47,7 @@ TSVGClipPath::~TSVGClipPath() {
 }
 
 int TSVGClipPath::CreateChild(const TXMLNode& Node) {
-  const TSVGElementType type = StrToSVGElementType(Node.LocalName());
+  const TSVGElementType type = StrToSVGElementType(Node.LocalNameUtf8());
   switch (type) {
     case etUse:
     case etCircle:

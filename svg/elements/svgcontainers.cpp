@@ -97,7 +97,7 @@ TRectF TSVGCustomGroup::GetBoundsRect(const TMatrix& aMatrix) {
 }
 
 int TSVGCustomGroup::CreateChild(const TXMLNode& Node) {
-  const TSVGElementType type = StrToSVGElementType(Node.LocalName());
+  const TSVGElementType type = StrToSVGElementType(Node.LocalNameUtf8());
   if (type == etNone) {
     // The content of an entity reference becomes a group of its own.
     if (Node.NodeType() == TXMLNodeType::ntEntityReference) return Items().Add(std::make_unique<TSVGGroup>(Owner()));

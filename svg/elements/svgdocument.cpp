@@ -6,10 +6,10 @@
 #include <unistd.h>
 
 #include <QBuffer>
-#include <QBuffer>
 #include <QDir>
 #include <QFileInfo>
 #include <QLocale>
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -40,6 +40,15 @@ QStringList UserLanguages() {
   QStringList languages = QLocale::system().uiLanguages();
   for (QString& language : languages) language.replace(u'_', u'-');
   return languages;
+}
+
+// A stream's bytes up to one past the document cap. Where the stream knows
+// its size, only what is left is asked for: asking for the whole cap makes
+// Qt allocate (and give back) that much for every load.
+QByteArray ReadCapped(QIODevice& Stream) {
+  constexpr qint64 limit = TXMLDocument::MaxDocumentSize + 1;
+  const qint64 left = Stream.isSequential() ? 0 : Stream.size() - Stream.pos();
+  return Stream.read(left > 0 ? std::min(left, limit) : limit);
 }
 
 }  // namespace
@@ -397,7 +406,7 @@ TMatrix TSVGDocument::GetViewMatrix(const TMatrix& OldTransformation, const TRec
 }
 
 int TSVGDocument::CreateChild(const TXMLNode& Node) {
-  const TSVGElementType type = StrToSVGElementType(Node.LocalName());
+  const TSVGElementType type = StrToSVGElementType(Node.LocalNameUtf8());
   if (type == etNone) {
     if (Node.NodeType() == TXMLNodeType::ntEntityReference) return Items().Add(std::make_unique<TSVGGroup>(this));
     return TSVGCustomViewBox::CreateChild(Node);
@@ -437,7 +446,7 @@ void TSVGDocument::LoadFromFile(const QString& FileName) {
 }
 
 void TSVGDocument::LoadFromStream(QIODevice& Stream) {
-  LoadFromData(Stream.read(TXMLDocument::MaxDocumentSize + 1), QString());
+  LoadFromData(ReadCapped(Stream), QString());
 }
 
 void TSVGDocument::LoadFromData(const QByteArray& Data, const QString& BaseFolder) {
@@ -507,7 +516,7 @@ bool TSVGDocument::IsValidSVG(const TXMLDocument& XML, bool StrictVerification) 
 
 bool TSVGDocument::IsValidSVG(QIODevice& Stream, bool StrictVerification) {
   try {
-    const std::unique_ptr<TXMLDocument> xml = TXMLDocument::Parse(Stream.read(TXMLDocument::MaxDocumentSize + 1));
+    const std::unique_ptr<TXMLDocument> xml = TXMLDocument::Parse(ReadCapped(Stream));
     return IsValidSVG(*xml, StrictVerification);
   } catch (const std::exception&) {
     return false;

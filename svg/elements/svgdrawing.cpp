@@ -308,7 +308,7 @@ TAMGPRegion* TSVGGraphicElement::GetClipPath(TGPCanvas& Canvas) {
 
 TAMGPPath& TSVGGraphicElement::BuildShape() {
   FShapeCacheChanged = false;
-  return *FShape;
+  return FShape;
 }
 
 bool TSVGGraphicElement::DrawShape(const TMatrix& aMatrix, TGPCanvas& Canvas, const TRectF& aRect) {

@@ -1,5 +1,7 @@
 #include "svg/elements/svgelement.h"
 
+#include <charconv>
+#include <iterator>
 #include <utility>
 
 #include "graphics/canvas/gpcanvas.h"
@@ -48,7 +50,10 @@ QString TSVGElementRegistry::NextGeneratedID() {
   FNextNumber = std::max<qint64>(FNextNumber, Count());
   QString id;
   do {
-    id = QStringLiteral("ID#") + QString::number(FNextNumber++);
+    char digits[24];
+    const char* const end = std::to_chars(std::begin(digits), std::end(digits), FNextNumber++).ptr;
+    id = QStringLiteral("ID#");
+    id.append(QLatin1String(digits, static_cast<qsizetype>(end - digits)));
   } while (FItems.contains(id));
   return id;
 }
@@ -111,13 +116,8 @@ void TSVGElementList::Clear() {
 // ---- TSVGElement ------------------------------------------------------------------
 
 TSVGElement::TSVGElement(ISVGOwner* aOwner) : FItems(this), FOwner(aOwner) {
-  FDescription = std::make_unique<TStrings>();
-  FClasses = std::make_unique<TStrings>();
-  FSystemLanguages = std::make_unique<TStrings>();
-  FRequiredExtensions = std::make_unique<TStrings>();
-  FRequiredFeatures = std::make_unique<TStrings>();
   for (TStrings* strings :
-       {FDescription.get(), FClasses.get(), FSystemLanguages.get(), FRequiredExtensions.get(), FRequiredFeatures.get()})
+       {&FDescription, &FClasses, &FSystemLanguages, &FRequiredExtensions, &FRequiredFeatures})
     BindStrings(*strings);
   if (FOwner) SetID(FOwner->AllItems().NextGeneratedID());
 }
@@ -212,16 +212,16 @@ void TSVGElement::ReadAttributes(const TXMLNode& Node) {
   ReadChildText(Node, QStringLiteral("title"), QString(), text);
   FTitle = text;
   ReadChildText(Node, QStringLiteral("desc"), QString(), text);
-  FDescription->SetText(text);
+  FDescription.SetText(text);
   static const QString names[] = {QStringLiteral("class"), QStringLiteral("requiredFeatures"),
                                   QStringLiteral("requiredExtensions"), QStringLiteral("systemLanguage")};
   const struct {
     const QString& name;
     TStrings* list;
-  } lists[] = {{names[0], FClasses.get()},
-               {names[1], FRequiredFeatures.get()},
-               {names[2], FRequiredExtensions.get()},
-               {names[3], FSystemLanguages.get()}};
+  } lists[] = {{names[0], &FClasses},
+               {names[1], &FRequiredFeatures},
+               {names[2], &FRequiredExtensions},
+               {names[3], &FSystemLanguages}};
   for (const auto& entry : lists) {
     ReadAttribute(Node, entry.name, QString(), text);
     SplitToStrings(*entry.list, Trim(text), CoreSeparators);
@@ -237,11 +237,11 @@ void TSVGElement::AssignProperties(const TPersistent* Source) {
   FTitle = source->FTitle;
   FLanguage = source->FLanguage;
   FAttributes = source->FAttributes;
-  FDescription->Assign(source->FDescription.get());
-  FClasses->Assign(source->FClasses.get());
-  FSystemLanguages->Assign(source->FSystemLanguages.get());
-  FRequiredFeatures->Assign(source->FRequiredFeatures.get());
-  FRequiredExtensions->Assign(source->FRequiredExtensions.get());
+  FDescription.Assign(&source->FDescription);
+  FClasses.Assign(&source->FClasses);
+  FSystemLanguages.Assign(&source->FSystemLanguages);
+  FRequiredFeatures.Assign(&source->FRequiredFeatures);
+  FRequiredExtensions.Assign(&source->FRequiredExtensions);
 }
 
 std::unique_ptr<TSVGElement> TSVGElement::Clone(ISVGOwner* aOwner) const {
@@ -271,9 +271,9 @@ void TSVGElement::ApplyStyles() {
 void TSVGElement::Clear() {
   BeginUpdate();
   try {
-    FRequiredExtensions->Clear();
-    FRequiredFeatures->Clear();
-    FSystemLanguages->Clear();
+    FRequiredExtensions.Clear();
+    FRequiredFeatures.Clear();
+    FSystemLanguages.Clear();
     FItems.Clear();
   } catch (...) {
     EndUpdate();
@@ -312,12 +312,12 @@ TSVGCustomViewBox* TSVGElement::GetNearestViewBox() { return FParent ? FParent->
 
 int TSVGElement::Matches(const QString&) { return -1; }
 
-bool TSVGElement::HasExtensions() { return FRequiredExtensions->Count() == 0; }
+bool TSVGElement::HasExtensions() { return FRequiredExtensions.Count() == 0; }
 
 bool TSVGElement::HasFeatures() {
   ISVGOwner* owner = ForeignOwner();
   if (!owner) return true;
-  for (const QString& feature : FRequiredFeatures->Lines())
+  for (const QString& feature : FRequiredFeatures.Lines())
     if (!owner->SupportsFeature(feature)) return false;
   return true;
 }
@@ -332,8 +332,8 @@ bool TSVGElement::HasLanguage(const QString& aLanguage) {
 bool TSVGElement::HasLanguages() {
   // "lang" names the language of the content; only systemLanguage is a test.
   ISVGOwner* owner = ForeignOwner();
-  if (!owner || FSystemLanguages->Count() == 0) return true;
-  for (const QString& language : FSystemLanguages->Lines())
+  if (!owner || FSystemLanguages.Count() == 0) return true;
+  for (const QString& language : FSystemLanguages.Lines())
     if (owner->SupportsLanguage(language)) return true;
   return false;
 }

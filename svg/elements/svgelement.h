@@ -117,18 +117,18 @@ class TSVGElement : public TPersistent {
   void SetID(const QString& Value);
   QString Title() const { return FTitle; }
   void SetTitle(const QString& Value);
-  TStrings& Description() const { return *FDescription; }
-  void SetDescription(const TStrings& Value) { FDescription->Assign(&Value); }
-  TStrings& Classes() const { return *FClasses; }
-  void SetClasses(const TStrings& Value) { FClasses->Assign(&Value); }
+  TStrings& Description() const { return FDescription; }
+  void SetDescription(const TStrings& Value) { FDescription.Assign(&Value); }
+  TStrings& Classes() const { return FClasses; }
+  void SetClasses(const TStrings& Value) { FClasses.Assign(&Value); }
   QString Language() const { return FLanguage; }
   void SetLanguage(const QString& Value);
-  TStrings& RequiredExtensions() const { return *FRequiredExtensions; }
-  void SetRequiredExtensions(const TStrings& Value) { FRequiredExtensions->Assign(&Value); }
-  TStrings& RequiredFeatures() const { return *FRequiredFeatures; }
-  void SetRequiredFeatures(const TStrings& Value) { FRequiredFeatures->Assign(&Value); }
-  TStrings& SystemLanguages() const { return *FSystemLanguages; }
-  void SetSystemLanguages(const TStrings& Value) { FSystemLanguages->Assign(&Value); }
+  TStrings& RequiredExtensions() const { return FRequiredExtensions; }
+  void SetRequiredExtensions(const TStrings& Value) { FRequiredExtensions.Assign(&Value); }
+  TStrings& RequiredFeatures() const { return FRequiredFeatures; }
+  void SetRequiredFeatures(const TStrings& Value) { FRequiredFeatures.Assign(&Value); }
+  TStrings& SystemLanguages() const { return FSystemLanguages; }
+  void SetSystemLanguages(const TStrings& Value) { FSystemLanguages.Assign(&Value); }
   // The style properties an attribute-presence selector may name.
   TSVGStyleProperties Attributes() const { return FAttributes; }
   TRectF BoundsRect() { return GetBoundsRect(); }
@@ -285,15 +285,15 @@ class TSVGElement : public TPersistent {
   QString FID;
   TSVGElementList FItems;
   QString FTitle;
-  std::unique_ptr<TStrings> FDescription;
+  mutable TStrings FDescription;
   ISVGOwner* FOwner;
   TSVGElement* FParent = nullptr;
-  std::unique_ptr<TStrings> FClasses;
+  mutable TStrings FClasses;
   int FUpdateCount = 0;
   QString FLanguage;
-  std::unique_ptr<TStrings> FSystemLanguages;
-  std::unique_ptr<TStrings> FRequiredFeatures;
-  std::unique_ptr<TStrings> FRequiredExtensions;
+  mutable TStrings FSystemLanguages;
+  mutable TStrings FRequiredFeatures;
+  mutable TStrings FRequiredExtensions;
   // Owned-object changes that arrived inside an update: passed to the
   // children once, at the last EndUpdate.
   unsigned FPendingObjectChanges = 0;

@@ -66,17 +66,10 @@ TSVGStyleProperties AllPresentationProperties() {
 // ---- construction -------------------------------------------------------------------
 
 TSVGGraphicElement::TSVGGraphicElement(ISVGOwner* aOwner) : TSVGElement(aOwner) {
-  FBrush = std::make_unique<TSVGBrush>(nullptr, bkSolid, 0xFF000000u);
-  FPen = std::make_unique<TSVGPen>(nullptr, bkNone, 0xFF000000u);
-  FFont = std::make_unique<TSVGFont>(nullptr);
-  FStyle = std::make_unique<TSVGStyle>();
-  FAttributeStyle = std::make_unique<TSVGStyle>();
-  FInlineStyle = std::make_unique<TSVGStyle>();
-  FShape = std::make_unique<TAMGPPath>(nullptr);
-  FBrush->OnChange = [this](TAMGPGraphicsObject*) { ObjectChanged(TSVGChangedObject::coBrush); };
-  FPen->OnChange = [this](TAMGPGraphicsObject*) { ObjectChanged(TSVGChangedObject::coPen); };
-  FFont->OnChange = [this](TAMGPGraphicsObject*) { ObjectChanged(TSVGChangedObject::coFont); };
-  FStyle->OnChange = [this](TObject*) { ObjectChanged(TSVGChangedObject::coOther); };
+  FBrush.OnChange = [this](TAMGPGraphicsObject*) { ObjectChanged(TSVGChangedObject::coBrush); };
+  FPen.OnChange = [this](TAMGPGraphicsObject*) { ObjectChanged(TSVGChangedObject::coPen); };
+  FFont.OnChange = [this](TAMGPGraphicsObject*) { ObjectChanged(TSVGChangedObject::coFont); };
+  FStyle.OnChange = [this](TObject*) { ObjectChanged(TSVGChangedObject::coOther); };
   InitDefaults();
   FClippingChanged = true;
   FShapeCacheChanged = false;
@@ -111,33 +104,34 @@ void TSVGGraphicElement::InitDefaults() {
   FX = FY = FWidth = FHeight = 0;
   FXIsPercent = FYIsPercent = FWidthIsPercent = FHeightIsPercent = false;
   {
-    TSuspendChange quiet(*FBrush);
-    FBrush->SetKind(bkSolid);
-    FBrush->SetColor(0xFF000000u);
-    FBrush->SetOpacity(1);
-    FBrush->SetURI(QString());
+    TSuspendChange quiet(FBrush);
+    FBrush.SetKind(bkSolid);
+    FBrush.SetColor(0xFF000000u);
+    FBrush.SetOpacity(1);
+    FBrush.SetURI(QString());
   }
   {
-    TSuspendChange quiet(*FPen);
-    FPen->SetKind(bkNone);
-    FPen->SetColor(0xFF000000u);
-    FPen->SetThickness(1);
-    FPen->ThicknessIsPercent = false;
-    FPen->SetOpacity(1);
-    FPen->SetStartCap(0);
-    FPen->SetEndCap(0);
-    FPen->SetDashCap(0);
-    FPen->SetJoin(sjMiter);
-    FPen->SetDash(sdSolid);
-    FPen->SetDashOffset(0);
-    FPen->SetSVGDashOffset(0);
-    FPen->SetURI(QString());
+    TSuspendChange quiet(FPen);
+    FPen.SetKind(bkNone);
+    FPen.SetColor(0xFF000000u);
+    FPen.SetThickness(1);
+    FPen.ThicknessIsPercent = false;
+    FPen.SetOpacity(1);
+    FPen.SetStartCap(0);
+    FPen.SetEndCap(0);
+    FPen.SetDashCap(0);
+    FPen.SetJoin(sjMiter);
+    FPen.SetDash(sdSolid);
+    FPen.SetDashOffset(0);
+    FPen.SetSVGDashOffset(0);
+    FPen.SetURI(QString());
   }
   {
-    TSuspendChange quiet(*FFont);
-    FFont->SetStyle({});
-    FFont->SetExtendStyles({});
-    FFont->SetSize(TAMGPFont(nullptr).Size());
+    TSuspendChange quiet(FFont);
+    FFont.SetStyle({});
+    FFont.SetExtendStyles({});
+    static const float defaultSize = TAMGPFont(nullptr).Size();
+    FFont.SetSize(defaultSize);
   }
   FBrushChanged = FPenChanged = FFontChanged = true;
 }
@@ -379,15 +373,15 @@ void TSVGGraphicElement::SetMatrix(const TMatrix& Value) {
   FMatrix = Value;
   Changed();
 }
-void TSVGGraphicElement::SetBrush(const TSVGBrush& Value) { FBrush->Assign(Value); }
-void TSVGGraphicElement::SetPen(const TSVGPen& Value) { FPen->Assign(Value); }
-void TSVGGraphicElement::SetFont(const TSVGFont& Value) { FFont->Assign(Value); }
+void TSVGGraphicElement::SetBrush(const TSVGBrush& Value) { FBrush.Assign(Value); }
+void TSVGGraphicElement::SetPen(const TSVGPen& Value) { FPen.Assign(Value); }
+void TSVGGraphicElement::SetFont(const TSVGFont& Value) { FFont.Assign(Value); }
 
 void TSVGGraphicElement::SetStyle(const TSVGStyle& Value) {
   // Given declarations rank as the element's "style" attribute.
-  FInlineStyle->Assign(&Value);
-  FAttributeStyle->SetStyle(QString());
-  FStyle->Assign(&Value);
+  FInlineStyle.Assign(&Value);
+  FAttributeStyle.SetStyle(QString());
+  FStyle.Assign(&Value);
 }
 
 // ---- element overrides ----------------------------------------------------------------------
@@ -433,9 +427,9 @@ void TSVGGraphicElement::Clear() {
   BeginUpdate();
   try {
     TSVGElement::Clear();
-    FStyle->SetStyle(QString());
-    FAttributeStyle->SetStyle(QString());
-    FInlineStyle->SetStyle(QString());
+    FStyle.SetStyle(QString());
+    FAttributeStyle.SetStyle(QString());
+    FInlineStyle.SetStyle(QString());
     FClipPath = nullptr;
     const TRectF clip = FClipRect;
     InitDefaults();
@@ -450,11 +444,11 @@ void TSVGGraphicElement::Clear() {
 void TSVGGraphicElement::ReadAttributes(const TXMLNode& Node) {
   TSVGElement::ReadAttributes(Node);
   const QString styleText = Node.GetAttribute(QStringLiteral("style"));
-  FAttributeStyle->LoadFromXML(Node);
-  FInlineStyle->SetStyle(styleText);
+  FAttributeStyle.LoadFromXML(Node);
+  FInlineStyle.SetStyle(styleText);
   // The own declarations: the attributes, then the style attribute over them.
-  FStyle->Assign(FAttributeStyle.get());
-  FStyle->AddStyle(styleText);
+  FStyle.Assign(&FAttributeStyle);
+  FStyle.AddStyle(styleText);
   const TSVGUnitFactors factors = GetUnitFactors();
   FX = ReadLengthOrFractionAttr(Node, QStringLiteral("x"), FXIsPercent, factors, FX);
   FY = ReadLengthOrFractionAttr(Node, QStringLiteral("y"), FYIsPercent, factors, FY);
@@ -479,9 +473,9 @@ void TSVGGraphicElement::AssignProperties(const TPersistent* Source) {
     FDisplayed = source->FDisplayed;
     FInherits = source->FInherits;
     FCursor = source->Cursor();
-    FStyle->Assign(source->FStyle.get());
-    FAttributeStyle->Assign(source->FAttributeStyle.get());
-    FInlineStyle->Assign(source->FInlineStyle.get());
+    FStyle.Assign(&source->FStyle);
+    FAttributeStyle.Assign(&source->FAttributeStyle);
+    FInlineStyle.Assign(&source->FInlineStyle);
     FMatrix = source->FMatrix;
     FTextAlign = source->TextAlign();
     FColorInterpolation = source->ColorInterpolation();
@@ -505,9 +499,9 @@ void TSVGGraphicElement::AssignProperties(const TPersistent* Source) {
     FMarkerStartURI = source->MarkerStartURI();
     FMarkerMidURI = source->MarkerMidURI();
     FMarkerEndURI = source->MarkerEndURI();
-    FPen->Assign(*source->FPen);
-    FFont->Assign(*source->FFont);
-    FBrush->Assign(*source->FBrush);
+    FPen.Assign(source->FPen);
+    FFont.Assign(source->FFont);
+    FBrush.Assign(source->FBrush);
   }
   TSVGElement::AssignProperties(Source);
 }
@@ -525,8 +519,9 @@ TSVGStyleProperty StylePropertyOfLine(const QString& Line, QChar Separator) {
   if (length > static_cast<qsizetype>(lowered.size())) return StrToStyleProperty(Line.left(length).toLower());
   for (qsizetype i = 0; i < length; ++i) {
     const QChar c = Line[i];
-    if (c.unicode() >= 0x80) return StrToStyleProperty(Line.left(length).toLower());
-    lowered[static_cast<std::size_t>(i)] = c.toLower();
+    const char16_t u = c.unicode();
+    if (u >= 0x80) return StrToStyleProperty(Line.left(length).toLower());
+    lowered[static_cast<std::size_t>(i)] = QChar(u >= u'A' && u <= u'Z' ? u + (u'a' - u'A') : u);
   }
   return StrToStyleProperty(QString::fromRawData(lowered.data(), length));
 }
@@ -552,11 +547,11 @@ void TSVGGraphicElement::ApplyStyle(const TSVGStyle& aStyle) {
   bool inherit = true;
   // Steps 1-4: paint-server references of color, fill and stroke.
   if (seen[ipColor]) {
-    FBrush->SetURI(ParsePaintURI(text(ipColor), FBrush->URI(), inherit));
-    FPen->SetURI(ParsePaintURI(text(ipColor), FPen->URI(), inherit));
+    FBrush.SetURI(ParsePaintURI(text(ipColor), FBrush.URI(), inherit));
+    FPen.SetURI(ParsePaintURI(text(ipColor), FPen.URI(), inherit));
   }
-  if (seen[ipFill]) FBrush->SetURI(ParsePaintURI(text(ipFill), FBrush->URI(), inherit));
-  if (seen[ipStroke]) FPen->SetURI(ParsePaintURI(text(ipStroke), FPen->URI(), inherit));
+  if (seen[ipFill]) FBrush.SetURI(ParsePaintURI(text(ipFill), FBrush.URI(), inherit));
+  if (seen[ipStroke]) FPen.SetURI(ParsePaintURI(text(ipStroke), FPen.URI(), inherit));
 
   // A property the style does not declare leaves its value and its inherit
   // flag as they are (every reader gives back its default for no text), so
@@ -593,9 +588,9 @@ void TSVGGraphicElement::ApplyStyle(const TSVGStyle& aStyle) {
     object.SetKind(isNone ? bkNone : bkSolid);
     SetMember(FInherits, member, flag);
   };
-  paint(ipColor, ipFill, *FBrush);
-  paint(ipFill, ipFill, *FBrush);
-  paint(ipStroke, ipStroke, *FPen);
+  paint(ipColor, ipFill, FBrush);
+  paint(ipFill, ipFill, FBrush);
+  paint(ipStroke, ipStroke, FPen);
   // A later fill or stroke replaces an earlier paint-server reference, as
   // every later declaration does (a colour or none drops the reference).
   for (const auto property : {ipFill, ipStroke}) {
@@ -603,50 +598,50 @@ void TSVGGraphicElement::ApplyStyle(const TSVGStyle& aStyle) {
     if (value.isEmpty() || value == QLatin1String("inherit")) continue;
     const QString uri = ExtractURLId(value);
     if (property == ipFill)
-      FBrush->SetURI(uri);
+      FBrush.SetURI(uri);
     else
-      FPen->SetURI(uri);
+      FPen.SetURI(uri);
   }
   step(ipFillOpacity, [&](bool& f) {
-    FBrush->SetOpacity(ParseLengthOrPercent(text(ipFillOpacity), f, factors, FBrush->Opacity(), 0, 1));
+    FBrush.SetOpacity(ParseLengthOrPercent(text(ipFillOpacity), f, factors, FBrush.Opacity(), 0, 1));
   });
   step(ipFillRule, [&](bool& f) { FFillRule = ParseFillRule(text(ipFillRule), FFillRule, f); });
   {
     // Run also without a declaration: the start and dash caps follow the end cap.
     bool f = FInherits.Contains(ipStrokeLinecap);
-    const std::uint8_t cap = ParseLineCap(text(ipStrokeLinecap), FPen->EndCap(), f);
-    FPen->SetEndCap(cap);
-    FPen->SetStartCap(cap);
+    const std::uint8_t cap = ParseLineCap(text(ipStrokeLinecap), FPen.EndCap(), f);
+    FPen.SetEndCap(cap);
+    FPen.SetStartCap(cap);
     // The dash cap follows round and triangle ends, else flat.
-    FPen->SetDashCap(cap == 2 || cap == 3 ? cap : 0);
+    FPen.SetDashCap(cap == 2 || cap == 3 ? cap : 0);
     SetMember(FInherits, ipStrokeLinecap, f);
   }
-  step(ipStrokeLineJoin, [&](bool& f) { FPen->SetJoin(ParseLineJoin(text(ipStrokeLineJoin), FPen->Join(), f)); });
+  step(ipStrokeLineJoin, [&](bool& f) { FPen.SetJoin(ParseLineJoin(text(ipStrokeLineJoin), FPen.Join(), f)); });
   step(ipStrokeWidth, [&](bool& f) {
-    bool isPercent = FPen->ThicknessIsPercent;
-    const float width = ParseLengthOrFraction(text(ipStrokeWidth), f, isPercent, factors, FPen->Thickness());
-    if (isPercent != FPen->ThicknessIsPercent) {
-      FPen->ThicknessIsPercent = isPercent;
+    bool isPercent = FPen.ThicknessIsPercent;
+    const float width = ParseLengthOrFraction(text(ipStrokeWidth), f, isPercent, factors, FPen.Thickness());
+    if (isPercent != FPen.ThicknessIsPercent) {
+      FPen.ThicknessIsPercent = isPercent;
       FPenChanged = true;
     }
-    FPen->SetThickness(width);
+    FPen.SetThickness(width);
   });
   if (!text(ipStrokeDasharray).isEmpty() || !text(ipStrokeDashOffset).isEmpty())
-    ParseStrokeDash(text(ipStrokeDasharray), text(ipStrokeDashOffset), *FPen, factors, FInherits);
+    ParseStrokeDash(text(ipStrokeDasharray), text(ipStrokeDashOffset), FPen, factors, FInherits);
   step(ipStrokeOpacity, [&](bool& f) {
-    FPen->SetOpacity(ParseLengthOrPercent(text(ipStrokeOpacity), f, factors, FPen->Opacity(), 0, 1));
+    FPen.SetOpacity(ParseLengthOrPercent(text(ipStrokeOpacity), f, factors, FPen.Opacity(), 0, 1));
   });
   step(ipOpacity, [&](bool& f) { FOpacity = ParseLengthOrPercent(text(ipOpacity), f, factors, FOpacity, 0, 1); });
-  step(ipFontFamily, [&](bool& f) { FFont->SetName(ParseFontFamily(text(ipFontFamily), FFont->Name(), f)); });
+  step(ipFontFamily, [&](bool& f) { FFont.SetName(ParseFontFamily(text(ipFontFamily), FFont.Name(), f)); });
   step(ipFontSize, [&](bool& f) {
     TSVGGraphicElement* parent = GetGraphicParent();
-    const float parentSize = parent ? parent->Font().Size() : FFont->Size();
-    FFont->SetSize(ParseFontSize(text(ipFontSize), f, factors, parentSize, FFont->Size()));
+    const float parentSize = parent ? parent->Font().Size() : FFont.Size();
+    FFont.SetSize(ParseFontSize(text(ipFontSize), f, factors, parentSize, FFont.Size()));
   });
-  step(ipFontWeight, [&](bool& f) { FFont->SetStyle(ParseFontWeight(text(ipFontWeight), FFont->Style(), f)); });
-  step(ipFontStyle, [&](bool& f) { FFont->SetStyle(ParseFontStyle(text(ipFontStyle), FFont->Style(), f)); });
+  step(ipFontWeight, [&](bool& f) { FFont.SetStyle(ParseFontWeight(text(ipFontWeight), FFont.Style(), f)); });
+  step(ipFontStyle, [&](bool& f) { FFont.SetStyle(ParseFontStyle(text(ipFontStyle), FFont.Style(), f)); });
   step(ipTextAnchor, [&](bool& f) { FTextAlign = ParseTextAnchor(text(ipTextAnchor), FTextAlign, f); });
-  step(ipTextDecoration, [&](bool& f) { ParseTextDecoration(text(ipTextDecoration), *FFont, f); });
+  step(ipTextDecoration, [&](bool& f) { ParseTextDecoration(text(ipTextDecoration), FFont, f); });
   step(ipCursor, [&](bool& f) { FCursor = ParseCursor(text(ipCursor), FCursor, f); });
   step(ipClipPath, [&](bool& f) {
     const QString uri = ParsePaintURI(text(ipClipPath), FClipURI, f);
@@ -676,12 +671,12 @@ void TSVGGraphicElement::ApplyStyle(const TSVGStyle& aStyle) {
 // ---- resolution -------------------------------------------------------------------------------
 
 TSVGBrush* TSVGGraphicElement::GetBrush() {
-  if (!FBrushChanged) return FBrush.get();
+  if (!FBrushChanged) return &FBrush;
   return GetBrush(IdentityMatrix, BoundsRect());
 }
 
 TSVGPen* TSVGGraphicElement::GetPen() {
-  if (!FPenChanged) return FPen.get();
+  if (!FPenChanged) return &FPen;
   return GetPen(IdentityMatrix, BoundsRect());
 }
 
@@ -701,75 +696,75 @@ bool ApplyServer(ISVGOwner* Owner, const QString& URI, TAMGPBrush& Target, const
 QString TSVGGraphicElement::FillURI() const {
   if (FInherits.Contains(ipFill))
     if (const TSVGGraphicElement* parent = GetGraphicParent()) return parent->FillURI();
-  return FBrush->URI();
+  return FBrush.URI();
 }
 
 QString TSVGGraphicElement::StrokeURI() const {
   if (FInherits.Contains(ipStroke))
     if (const TSVGGraphicElement* parent = GetGraphicParent()) return parent->StrokeURI();
-  return FPen->URI();
+  return FPen.URI();
 }
 
 TSVGBrush* TSVGGraphicElement::GetBrush(const TMatrix& aMatrix, const TRectF& aRect) {
-  if (!FBrushChanged) return FBrush.get();
-  TSuspendChange quiet(*FBrush);
-  QString uri = FBrush->URI();
+  if (!FBrushChanged) return &FBrush;
+  TSuspendChange quiet(FBrush);
+  QString uri = FBrush.URI();
   if (TSVGGraphicElement* parent = GetGraphicParent()) {
     if (FInherits.Contains(ipFill)) {
       // The parent resolves for its own box (so its cache stays right for
       // it); a paint server it names is applied again for this element's.
       const TSVGBrush& from = parent->Brush();
-      FBrush->SetColor(from.Color());
-      FBrush->SetKind(from.Kind() == bkGradient || from.Kind() == bkBitmap ? bkSolid : from.Kind());
+      FBrush.SetColor(from.Color());
+      FBrush.SetKind(from.Kind() == bkGradient || from.Kind() == bkBitmap ? bkSolid : from.Kind());
       uri = parent->FillURI();
     }
-    if (FInherits.Contains(ipFillOpacity)) FBrush->SetOpacity(parent->Brush().Opacity());
+    if (FInherits.Contains(ipFillOpacity)) FBrush.SetOpacity(parent->Brush().Opacity());
   }
-  ApplyServer(OwnerDocument(), uri, *FBrush, aMatrix, aRect);
+  ApplyServer(OwnerDocument(), uri, FBrush, aMatrix, aRect);
   FBrushChanged = false;
-  return FBrush.get();
+  return &FBrush;
 }
 
 TSVGPen* TSVGGraphicElement::GetPen(const TMatrix& aMatrix, const TRectF& aRect) {
-  if (!FPenChanged) return FPen.get();
-  TSuspendChange quiet(*FPen);
-  QString uri = FPen->URI();
+  if (!FPenChanged) return &FPen;
+  TSuspendChange quiet(FPen);
+  QString uri = FPen.URI();
   if (TSVGGraphicElement* parent = GetGraphicParent()) {
     const TSVGPen& from = parent->Pen();
     if (FInherits.Contains(ipStroke)) {
-      FPen->SetColor(from.Color());
-      FPen->SetKind(from.Kind() == bkGradient || from.Kind() == bkBitmap ? bkSolid : from.Kind());
+      FPen.SetColor(from.Color());
+      FPen.SetKind(from.Kind() == bkGradient || from.Kind() == bkBitmap ? bkSolid : from.Kind());
       uri = parent->StrokeURI();
     }
     if (FInherits.Contains(ipStrokeWidth)) {
-      FPen->ThicknessIsPercent = from.ThicknessIsPercent;
-      FPen->SetThickness(from.Thickness());
+      FPen.ThicknessIsPercent = from.ThicknessIsPercent;
+      FPen.SetThickness(from.Thickness());
     }
-    if (FInherits.Contains(ipStrokeOpacity)) FPen->SetOpacity(from.Opacity());
+    if (FInherits.Contains(ipStrokeOpacity)) FPen.SetOpacity(from.Opacity());
     if (FInherits.Contains(ipStrokeLinecap)) {
-      FPen->SetEndCap(from.EndCap());
-      FPen->SetDashCap(from.DashCap());
-      FPen->SetStartCap(from.StartCap());
+      FPen.SetEndCap(from.EndCap());
+      FPen.SetDashCap(from.DashCap());
+      FPen.SetStartCap(from.StartCap());
     }
-    if (FInherits.Contains(ipStrokeLineJoin)) FPen->SetJoin(from.Join());
-    if (FInherits.Contains(ipStrokeDashOffset)) FPen->SetSVGDashOffset(from.SVGDashOffset());
+    if (FInherits.Contains(ipStrokeLineJoin)) FPen.SetJoin(from.Join());
+    if (FInherits.Contains(ipStrokeDashOffset)) FPen.SetSVGDashOffset(from.SVGDashOffset());
     if (FInherits.Contains(ipStrokeDasharray) && from.Dash() != sdSolid)
-      FPen->SetCustomDash(from.DashArray(), from.SVGDashOffset());
+      FPen.SetCustomDash(from.DashArray(), from.SVGDashOffset());
   }
-  if (ApplyServer(OwnerDocument(), uri, FPen->Brush(), aMatrix, aRect)) FPen->SetKind(FPen->Brush().Kind());
+  if (ApplyServer(OwnerDocument(), uri, FPen.Brush(), aMatrix, aRect)) FPen.SetKind(FPen.Brush().Kind());
   FPenChanged = false;
-  return FPen.get();
+  return &FPen;
 }
 
 TSVGFont* TSVGGraphicElement::GetFont() {
-  if (!FFontChanged) return FFont.get();
+  if (!FFontChanged) return &FFont;
   TSVGGraphicElement* parent = GetGraphicParent();
-  if (!parent) return FFont.get();
-  TSuspendChange quiet(*FFont);
+  if (!parent) return &FFont;
+  TSuspendChange quiet(FFont);
   const TSVGFont& from = parent->Font();
-  if (FInherits.Contains(ipFontFamily)) FFont->SetName(from.Name());
-  if (FInherits.Contains(ipFontSize)) FFont->SetSize(from.Size());
-  TFontStyles style = FFont->Style();
+  if (FInherits.Contains(ipFontFamily)) FFont.SetName(from.Name());
+  if (FInherits.Contains(ipFontSize)) FFont.SetSize(from.Size());
+  TFontStyles style = FFont.Style();
   auto copyBit = [&](TFontStyle bit) {
     if (from.Style().Contains(bit))
       style.Include(bit);
@@ -781,11 +776,11 @@ TSVGFont* TSVGGraphicElement::GetFont() {
   if (FInherits.Contains(ipTextDecoration)) {
     copyBit(fsUnderline);
     copyBit(fsStrikeOut);
-    FFont->SetExtendStyles(from.ExtendStyles());
+    FFont.SetExtendStyles(from.ExtendStyles());
   }
-  FFont->SetStyle(style);
+  FFont.SetStyle(style);
   FFontChanged = false;
-  return FFont.get();
+  return &FFont;
 }
 
 }  // namespace mevane

@@ -165,13 +165,13 @@ class TSVGGraphicElement : public TSVGElement {
   // The element's own declarations (presentation attributes and the
   // "style" attribute). Setting it makes the given declarations the
   // element's style-attribute declarations.
-  TSVGStyle& Style() const { return *FStyle; }
+  TSVGStyle& Style() const { return FStyle; }
   void SetStyle(const TSVGStyle& Value);
   // The declarations as written: presentation attributes (every attribute
   // of the node) and the "style" attribute; the cascade applies the first
   // below every rule and the second above.
-  TSVGStyle& AttributeStyle() const { return *FAttributeStyle; }
-  TSVGStyle& InlineStyle() const { return *FInlineStyle; }
+  TSVGStyle& AttributeStyle() const { return FAttributeStyle; }
+  TSVGStyle& InlineStyle() const { return FInlineStyle; }
 
   // Geometry: a percentage is stored as a fraction and read against the
   // nearest viewport's size (width for X and Width, height for Y and Height).
@@ -305,11 +305,11 @@ class TSVGGraphicElement : public TSVGElement {
 
  protected:
   bool FVisible = true;
-  std::unique_ptr<TSVGPen> FPen;
-  std::unique_ptr<TSVGFont> FFont;
-  std::unique_ptr<TSVGBrush> FBrush;
+  TSVGPen FPen{nullptr, bkNone, 0xFF000000u};
+  TSVGFont FFont{nullptr};
+  TSVGBrush FBrush{nullptr, bkSolid, 0xFF000000u};
   std::int16_t FCursor = 0;
-  std::unique_ptr<TSVGStyle> FStyle;
+  mutable TSVGStyle FStyle;
   TMatrix FMatrix;
   TSVGTextAlign FTextAlign = staLeading;
   bool FPenChanged = true;
@@ -324,7 +324,7 @@ class TSVGGraphicElement : public TSVGElement {
   float FOpacity = 1;
   bool FOverflow = true;
   // The cached outline in user coordinates (no owner canvas).
-  std::unique_ptr<TAMGPPath> FShape;
+  TAMGPPath FShape{nullptr};
   QString FMarkerEndURI;
   QString FMarkerStartURI;
   QString FMarkerMidURI;
@@ -352,8 +352,8 @@ class TSVGGraphicElement : public TSVGElement {
   QString FillURI() const;
   QString StrokeURI() const;
 
-  std::unique_ptr<TSVGStyle> FAttributeStyle;
-  std::unique_ptr<TSVGStyle> FInlineStyle;
+  mutable TSVGStyle FAttributeStyle;
+  mutable TSVGStyle FInlineStyle;
   bool FInUse = false;
   // display: none, kept apart from FVisible so that a later visibility
   // declaration cannot undo it.

@@ -129,14 +129,14 @@ void TSVGText::ApplyStyle(const TSVGStyle& aStyle) {
   const QString families = Trim(aStyle.GetStyleProp(ipFontFamily));
   if (families.isEmpty() || families == QLatin1String("inherit")) return;
   const QString name = ResolveFontFamily(families);
-  if (!name.isEmpty()) FFont->SetName(name);
+  if (!name.isEmpty()) FFont.SetName(name);
 }
 
 int TSVGText::CreateChild(const TXMLNode& Node) {
-  switch (StrToSVGElementType(Node.LocalName())) {
+  switch (StrToSVGElementType(Node.LocalNameUtf8())) {
     case etTSpan:
     case etTRef:
-      if (auto child = CreateSVGElement(StrToSVGElementType(Node.LocalName()), Owner()))
+      if (auto child = CreateSVGElement(StrToSVGElementType(Node.LocalNameUtf8()), Owner()))
         return Items().Add(std::move(child));
       return -1;
     case etTextPath:
@@ -153,7 +153,7 @@ void TSVGText::BeginDraw(const TMatrix& aMatrix, TGPCanvas& Canvas, const TRectF
 }
 
 TAMGPPath& TSVGText::BuildShape() {
-  if (FShapeCacheChanged) FShape->Clear();
+  if (FShapeCacheChanged) FShape.Clear();
   return TSVGGraphicElement::BuildShape();
 }
 

@@ -45,7 +45,11 @@ int TStringList::Add(const QString& Line) {
 
 void TStringList::AddStrings(const QStringList& Lines) {
   if (Lines.isEmpty()) return;
-  FLines.append(Lines);
+  // Onto an empty list the lines are shared, not copied one by one.
+  if (FLines.isEmpty())
+    FLines = Lines;
+  else
+    FLines.append(Lines);
   Changed();
 }
 

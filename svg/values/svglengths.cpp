@@ -8,7 +8,7 @@
 namespace mevane {
 
 TSVGUnit SplitUnit(const QString& text, QString& number) {
-  const TSVGUnit unit = text.size() > 1 ? StrToSVGUnit(text.right(2)) : suNone;
+  const TSVGUnit unit = text.size() > 1 ? StrToSVGUnit(QStringView(text).right(2)) : suNone;
   const qsizetype keyword = unit == suNone ? 0 : unit == suPercent ? 1 : 2;
   number = text.left(text.size() - keyword);
   return unit;

@@ -42,8 +42,8 @@ QStringList SplitDeclarations(const QString& text) {
 
 }  // namespace
 
-TSVGStyle::TSVGStyle() : FStyleValues(std::make_unique<TStrings>()) {
-  FStyleValues->OnChange = [this](TObject*) { DoChange(); };
+TSVGStyle::TSVGStyle() {
+  FStyleValues.OnChange = [this](TObject*) { DoChange(); };
 }
 
 TSVGStyle::TSVGStyle(const QString& aName, const QString& aStyles) : TSVGStyle() {
@@ -69,30 +69,30 @@ void TSVGStyle::DoChange() {
 
 QString TSVGStyle::GetStyleProp(TSVGStyleProperty Index) const {
   const QString name = SVGStylePropertyName(Index);
-  return name.isEmpty() ? QString() : FStyleValues->Values(name);
+  return name.isEmpty() ? QString() : FStyleValues.Values(name);
 }
 
 void TSVGStyle::SetStyleProp(TSVGStyleProperty Index, const QString& Value) {
   const QString name = SVGStylePropertyName(Index);
-  if (!name.isEmpty()) FStyleValues->SetValues(name, Value);
+  if (!name.isEmpty()) FStyleValues.SetValues(name, Value);
 }
 
 void TSVGStyle::LoadFromXML(const TXMLNode& Node) {
-  FStyleValues->BeginUpdate();
-  FStyleValues->Clear();
+  FStyleValues.BeginUpdate();
+  FStyleValues.Clear();
   AddStyle(Node);
-  FStyleValues->EndUpdate();
+  FStyleValues.EndUpdate();
 }
 
 void TSVGStyle::AddStyle(const TXMLNode& Node) {
-  FStyleValues->AddStrings(Node.AttributeLines('='));
+  FStyleValues.AddStrings(Node.AttributeLines('='));
 }
 
 void TSVGStyle::SetStyle(const QString& aStyles) {
-  FStyleValues->BeginUpdate();
-  FStyleValues->Clear();
+  FStyleValues.BeginUpdate();
+  FStyleValues.Clear();
   AddStyle(aStyles);
-  FStyleValues->EndUpdate();
+  FStyleValues.EndUpdate();
 }
 
 void TSVGStyle::AddStyle(const QString& aStyles) {
@@ -103,7 +103,7 @@ void TSVGStyle::AddStyle(const QString& aStyles) {
   // a hostile text from taking quadratic time.
   if (declarations.size() > MaxDeclarations)
     throw ESVGException(FormatMessage("A style text has more than %d declarations", MaxDeclarations));
-  FStyleValues->BeginUpdate();
+  FStyleValues.BeginUpdate();
   for (const QString& declaration : declarations) {
     const qsizetype colon = declaration.indexOf(u':');
     if (colon < 0) continue;
@@ -111,20 +111,20 @@ void TSVGStyle::AddStyle(const QString& aStyles) {
     // A malformed name (one holding "=", blanks, quotes ...) would corrupt
     // the name=value lines: such a declaration is skipped, as CSS does.
     if (!IsValidDeclarationName(name)) continue;
-    FStyleValues->SetValues(name, Trim(declaration.mid(colon + 1)));
+    FStyleValues.SetValues(name, Trim(declaration.mid(colon + 1)));
   }
-  FStyleValues->EndUpdate();
+  FStyleValues.EndUpdate();
 }
 
 void TSVGStyle::Assign(const TPersistent* Source) {
   if (const auto* style = dynamic_cast<const TSVGStyle*>(Source)) {
     if (style == this) return;
     FName = style->FName;
-    FStyleValues->Assign(style->FStyleValues.get());
+    FStyleValues.Assign(&style->FStyleValues);
     return;
   }
   if (const auto* strings = dynamic_cast<const TStrings*>(Source)) {
-    FStyleValues->Assign(strings);
+    FStyleValues.Assign(strings);
     return;
   }
   TPersistent::Assign(Source);
@@ -132,7 +132,7 @@ void TSVGStyle::Assign(const TPersistent* Source) {
 
 void TSVGStyle::AssignTo(TPersistent* Dest) const {
   if (auto* strings = dynamic_cast<TStrings*>(Dest)) {
-    strings->Assign(FStyleValues.get());
+    strings->Assign(&FStyleValues);
     return;
   }
   TPersistent::AssignTo(Dest);
@@ -140,7 +140,7 @@ void TSVGStyle::AssignTo(TPersistent* Dest) const {
 
 QString TSVGStyle::ToString() const {
   QString text = FName + QStringLiteral(" { ");
-  for (const QString& line : FStyleValues->Lines()) text += line + QStringLiteral("\r\n");
+  for (const QString& line : FStyleValues.Lines()) text += line + QStringLiteral("\r\n");
   return text + QStringLiteral(" }");
 }
 

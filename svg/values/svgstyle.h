@@ -25,7 +25,7 @@ class TSVGStyle : public TPersistent {
 
   TNotifyEvent OnChange;
 
-  TStrings& StyleValues() const { return *FStyleValues; }
+  TStrings& StyleValues() const { return FStyleValues; }
   QString Name() const { return FName; }
   void SetName(const QString& Value);
   bool Enabled() const { return FEnabled; }
@@ -95,7 +95,7 @@ class TSVGStyle : public TPersistent {
   virtual void DoChange();
 
  private:
-  std::unique_ptr<TStrings> FStyleValues;
+  mutable TStrings FStyleValues;
   QString FName;
   bool FEnabled = true;
 };

@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <cmath>
+#include <cstring>
 
 namespace mevane {
 
@@ -177,6 +178,16 @@ TSVGElementType StrToSVGElementType(const QString& Text) {
   return static_cast<TSVGElementType>(Lookup(ElementNames, Text, 1));
 }
 
+TSVGElementType StrToSVGElementType(QUtf8StringView Text) {
+  // The names are ASCII: equal bytes are equal text.
+  for (std::size_t i = 1; i < ElementNames.size(); ++i) {
+    const std::size_t length = std::strlen(ElementNames[i]);
+    if (static_cast<std::size_t>(Text.size()) == length && std::memcmp(Text.data(), ElementNames[i], length) == 0)
+      return static_cast<TSVGElementType>(i);
+  }
+  return etNone;
+}
+
 int StrToSVGFeature(const QString& Text) {
   const QLatin1String prefix(FeaturePrefix);
   if (!Text.startsWith(prefix)) return 0;
@@ -210,7 +221,7 @@ TSVGStyleProperty StrToStyleProperty(const QString& Text) {
   return static_cast<TSVGStyleProperty>(indexes.value(Text, 0));
 }
 
-TSVGUnit StrToSVGUnit(const QString& Text) {
+TSVGUnit StrToSVGUnit(QStringView Text) {
   if (Text.isEmpty()) return suNone;
   for (int i = suPixels; i <= suPercent; ++i) {
     if (SameText(Text, QLatin1String(UnitNames[static_cast<std::size_t>(i)]))) return static_cast<TSVGUnit>(i);

@@ -5,6 +5,7 @@
 // the element-class registry, and the engine's exception.
 
 #include <QString>
+#include <QUtf8StringView>
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -133,6 +134,8 @@ float FontSizeValue(int Index);
 // ---- look-ups: exact comparison, 0 when nothing matches ------------------------
 
 TSVGElementType StrToSVGElementType(const QString& Text);
+// The same for a name in UTF-8, as the XML parser keeps it.
+TSVGElementType StrToSVGElementType(QUtf8StringView Text);
 int StrToSVGFeature(const QString& Text);
 TSVGAlign StrToSVGAlign(const QString& Text);
 TSVGColorInterpolation StrToColorInterpolation(const QString& Text);
@@ -144,7 +147,7 @@ TSVGFillRule StrToFillRule(const QString& Text);
 TSVGStyleProperty StrToStyleProperty(const QString& Text);
 // Letter case ignored; a text longer than one character that ends in "%"
 // is a percentage.
-TSVGUnit StrToSVGUnit(const QString& Text);
+TSVGUnit StrToSVGUnit(QStringView Text);
 TSVGMarkerUnit StrToMarkerUnit(const QString& Text);
 TSVGCoordinateSystemUnit StrToCoordinateUnit(const QString& Text);
 TSVGGradientSpread StrToGradientSpread(const QString& Text);

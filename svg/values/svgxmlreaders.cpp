@@ -22,7 +22,7 @@ void ReadAttribute(const TXMLNode& Node, const QString& Name, const QString& Def
 
 void ReadChildText(const TXMLNode& Node, const QString& Name, const QString& Default, QString& Value) {
   for (const TXMLNode& child : Node.ChildNodes()) {
-    if (child.NodeName() == Name) {
+    if (child.HasNodeName(Name)) {
       Value = child.Text();
       return;
     }

@@ -231,6 +231,13 @@ QString TXMLNode::LocalName() const {
   return {};
 }
 
+QUtf8StringView TXMLNode::LocalNameUtf8() const {
+  const auto type = NodeType();
+  if ((type == TXMLNodeType::ntElement || type == TXMLNodeType::ntProcessingInstruction) && FNode->name)
+    return QUtf8StringView(reinterpret_cast<const char*>(FNode->name));
+  return {};
+}
+
 QString TXMLNode::Prefix() const {
   if (NodeType() != TXMLNodeType::ntElement || !FNode->ns) return {};
   return FromXml(FNode->ns->prefix);
@@ -288,25 +295,49 @@ QString AttributeValue(const xmlNode* Element, const xmlAttr* Attr) {
 
 }  // namespace
 
+namespace {
+
+// Name + Separator + Value as one string: ASCII text (the usual case) is
+// widened straight into it, anything else goes through one UTF-8 conversion.
+QString JoinUtf8(const char* Name, char Separator, const char* Value) {
+  const std::size_t nameLength = std::strlen(Name), valueLength = std::strlen(Value);
+  QString line(static_cast<qsizetype>(nameLength + 1 + valueLength), Qt::Uninitialized);
+  char16_t* out = reinterpret_cast<char16_t*>(line.data());
+  unsigned char high = 0;
+  const auto widen = [&out, &high](const char* Text, std::size_t Length) {
+    for (std::size_t i = 0; i < Length; ++i) {
+      const auto c = static_cast<unsigned char>(Text[i]);
+      high |= c;
+      *out++ = c;
+    }
+  };
+  widen(Name, nameLength);
+  widen(&Separator, 1);
+  widen(Value, valueLength);
+  if (!(high & 0x80)) return line;
+  QByteArray utf8(Name, static_cast<qsizetype>(nameLength));
+  utf8 += Separator;
+  utf8.append(Value, static_cast<qsizetype>(valueLength));
+  return QString::fromUtf8(utf8);
+}
+
+}  // namespace
+
 QStringList TXMLNode::AttributeLines(char Separator) const {
   QStringList lines;
   if (NodeType() != TXMLNodeType::ntElement) return lines;
   qsizetype count = 0;
   for (const xmlAttr* attr = FNode->properties; attr; attr = attr->next) ++count;
   lines.reserve(count);
-  QByteArray line;
   for (xmlAttr* attr = FNode->properties; attr; attr = attr->next) {
-    // The line is put together in UTF-8 and converted once.
-    line = reinterpret_cast<const char*>(attr->name);
-    line += Separator;
+    const char* name = reinterpret_cast<const char*>(attr->name);
     const xmlNode* child = attr->children;
     if (child && child->type == XML_TEXT_NODE && !child->next) {
-      line += reinterpret_cast<const char*>(child->content);
-    } else if (child) {
-      std::unique_ptr<xmlChar, XmlFree> value(xmlNodeListGetString(FNode->doc, child, 1));
-      if (value) line += reinterpret_cast<const char*>(value.get());
+      lines.append(JoinUtf8(name, Separator, child->content ? reinterpret_cast<const char*>(child->content) : ""));
+    } else {
+      std::unique_ptr<xmlChar, XmlFree> value(child ? xmlNodeListGetString(FNode->doc, child, 1) : nullptr);
+      lines.append(JoinUtf8(name, Separator, value ? reinterpret_cast<const char*>(value.get()) : ""));
     }
-    lines.append(QString::fromUtf8(line));
   }
   return lines;
 }
@@ -346,9 +377,20 @@ bool SameXmlText(const xmlChar* Utf8, const QString& Text) {
 
 }  // namespace
 
+bool TXMLNode::HasNodeName(const QString& Name) const {
+  if (NodeType() == TXMLNodeType::ntElement && !(FNode->ns && FNode->ns->prefix && *FNode->ns->prefix))
+    return SameXmlText(FNode->name, Name);
+  return NodeName() == Name;
+}
+
 _xmlAttr* TXMLNode::FindAttribute(const QString& Name, const QString& NamespaceURI) const {
   if (NodeType() != TXMLNodeType::ntElement) return nullptr;
+  // Most attributes differ in their first byte: an ASCII first letter that
+  // does not match rejects them before the full comparison.
+  const char16_t first = Name.isEmpty() ? 0 : Name.front().unicode();
+  const bool quickReject = first > 0 && first < 0x80;
   for (xmlAttr* attr = FNode->properties; attr; attr = attr->next) {
+    if (quickReject && attr->name && attr->name[0] != first) continue;
     if (!SameXmlText(attr->name, Name)) continue;
     const bool inNamespace = attr->ns && attr->ns->href && *attr->ns->href;
     if (NamespaceURI.isEmpty() ? !inNamespace : inNamespace && SameXmlText(attr->ns->href, NamespaceURI)) return attr;

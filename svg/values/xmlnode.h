@@ -15,6 +15,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <QUtf8StringView>
 #include <memory>
 #include <vector>
 
@@ -54,8 +55,12 @@ class TXMLNode {
   // The qualified name (prefix:local) of an element, "#text", "#comment" or
   // "#cdata-section" for the others.
   QString NodeName() const;
+  // NodeName() == Name, without building the name of an unprefixed element.
+  bool HasNodeName(const QString& Name) const;
   // The element's name without prefix; empty for text, comment and CDATA.
   QString LocalName() const;
+  // The same as the parser keeps it (UTF-8), without a copy.
+  QUtf8StringView LocalNameUtf8() const;
   QString Prefix() const;
   QString NamespaceURI() const;
   // The concatenated text of the node and its descendants.

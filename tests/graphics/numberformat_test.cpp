@@ -41,9 +41,9 @@ TEST(NumberFormat, RefusesWhatIsNotASingle) {
     EXPECT_FALSE(TryStrToFloat(QString::fromUtf8(text), v)) << text;
     EXPECT_EQ(v, 42) << text;
   }
-  EXPECT_THROW(StrToFloat("abc"), EConvertError);
+  EXPECT_THROW(StrToFloat(u"abc"), EConvertError);
   try {
-    StrToFloat("abc");
+    StrToFloat(u"abc");
   } catch (const EConvertError& e) {
     EXPECT_STREQ(e.what(), "'abc' is not a valid floating point value");
   }
@@ -52,10 +52,10 @@ TEST(NumberFormat, RefusesWhatIsNotASingle) {
 TEST(NumberFormat, TextToSingleRoundsHalvesToEven) {
   // 1 + 2^-24 lies exactly between 1 and the next Single 1 + 2^-23.
   float v = 0;
-  ASSERT_TRUE(TryStrToFloat("1.000000059604644775390625", v));
+  ASSERT_TRUE(TryStrToFloat(u"1.000000059604644775390625", v));
   EXPECT_EQ(v, 1.0f);
   // 1 + 3 * 2^-24 lies between 1 + 2^-23 and 1 + 2^-22: even is 1 + 2^-22.
-  ASSERT_TRUE(TryStrToFloat("1.000000178813934326171875", v));
+  ASSERT_TRUE(TryStrToFloat(u"1.000000178813934326171875", v));
   EXPECT_EQ(v, 1.0f + 2 * 1.1920929e-7f);
 }
 
@@ -64,7 +64,7 @@ TEST(NumberFormat, IgnoresTheUserLocale) {
   const std::string saved = old ? old : "C";
   if (!std::setlocale(LC_ALL, "de_DE.UTF-8")) GTEST_SKIP() << "no German locale";
   float v = 0;
-  EXPECT_TRUE(TryStrToFloat("1.5", v));
+  EXPECT_TRUE(TryStrToFloat(u"1.5", v));
   EXPECT_EQ(v, 1.5f);
   EXPECT_EQ(FormatFloat("0.#########", 1.5), "1.5");
   std::setlocale(LC_ALL, saved.c_str());

@@ -11,7 +11,10 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QUrl>
+#include <algorithm>
 #include <chrono>
+#include <cstring>
+#include <utility>
 
 #include "svg/values/xmlnode.h"
 #include "tests/svg/elements/document_testutil.h"
@@ -144,6 +147,43 @@ void ExpectLoadFails(const QByteArray& Text, const char* What) {
   stream.open(QIODevice::ReadOnly);
   EXPECT_THROW(doc.LoadFromStream(stream), std::exception) << What;
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20)) << What;
+}
+
+// A device that can only be read front to back (a pipe, a socket).
+class TSequentialBuffer : public QIODevice {
+ public:
+  explicit TSequentialBuffer(QByteArray Data) : FData(std::move(Data)) { open(QIODevice::ReadOnly); }
+  bool isSequential() const override { return true; }
+
+ protected:
+  qint64 readData(char* Out, qint64 MaxSize) override {
+    const qint64 n = std::min<qint64>(MaxSize, FData.size() - FRead);
+    std::memcpy(Out, FData.constData() + FRead, static_cast<std::size_t>(n));
+    FRead += n;
+    return n;
+  }
+  qint64 writeData(const char*, qint64) override { return -1; }
+
+ private:
+  QByteArray FData;
+  qint64 FRead = 0;
+};
+
+TEST(DocumentLoad, StreamsAreReadFromTheirPositionToTheEnd) {
+  const QByteArray svg = R"svg(<svg xmlns="http://www.w3.org/2000/svg"><g id="a"/><g id="b"/></svg>)svg";
+  TSVGDocument doc(nullptr);
+  QBuffer buffer;
+  buffer.setData("skipped" + svg);
+  buffer.open(QIODevice::ReadOnly);
+  buffer.seek(7);
+  doc.LoadFromStream(buffer);
+  EXPECT_NE(doc.AllItems().Find(QStringLiteral("b")), nullptr);
+  EXPECT_TRUE(buffer.atEnd());
+  TSequentialBuffer pipe(svg);
+  EXPECT_TRUE(TSVGDocument::IsValidSVG(pipe, true));
+  TSequentialBuffer again(svg);
+  doc.LoadFromStream(again);
+  EXPECT_NE(doc.AllItems().Find(QStringLiteral("b")), nullptr);
 }
 
 TEST(DocumentLimits, TwoLevelEntityExpansionFailsTheLoad) {

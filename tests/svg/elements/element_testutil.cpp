@@ -39,10 +39,10 @@ void TFakeOwner::NoteLoadedElement(int Depth) {
 }
 
 TAMGPPath& TTestShape::BuildShape() {
-  if (FShapeCacheChanged || FShape->Count() == 0) {
-    FShape->Clear();
+  if (FShapeCacheChanged || FShape.Count() == 0) {
+    FShape.Clear();
     const TRectF r = BoundsRect();
-    if (r.Width() > 0 && r.Height() > 0) FShape->AddRectangle(r);
+    if (r.Width() > 0 && r.Height() > 0) FShape.AddRectangle(r);
   }
   return TSVGGraphicElement::BuildShape();
 }

@@ -54,6 +54,23 @@ TEST(XMLNode, DomViewOfASmallDocument) {
   EXPECT_FLOAT_EQ(ReadLengthOrPercentAttr(root, QStringLiteral("height"), DefaultUnitFactors, 7, 0, 1), 7);
 }
 
+TEST(XMLNode, NameTestsAndAttributeLinesMatchTheFullTexts) {
+  const auto doc = TXMLDocument::Parse(
+      "<!DOCTYPE svg [<!ENTITY c 'r&#xE9;d'>]>"
+      "<svg xmlns:x='urn:x' a='1' b='&#xE9;t&#xE9;' c='&c;!' d=''>"
+      "<title/><x:title/><?title data?><desc>t</desc><titles/></svg>");
+  const TXMLNode root = doc->DocumentElement();
+  // The quick name test agrees with the built name for every kind of child.
+  for (const TXMLNode& child : root.ChildNodes())
+    for (const char* name : {"title", "x:title", "desc", "#text", "titles", "titl", ""})
+      EXPECT_EQ(child.HasNodeName(QString::fromUtf8(name)), child.NodeName() == QString::fromUtf8(name))
+          << child.NodeName().toStdString() << " / " << name;
+  EXPECT_EQ(root.LocalNameUtf8(), QUtf8StringView("svg"));
+  // Plain, non-ASCII, entity-made and empty values each make one whole line.
+  EXPECT_EQ(root.AttributeLines('='), (QStringList{QStringLiteral("a=1"), QStringLiteral("b=\u00E9t\u00E9"),
+                                                   QStringLiteral("c=r\u00E9d!"), QStringLiteral("d=")}));
+}
+
 TEST(XMLNode, InternalEntitiesExpandAndMalformedInputRaises) {
   const auto doc = TXMLDocument::Parse(
       "<!DOCTYPE svg [<!ENTITY ns 'http://www.w3.org/2000/svg'><!ENTITY c 'red'>]>"
