@@ -472,6 +472,15 @@ void TAMGPBrush::Assign(const TAMGPGraphicsObject& Source) {
   if (&Source == this) return;
   const auto* src = GraphicsObjectAs<TAMGPBrush>(Source);
   if (!src) AssignError(Source);
+  // A copy of an equal plain brush changes nothing and keeps the native
+  // brush: the canvas copies its brushes around every element it draws.
+  // (Gradients and textures are made for the area they fill: they are
+  // always copied.)
+  if ((FKind == bkSolid || FKind == bkNone) && FKind == src->FKind && !FGradient && !src->FGradient &&
+      FColor == src->FColor && FStop0 == src->FStop0 && FStop1 == src->FStop1 && FMatrix == src->FMatrix &&
+      FHatchStyle == src->FHatchStyle && FBackColor == src->FBackColor && FWrapMode == src->FWrapMode &&
+      FBitmap == src->FBitmap)
+    return;
   if (src->FGradient) {
     Gradient().Assign(*src->FGradient);
   } else {

@@ -58,11 +58,7 @@ std::string EGDIPException::StatusMessage(int aStatus) {
 
 EGDIPException::EGDIPException(int aStatus) : Exception(StatusMessage(aStatus)) {}
 
-void CheckGPStatus(int aStatus) {
-  constexpr std::uint32_t accepted = (1u << Ok) | GPTolerableStatuses;
-  if (aStatus >= 0 && aStatus < 32 && (accepted & (1u << aStatus)) != 0) return;
-  throw EGDIPException(aStatus);
-}
+void ThrowGPStatus(int aStatus) { throw EGDIPException(aStatus); }
 
 bool operator==(const TAMGPColorMatrix& a, const TAMGPColorMatrix& b) {
   for (int i = 0; i < 5; ++i)

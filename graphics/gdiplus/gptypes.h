@@ -58,8 +58,16 @@ class EGDIPException : public Exception {
   static std::string StatusMessage(int aStatus);
 };
 
+// Raises EGDIPException for a status that is neither Ok nor tolerated.
+[[noreturn]] void ThrowGPStatus(int aStatus);
+
 // Returns for Ok and the tolerated statuses, raises EGDIPException otherwise.
-void CheckGPStatus(int aStatus);
+// Inline: it follows every call into the library.
+inline void CheckGPStatus(int aStatus) {
+  constexpr std::uint32_t accepted = (1u << Ok) | GPTolerableStatuses;
+  if (aStatus >= 0 && aStatus < 32 && (accepted & (1u << aStatus)) != 0) return;
+  ThrowGPStatus(aStatus);
+}
 
 // ---- enumerations -------------------------------------------------------------
 

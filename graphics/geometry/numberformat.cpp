@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <limits>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace mevane {
@@ -17,7 +18,7 @@ namespace {
 
 // The decimal order of magnitude of a validated number text without sign:
 // positive when its value is at least 1, used to tell overflow from underflow.
-long long DecimalOrder(const std::string& text) {
+long long DecimalOrder(std::string_view text) {
   long long digitsBeforePoint = 0;
   long long leadingFractionZeros = 0;
   bool seenPoint = false, seenNonZero = false;
@@ -39,7 +40,7 @@ long long DecimalOrder(const std::string& text) {
   if (i < text.size()) {
     ++i;
     bool negative = false;
-    if (text[i] == '+' || text[i] == '-') negative = text[i++] == '-';
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
     for (; i < text.size(); ++i) exponent = std::min(exponent * 10 + (text[i] - '0'), 1000000000LL);
     if (negative) exponent = -exponent;
   }
@@ -49,7 +50,7 @@ long long DecimalOrder(const std::string& text) {
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // [sign]digits[.digits][(e|E)[sign]digits] with at least one mantissa digit.
-bool IsNumberText(const std::string& s) {
+bool IsNumberText(std::string_view s) {
   std::size_t i = 0;
   if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
   std::size_t digits = 0;
@@ -85,12 +86,11 @@ bool TryStrToFloat(QStringView Text, float& Value, const TFormatSettings& Settin
   }
   const std::size_t first = s.find_first_not_of(' ');
   if (first == std::string::npos) return false;
-  s = s.substr(first, s.find_last_not_of(' ') - first + 1);
-  if (!IsNumberText(s)) return false;
+  const std::string_view number = std::string_view(s).substr(first, s.find_last_not_of(' ') - first + 1);
+  if (!IsNumberText(number)) return false;
 
-  const bool negative = s[0] == '-';
-  const std::size_t start = (s[0] == '+' || s[0] == '-') ? 1 : 0;
-  const std::string body = s.substr(start);
+  const bool negative = number[0] == '-';
+  const std::string_view body = number.substr((number[0] == '+' || number[0] == '-') ? 1 : 0);
   float result = 0;
   const auto [end, ec] = std::from_chars(body.data(), body.data() + body.size(), result);
   if (ec == std::errc::result_out_of_range) {

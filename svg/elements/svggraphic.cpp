@@ -751,7 +751,9 @@ TSVGPen* TSVGGraphicElement::GetPen(const TMatrix& aMatrix, const TRectF& aRect)
     if (FInherits.Contains(ipStrokeDasharray) && from.Dash() != sdSolid)
       FPen.SetCustomDash(from.DashArray(), from.SVGDashOffset());
   }
-  if (ApplyServer(OwnerDocument(), uri, FPen.Brush(), aMatrix, aRect)) FPen.SetKind(FPen.Brush().Kind());
+  // The pen gets a brush of its own only for a paint server.
+  if (!uri.isEmpty() && ApplyServer(OwnerDocument(), uri, FPen.Brush(), aMatrix, aRect))
+    FPen.SetKind(FPen.Brush().Kind());
   FPenChanged = false;
   return &FPen;
 }

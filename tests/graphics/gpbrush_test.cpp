@@ -223,6 +223,35 @@ TEST(GPBrush, CloneIsIndependent) {
   EXPECT_EQ(owner.Registry.Count(), 2u);  // the two brushes only
 }
 
+// The canvas copies brushes around every element: a copy of an equal plain
+// brush keeps the native brush; any difference still reaches it.
+TEST(GPBrush, AssignKeepsTheNativeBrushOnlyWhenNothingDiffers) {
+  TAMGPBrush brush(nullptr, bkSolid, 0xFF102030);
+  GpBrush* native = brush.NativeBrush();
+  TAMGPBrush same(nullptr, bkSolid, 0xFF102030);
+  brush.Assign(same);
+  ASSERT_TRUE(brush.HandleAllocated());
+  EXPECT_EQ(brush.NativeBrush(), native);
+  TAMGPBrush other(nullptr, bkSolid, 0xFF405060);
+  brush.Assign(other);
+  GpARGB color = 0;
+  GdipGetSolidFillColor(brush.NativeBrush(), &color);
+  EXPECT_EQ(color, 0xFF405060u);
+  TAMGPBrush hatch(nullptr, bkHatchFill, 0xFF405060);
+  brush.Assign(hatch);
+  int type = -1;
+  GdipGetBrushType(brush.NativeBrush(), &type);
+  EXPECT_EQ(type, 1);  // hatch fill
+  // An equal-looking gradient brush is copied all the same: its native
+  // brush belongs to the area it was prepared for.
+  TAMGPBrush linear(nullptr, bkGradient, 0xFF405060);
+  TAMGPBrush prepared(nullptr, bkGradient, 0xFF405060);
+  prepared.Prepare({0, 0, 10, 10}, 1);
+  GpBrush* preparedNative = prepared.NativeBrush();
+  prepared.Assign(linear);
+  EXPECT_FALSE(prepared.HandleAllocated() && prepared.NativeBrush() == preparedNative);
+}
+
 TEST(GPBrushRender, SolidLinearAndRadial) {
   TSurface surface(200, 100);
   TAMGPBrush solid(nullptr, bkSolid, 0xFF2040C0);
