@@ -1,6 +1,9 @@
-// Renders a set of SVG files with our engine (load, then DrawSVGToImage into
-// a bitmap) and with librsvg (load, then render into a cairo image surface),
-// in the same process, on the same files and at the same size. Both sides
+// Renders a set of SVG files with our engine (load, DrawSVGToImage into a
+// bitmap, free) and with librsvg (load, render into a cairo image surface,
+// free), in the same process, on the same files and at the same size. The
+// timed span is the same on both sides: from the text to a drawn picture
+// with everything freed again, except the target's pixels, which the caller
+// of either engine provides (made and freed outside the span). Both sides
 // render into premultiplied 32-bit pixels (cairo's image surfaces hold no
 // other alpha form); the time our engine takes for a bitmap with straight
 // alpha, which libgdiplus converts to and from that form around every
@@ -19,6 +22,7 @@
 // headers define as a keyword.
 #include <cairo.h>
 #include <librsvg/rsvg.h>
+#include <malloc.h>
 
 #include <QBuffer>
 #include <QByteArray>
@@ -127,20 +131,26 @@ class TPremultipliedBitmap : public TAMGPImage {
 
 std::unique_ptr<TAMGPImage> PremultipliedBitmap(int size) { return std::make_unique<TPremultipliedBitmap>(size); }
 
-// Our engine: parse the text, then render it into a size x size bitmap of
-// premultiplied pixels (or, asked for, the straight-alpha TAMGPBitmap).
-double RenderOurs(const QByteArray& text, int size, bool straightAlpha = false) {
+// Our engine: parse the text, render it into Target, then free the canvas
+// and the document. The target is the caller's, as librsvg's caller makes
+// the cairo surface: on both sides it is made and freed outside the timed span.
+double RenderOurs(const QByteArray& text, TAMGPImage& target) {
   const auto start = std::chrono::steady_clock::now();
-  TSVGDocument doc(nullptr);
-  LoadOurs(doc, text);
-  if (straightAlpha) {
-    TAMGPBitmap bitmap(size, size);
-    DrawSVGToImage(bitmap, &doc);
-  } else {
-    const std::unique_ptr<TAMGPImage> bitmap = PremultipliedBitmap(size);
-    DrawSVGToImage(*bitmap, &doc);
+  {
+    TSVGDocument doc(nullptr);
+    LoadOurs(doc, text);
+    DrawSVGToImage(target, &doc);
+    target.SetCanvas(nullptr);
   }
   return Milliseconds(std::chrono::steady_clock::now() - start);
+}
+
+// The same into a size x size bitmap of premultiplied pixels (or, asked for,
+// the straight-alpha TAMGPBitmap).
+double RenderOurs(const QByteArray& text, int size, bool straightAlpha = false) {
+  const std::unique_ptr<TAMGPImage> target =
+      straightAlpha ? std::make_unique<TAMGPBitmap>(size, size) : PremultipliedBitmap(size);
+  return RenderOurs(text, *target);
 }
 
 // Our picture's premultiplied pixels, row after row.
@@ -211,8 +221,10 @@ double DifferingShare(const std::vector<std::uint32_t>& a, const std::vector<std
   return static_cast<double>(differing) / (static_cast<double>(size) * size);
 }
 
-// librsvg: parse the text, then render it into a size x size surface.
+// librsvg: parse the text, render it into a size x size surface, then free
+// the context and the handle (the surface, as our bitmap, outside the span).
 double RenderRsvg(const QByteArray& text, int size) {
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, size, size);
   const auto start = std::chrono::steady_clock::now();
   GError* error = nullptr;
   RsvgHandle* handle =
@@ -222,27 +234,31 @@ double RenderRsvg(const QByteArray& text, int size) {
     if (error) g_error_free(error);
     std::exit(1);
   }
-  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, size, size);
   cairo_t* cr = cairo_create(surface);
   const RsvgRectangle viewport{0, 0, static_cast<double>(size), static_cast<double>(size)};
   rsvg_handle_render_document(handle, cr, &viewport, nullptr);
   cairo_destroy(cr);
-  cairo_surface_destroy(surface);
   g_object_unref(handle);
-  return Milliseconds(std::chrono::steady_clock::now() - start);
+  const double elapsed = Milliseconds(std::chrono::steady_clock::now() - start);
+  cairo_surface_destroy(surface);
+  return elapsed;
 }
 
-// Our load and our draw apart, for the breakdown line.
-void SplitOurs(const QByteArray& text, int size, double& load, double& draw) {
-  const auto start = std::chrono::steady_clock::now();
-  TSVGDocument doc(nullptr);
-  LoadOurs(doc, text);
-  const auto loaded = std::chrono::steady_clock::now();
+// Our load, draw and freeing apart, for the breakdown line.
+void SplitOurs(const QByteArray& text, int size, double& load, double& draw, double& free) {
   const std::unique_ptr<TAMGPImage> bitmap = PremultipliedBitmap(size);
-  DrawSVGToImage(*bitmap, &doc);
+  const auto start = std::chrono::steady_clock::now();
+  auto doc = std::make_unique<TSVGDocument>(nullptr);
+  LoadOurs(*doc, text);
+  const auto loaded = std::chrono::steady_clock::now();
+  DrawSVGToImage(*bitmap, doc.get());
   const auto drawn = std::chrono::steady_clock::now();
+  bitmap->SetCanvas(nullptr);
+  doc.reset();
+  const auto freed = std::chrono::steady_clock::now();
   load = Milliseconds(loaded - start);
   draw = Milliseconds(drawn - loaded);
+  free = Milliseconds(freed - drawn);
 }
 
 // Repeats a render until it has taken at least a few milliseconds, so that
@@ -263,6 +279,13 @@ double Median(std::vector<double> v) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Freed memory stays in the process. By default the C library gives the
+  // top of its heap back to the system and maps blocks this large afresh,
+  // depending on the order of frees; a render that then gets fresh pages
+  // pays for the system clearing and mapping them (for a clear of a 256 x 256
+  // bitmap, more than drawing an icon), which is neither engine's work.
+  mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+  mallopt(M_TRIM_THRESHOLD, 256 * 1024 * 1024);
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QGuiApplication app(argc, argv);
   TGdiplusSession gdiplus;
@@ -312,9 +335,9 @@ int main(int argc, char** argv) {
         std::max(DifferingShare(ourPicture, theirPicture, size), DifferingShare(theirPicture, ourPicture, size));
     std::printf("%-24s %10.3f %10.3f %8.2f %8.2f %8.2f %12.3f %8.1f%%\n", scene.Name.c_str(), Median(ours),
                 Median(theirs), *minIt, median, *maxIt, Median(straight), differ * 100);
-    double load = 0, draw = 0;
-    SplitOurs(scene.Text, size, load, draw);
-    std::printf("%-24s ours: load %.3f ms, draw %.3f ms\n", "", load, draw);
+    double load = 0, draw = 0, free = 0;
+    SplitOurs(scene.Text, size, load, draw, free);
+    std::printf("%-24s ours: load %.3f ms, draw %.3f ms, free %.3f ms\n", "", load, draw, free);
   }
   std::printf("median of the files' median ratios: %.2f\n", Median(allMedians));
   return 0;

@@ -384,7 +384,7 @@ bool TXMLNode::HasNodeName(const QString& Name) const {
 }
 
 _xmlAttr* TXMLNode::FindAttribute(const QString& Name, const QString& NamespaceURI) const {
-  if (NodeType() != TXMLNodeType::ntElement) return nullptr;
+  if (!FNode || FNode->type != XML_ELEMENT_NODE) return nullptr;
   // Most attributes differ in their first byte: an ASCII first letter that
   // does not match rejects them before the full comparison.
   const char16_t first = Name.isEmpty() ? 0 : Name.front().unicode();
