@@ -293,10 +293,6 @@ QString AttributeValue(const xmlNode* Element, const xmlAttr* Attr) {
   return FromXml(value.get());
 }
 
-}  // namespace
-
-namespace {
-
 // Name + Separator + Value as one string: ASCII text (the usual case) is
 // widened straight into it, anything else goes through one UTF-8 conversion.
 QString JoinUtf8(const char* Name, char Separator, const char* Value) {
