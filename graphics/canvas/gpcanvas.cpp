@@ -170,9 +170,14 @@ void TGPCanvas::ApplyTextContrast() { CheckGPStatus(GdipSetTextContrast(GetHandl
 void TGPCanvas::ApplyCompositingMode() { CheckGPStatus(GdipSetCompositingMode(GetHandle(), FCompositingMode)); }
 void TGPCanvas::ApplyInterpolationMode() { CheckGPStatus(GdipSetInterpolationMode(GetHandle(), FInterpolationMode)); }
 void TGPCanvas::ApplyPageScale() { CheckGPStatus(GdipSetPageScale(GetHandle(), FPageScale)); }
-void TGPCanvas::ApplyMatrix() {
-  const TGPMatrixHandle matrix = MatrixToGPMatrix(FMatrix);
-  CheckGPStatus(GdipSetWorldTransform(GetHandle(), matrix.get()));
+void TGPCanvas::ApplyMatrix() { SetNativeWorld(GetHandle(), FMatrix); }
+
+void TGPCanvas::SetNativeWorld(GpGraphics* G, const TMatrix& M) {
+  if (!FNativeWorld)
+    FNativeWorld = MatrixToGPMatrix(M);
+  else
+    CheckGPStatus(GdipSetMatrixElements(FNativeWorld.get(), M.m11, M.m12, M.m21, M.m22, M.m31, M.m32));
+  CheckGPStatus(GdipSetWorldTransform(G, FNativeWorld.get()));
 }
 
 void TGPCanvas::PushRecordedState() {

@@ -351,6 +351,9 @@ class TGPCanvas : public IGPObjectOwner {
   void ApplyInterpolationMode();
   void ApplyPageScale();
   void ApplyMatrix();
+  // Sets M as the native world transform through one native matrix kept
+  // for it, instead of making one for every change.
+  void SetNativeWorld(GpGraphics* G, const TMatrix& M);
   // Pushes every recorded mode and the matrix into a live native object.
   void PushRecordedState();
   TGPCanvasSaveState::TRecordedState RecordedState() const;
@@ -396,6 +399,7 @@ class TGPCanvas : public IGPObjectOwner {
   TGPTextRenderingHint FTextRenderingHint = trhSystemDefault;
   std::int8_t FCompositingQuality = 0;
   TMatrix FMatrix;
+  TGPMatrixHandle FNativeWorld;
   std::int8_t FSmoothingMode = 0;
   TGPTextContrast FTextContrast = 0;
   TGPCompositingMode FCompositingMode = cmSourceOver;

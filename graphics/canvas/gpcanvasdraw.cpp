@@ -581,8 +581,7 @@ void TGPCanvas::FillNativePath(GpGraphics* G, GpBrush* Brush, TAMGPPath& Path, s
     moved = Path.Clone();
     moved->ApplyMatrix(TranslationMatrix(LibraryOffset, LibraryOffset));
   }
-  const TGPMatrixHandle native = MatrixToGPMatrix(world);
-  CheckGPStatus(GdipSetWorldTransform(G, native.get()));
+  SetNativeWorld(G, world);
   const GpStatus status = GdipFillPath(G, Brush, (moved ? *moved : Path).NativePath());
   ApplyMatrix();
   CheckGPStatus(status);

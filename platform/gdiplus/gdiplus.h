@@ -165,6 +165,7 @@ GpStatus GdiplusStartup(std::uintptr_t* token, const GdiplusStartupInput* input,
 GpStatus GdipCreateMatrix2(float m11, float m12, float m21, float m22, float dx, float dy, GpMatrix** matrix);
 GpStatus GdipDeleteMatrix(GpMatrix* matrix);
 GpStatus GdipGetMatrixElements(const GpMatrix* matrix, float* elements6);
+GpStatus GdipSetMatrixElements(GpMatrix* matrix, float m11, float m12, float m21, float m22, float dx, float dy);
 
 // Graphics (what the wrappers and their tests need)
 GpStatus GdipGetImageGraphicsContext(GpImage* image, GpGraphics** graphics);
