@@ -166,13 +166,22 @@ void TSVGGraphicElement::PaintElement(const TMatrix& aMatrix, TGPCanvas& Canvas,
   EndDraw(m, Canvas, aRect);
 }
 
+// The brush resolves in user units, but the outline is painted in canvas
+// units: a pattern makes its tile again for aMatrix, at the canvas's
+// resolution, so that a scaled view draws it sharp. Any other tile is
+// moved by aMatrix as it is.
+void TSVGGraphicElement::PlaceTile(const QString& URI, TAMGPBrush& Target, const TMatrix& aMatrix,
+                                   const TRectF& Bounds) {
+  ISVGOwner* owner = OwnerDocument();
+  auto* server = owner && !URI.isEmpty() ? dynamic_cast<ISVGPaintServer*>(owner->AllItems().Find(URI)) : nullptr;
+  if (server && server->ApplyPaintServer(Target, aMatrix, Bounds)) return;
+  Target.SetMatrix(MatrixMultiply(Target.Matrix(), aMatrix));
+}
+
 void TSVGGraphicElement::BeginDraw(const TMatrix& aMatrix, TGPCanvas& Canvas, const TRectF& aRect) {
   const TRectF bounds = BoundsRect();
   Canvas.SetBrush(*GetBrush(IdentityMatrix, bounds));
-  // A pattern's tile is placed in user units; the outline is painted in
-  // canvas units, so the tile follows the element's matrix too.
-  if (Canvas.Fill().Kind() == bkBitmap)
-    Canvas.Fill().SetMatrix(MatrixMultiply(Canvas.Fill().Matrix(), aMatrix));
+  if (Canvas.Fill().Kind() == bkBitmap) PlaceTile(FillURI(), Canvas.Fill(), aMatrix, bounds);
   ApplyPen(Canvas, aMatrix, true);
   Canvas.SetFont(Font());
   ISVGOwner* owner = OwnerDocument();
@@ -248,7 +257,7 @@ void TSVGGraphicElement::ApplyPen(TGPCanvas& Canvas, const TMatrix& aMatrix, boo
     return;
   }
   target.SetThickness(width);
-  if (target.Kind() == bkBitmap) target.Brush().SetMatrix(MatrixMultiply(target.Brush().Matrix(), aMatrix));
+  if (target.Kind() == bkBitmap) PlaceTile(StrokeURI(), target.Brush(), aMatrix, BoundsRect());
   if (ScaleByMatrix && target.Kind() != bkNone && target.Dash() == sdCustom) {
     TGPDashArray dashes = target.DashArray();
     for (float& d : dashes) d = d * factor / width;

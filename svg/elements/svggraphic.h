@@ -351,6 +351,7 @@ class TSVGGraphicElement : public TSVGElement {
   // or the one an inherited paint comes with (from however far up).
   QString FillURI() const;
   QString StrokeURI() const;
+  void PlaceTile(const QString& URI, TAMGPBrush& Target, const TMatrix& aMatrix, const TRectF& Bounds);
 
   mutable TSVGStyle FAttributeStyle;
   mutable TSVGStyle FInlineStyle;

@@ -558,11 +558,19 @@ bool TSVGPattern::PlanTile(const TMatrix& aMatrix, const TRectF& aRect, TTilePla
   if (!std::isfinite(x) || !std::isfinite(y) || !(w > 0) || !(h > 0) || !std::isfinite(w) || !std::isfinite(h))
     return false;
 
-  // Pixels per tile unit follow the pattern transform's scale, so a scaled
-  // pattern stays sharp; the size is checked before anything is allocated.
-  const double det = static_cast<double>(FMatrix.m11) * FMatrix.m22 - static_cast<double>(FMatrix.m12) * FMatrix.m21;
-  const double scale = std::sqrt(std::fabs(det));
-  if (!(scale > 0) || !std::isfinite(scale)) return false;
+  // Pixels per tile unit follow the scale of the pattern transform and of
+  // aMatrix, so that a scaled pattern or view stays sharp; a tile the caps
+  // would refuse at that resolution is made as large as they allow (not
+  // below the pattern transform's own scale), and the size is checked
+  // before anything is allocated.
+  const auto scaleOf = [](const TMatrix& M) {
+    return std::sqrt(std::fabs(static_cast<double>(M.m11) * M.m22 - static_cast<double>(M.m12) * M.m21));
+  };
+  const double own = scaleOf(FMatrix);
+  if (!(own > 0) || !std::isfinite(own)) return false;
+  double scale = own * scaleOf(aMatrix);
+  const double fit = std::min({MaxTileSide / w, MaxTileSide / h, std::sqrt(static_cast<double>(MaxTilePixels) / (w * h))});
+  if (!(scale <= fit)) scale = std::max(own, fit);
   const double bw = std::ceil(w * scale), bh = std::ceil(h * scale);
   if (!(bw <= MaxTileSide) || !(bh <= MaxTileSide) || bw * bh > static_cast<double>(MaxTilePixels)) return false;
   const float sx = static_cast<float>(bw / w), sy = static_cast<float>(bh / h);

@@ -277,6 +277,14 @@ TEST(PatternPainting, FollowsTheDrawingScale) {
           R"svg(<defs><pattern id="p" patternUnits="userSpaceOnUse" width="10" height="10"><rect width="5" height="5"/></pattern></defs>)svg"
           R"svg(<rect width="20" height="20" fill="url(#p)"/>)svg")));
   EXPECT_EQ(Blacks(RenderSVG(*doc, 40, 40), 10), QStringLiteral("#.#./..../#.#./..../"));
+  // The tile is made at the drawing's resolution: under an eightfold view
+  // the squares keep sharp edges (a tile made in user units and enlarged
+  // would blur each edge over several pixels).
+  const QImage big = RenderSVG(*doc, 160, 160);
+  int blurred = 0;
+  for (int x = 0; x < 160; ++x)
+    if (const int alpha = qAlpha(big.pixel(x, 20)); alpha > 24 && alpha < 232) ++blurred;
+  EXPECT_LE(blurred, 4) << "pixels between black and clear along a row";
 }
 
 TEST(PatternLimits, SelfReferenceAndOversizedTilesPaintNothing) {
