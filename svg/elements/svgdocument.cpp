@@ -100,8 +100,9 @@ TSVGDocument::TSVGDocument(ISVGOwner* aOwner)
 
 TSVGDocument::~TSVGDocument() {
   // The children unregister from the registry as they go: free them while
-  // it still exists.
+  // it still exists. Emptied first, it has nothing left for them to look up.
   BeginUpdate();
+  FAllItems.Clear();
   Items().Clear();
   ClearStyles();
 }
