@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "graphics/canvas/gpcanvas.h"
 #include "svg/elements/svgelementclasses.h"
@@ -563,13 +564,11 @@ bool TSVGPattern::PlanTile(const TMatrix& aMatrix, const TRectF& aRect, TTilePla
   // would refuse at that resolution is made as large as they allow (not
   // below the pattern transform's own scale), and the size is checked
   // before anything is allocated.
-  const auto scaleOf = [](const TMatrix& M) {
-    return std::sqrt(std::fabs(static_cast<double>(M.m11) * M.m22 - static_cast<double>(M.m12) * M.m21));
-  };
-  const double own = scaleOf(FMatrix);
+  const double own = LengthScale(FMatrix);
   if (!(own > 0) || !std::isfinite(own)) return false;
-  double scale = own * scaleOf(aMatrix);
-  const double fit = std::min({MaxTileSide / w, MaxTileSide / h, std::sqrt(static_cast<double>(MaxTilePixels) / (w * h))});
+  double scale = own * LengthScale(aMatrix);
+  const double fit =
+      std::min({MaxTileSide / w, MaxTileSide / h, std::sqrt(static_cast<double>(MaxTilePixels) / (w * h))});
   if (!(scale <= fit)) scale = std::max(own, fit);
   const double bw = std::ceil(w * scale), bh = std::ceil(h * scale);
   if (!(bw <= MaxTileSide) || !(bh <= MaxTileSide) || bw * bh > static_cast<double>(MaxTilePixels)) return false;
@@ -617,9 +616,11 @@ std::unique_ptr<TAMGPBitmap> TSVGPattern::GetPattern(const TMatrix& aMatrix, con
 bool TSVGPattern::ApplyPaintServer(TAMGPBrush& Target, const TMatrix& aMatrix, const TRectF& aRect) {
   TTilePlan plan;
   const bool planned = PlanTile(aMatrix, aRect, plan);
-  const bool same = planned && FTile && plan.Width == FTilePlan.Width && plan.Height == FTilePlan.Height &&
-                    plan.Content == FTilePlan.Content;
-  if (!same) {
+  const auto madeFor = [&plan](const TTile& T) {
+    return T.Image && plan.Width == T.Plan.Width && plan.Height == T.Plan.Height && plan.Content == T.Plan.Content;
+  };
+  if (planned && madeFor(FTiles[1])) std::swap(FTiles[0], FTiles[1]);
+  if (!planned || !madeFor(FTiles[0])) {
     TMatrix tile;
     std::unique_ptr<TAMGPBitmap> bitmap;
     if (planned && FRenderedPixels + std::int64_t{plan.Width} * plan.Height <= MaxRenderedPixels)
@@ -629,10 +630,10 @@ bool TSVGPattern::ApplyPaintServer(TAMGPBrush& Target, const TMatrix& aMatrix, c
       return true;
     }
     FRenderedPixels += std::int64_t{plan.Width} * plan.Height;
-    FTile = IAMGPImage(std::unique_ptr<TAMGPImage>(bitmap.release()));
-    FTilePlan = plan;
+    FTiles[1] = std::move(FTiles[0]);
+    FTiles[0] = {IAMGPImage(std::unique_ptr<TAMGPImage>(bitmap.release())), plan};
   }
-  Target.SetBitmap(FTile);
+  Target.SetBitmap(FTiles[0].Image);
   Target.SetWrapMode(wmTile);
   Target.SetMatrix(plan.Tile);
   Target.SetKind(bkBitmap);
@@ -640,12 +641,12 @@ bool TSVGPattern::ApplyPaintServer(TAMGPBrush& Target, const TMatrix& aMatrix, c
 }
 
 void TSVGPattern::Reset() {
-  FTile = nullptr;
+  FTiles = {};
   TSVGCustomViewBox::Reset();
 }
 
 void TSVGPattern::Changed() {
-  FTile = nullptr;
+  FTiles = {};
   TSVGCustomViewBox::Changed();
 }
 

@@ -17,6 +17,7 @@
 // Main thread only.
 
 #include <QString>
+#include <array>
 #include <memory>
 
 #include "graphics/gdiplus/gpgradient.h"
@@ -205,7 +206,7 @@ class TSVGPattern : public TSVGCustomViewBox, public ISVGPaintServer {
   // A pattern that cannot be rendered paints nothing (kind bkNone). Clients
   // that need the same tile share one bitmap.
   bool ApplyPaintServer(TAMGPBrush& Target, const TMatrix& aMatrix, const TRectF& aRect) override;
-  // Drops the shared tile.
+  // Drops the shared tiles.
   void Reset() override;
   void Changed() override;
 
@@ -221,9 +222,14 @@ class TSVGPattern : public TSVGCustomViewBox, public ISVGPaintServer {
   // False when the tile is empty, not finite or beyond the limits.
   bool PlanTile(const TMatrix& aMatrix, const TRectF& aRect, TTilePlan& Plan) const;
 
-  // The last tile rendered and what it was rendered for.
-  IAMGPImage FTile;
-  TTilePlan FTilePlan;
+  // The tiles rendered last, newest first, with what they were rendered
+  // for: an element's brush (resolved in user units) and its drawing (at the
+  // canvas's resolution) ask for two tiles in turn.
+  struct TTile {
+    IAMGPImage Image;
+    TTilePlan Plan;
+  };
+  std::array<TTile, 2> FTiles;
   // Pixels rendered by this pattern so far; past MaxRenderedPixels it
   // paints nothing more (many clients with different boxes).
   std::int64_t FRenderedPixels = 0;

@@ -317,6 +317,16 @@ TEST(PatternLimits, ClientsShareATileAndTheRenderingIsBudgeted) {
   auto* b = Find<TSVGGraphicElement>(*doc, "b");
   ASSERT_EQ(a->Brush().Kind(), bkBitmap);
   EXPECT_EQ(a->Brush().Bitmap().get(), b->Brush().Bitmap().get());
+  // Drawn scaled, each element asks for its brush's tile and for one at the
+  // canvas's resolution in turn: both stay shared.
+  auto drawn = LoadSVGText(Svg(
+      20,
+      QStringLiteral(
+          R"svg(<defs><pattern id="p" patternUnits="userSpaceOnUse" width="10" height="10"><rect width="5" height="5"/></pattern></defs>)svg"
+          R"svg(<rect id="a" width="20" height="9" fill="url(#p)"/><rect id="b" y="10" width="20" height="9" fill="url(#p)"/>)svg")));
+  RenderSVG(*drawn, 40, 40);
+  EXPECT_EQ(Find<TSVGGraphicElement>(*drawn, "a")->Brush().Bitmap().get(),
+            Find<TSVGGraphicElement>(*drawn, "b")->Brush().Bitmap().get());
   // Box-unit tiles of many different boxes: each a new bitmap, until the
   // pattern's budget is spent.
   auto* big = Find<TSVGPattern>(*doc, "big");
