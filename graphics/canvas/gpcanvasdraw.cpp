@@ -634,8 +634,7 @@ void TGPCanvas::FillRadialPath(const TRectF& R, TAMGPPath& P, float AOpacity, TA
   // The gradient's ellipse is the one inscribed in the shape's bounds: a
   // shape inside it (a circle or an ellipse) is all gradient, drawn without
   // a clip. A quarter of a device pixel past the edge counts as inside.
-  const double scale = std::sqrt(
-      std::fabs(static_cast<double>(FMatrix.m11) * FMatrix.m22 - static_cast<double>(FMatrix.m12) * FMatrix.m21));
+  const double scale = LengthScale(FMatrix);
   if (ellipse && scale > 0 && InsideInscribedEllipse(P, R, static_cast<float>(0.25 / scale))) {
     FillNativePath(g, ABrush.NativeBrush(), P);
     return;

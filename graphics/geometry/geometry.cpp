@@ -151,6 +151,10 @@ TMatrix TranslationMatrix(float DX, float DY) {
 
 bool IsIdentityMatrix(const TMatrix& M) { return M == IdentityMatrix; }
 
+double LengthScale(const TMatrix& M) {
+  return std::sqrt(std::fabs(static_cast<double>(M.m11) * M.m22 - static_cast<double>(M.m12) * M.m21));
+}
+
 namespace {
 
 struct ColorName {

@@ -99,6 +99,9 @@ TMatrix RotationMatrixAt(const TPointF& Center, float Angle);
 TMatrix ScalingMatrix(float SX, float SY);
 TMatrix TranslationMatrix(float DX, float DY);
 bool IsIdentityMatrix(const TMatrix& M);
+// How much M scales lengths, in double precision: the square root of the
+// size of its determinant, right under rotation, skew and mirrors.
+double LengthScale(const TMatrix& M);
 
 // A colour as the class library writes it: its name ("clRed") when it is
 // one of the standard colours, otherwise "$" and eight hexadecimal digits.

@@ -133,11 +133,11 @@ void TSVGText::ApplyStyle(const TSVGStyle& aStyle) {
 }
 
 int TSVGText::CreateChild(const TXMLNode& Node) {
-  switch (StrToSVGElementType(Node.LocalNameUtf8())) {
+  const TSVGElementType type = StrToSVGElementType(Node.LocalNameUtf8());
+  switch (type) {
     case etTSpan:
     case etTRef:
-      if (auto child = CreateSVGElement(StrToSVGElementType(Node.LocalNameUtf8()), Owner()))
-        return Items().Add(std::move(child));
+      if (auto child = CreateSVGElement(type, Owner())) return Items().Add(std::move(child));
       return -1;
     case etTextPath:
       return -1;

@@ -282,15 +282,21 @@ std::vector<TXMLNode> TXMLNode::ChildNodes() const {
 
 namespace {
 
-// An attribute's value: the text of its one text child as it stands (the
-// usual case, without a copy through libxml2), else the joined text of its
-// children with entity references replaced.
-QString AttributeValue(const xmlNode* Element, const xmlAttr* Attr) {
+// An attribute's value in UTF-8 (nil for none): the text of its one text
+// child as it stands (the usual case, without a copy through libxml2), else
+// the joined text of its children with entity references replaced, which
+// Joined then holds.
+const xmlChar* AttributeUtf8(const xmlNode* Element, const xmlAttr* Attr, std::unique_ptr<xmlChar, XmlFree>& Joined) {
   const xmlNode* child = Attr->children;
-  if (!child) return {};
-  if (child->type == XML_TEXT_NODE && !child->next) return FromXml(child->content);
-  std::unique_ptr<xmlChar, XmlFree> value(xmlNodeListGetString(Element->doc, child, 1));
-  return FromXml(value.get());
+  if (!child) return nullptr;
+  if (child->type == XML_TEXT_NODE && !child->next) return child->content;
+  Joined.reset(xmlNodeListGetString(Element->doc, child, 1));
+  return Joined.get();
+}
+
+QString AttributeValue(const xmlNode* Element, const xmlAttr* Attr) {
+  std::unique_ptr<xmlChar, XmlFree> joined;
+  return FromXml(AttributeUtf8(Element, Attr, joined));
 }
 
 // Name + Separator + Value as one string: ASCII text (the usual case) is
@@ -326,14 +332,10 @@ QStringList TXMLNode::AttributeLines(char Separator) const {
   for (const xmlAttr* attr = FNode->properties; attr; attr = attr->next) ++count;
   lines.reserve(count);
   for (xmlAttr* attr = FNode->properties; attr; attr = attr->next) {
-    const char* name = reinterpret_cast<const char*>(attr->name);
-    const xmlNode* child = attr->children;
-    if (child && child->type == XML_TEXT_NODE && !child->next) {
-      lines.append(JoinUtf8(name, Separator, child->content ? reinterpret_cast<const char*>(child->content) : ""));
-    } else {
-      std::unique_ptr<xmlChar, XmlFree> value(child ? xmlNodeListGetString(FNode->doc, child, 1) : nullptr);
-      lines.append(JoinUtf8(name, Separator, value ? reinterpret_cast<const char*>(value.get()) : ""));
-    }
+    std::unique_ptr<xmlChar, XmlFree> joined;
+    const xmlChar* value = AttributeUtf8(FNode, attr, joined);
+    lines.append(JoinUtf8(reinterpret_cast<const char*>(attr->name), Separator,
+                          value ? reinterpret_cast<const char*>(value) : ""));
   }
   return lines;
 }
