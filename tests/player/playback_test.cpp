@@ -144,15 +144,21 @@ class PlaybackTest : public ::testing::Test {
  protected:
   // Seeks to 1 s: the first frame shown is within two frames after it, and
   // the playback still reaches the end.
-  void SeekShowsTheTargetAndEnds() {
-    player->Seek(1000);
+  // The position of the first frame shown, -1 when none is within 3 s.
+  int64_t FirstShownPosition() {
     int64_t first = -1;
-    ASSERT_TRUE(WaitUntil(
+    WaitUntil(
         [&] {
           first = player->Position();
           return first >= 0;
         },
-        3000));
+        3000);
+    return first;
+  }
+  void SeekShowsTheTargetAndEnds() {
+    player->Seek(1000);
+    const int64_t first = FirstShownPosition();
+    ASSERT_GE(first, 0) << "a frame shown";
     EXPECT_GE(first, 1000);
     EXPECT_LE(first, 1080) << "within two frames of the target";
     EXPECT_TRUE(WaitUntil([&] { return eofs > 0; }, 5000));
@@ -261,13 +267,8 @@ TEST_F(PlaybackTest, SeekRightBeforeStopDoesNotReachTheNextPlayback) {
   player->Seek(1500);
   player->Stop();
   ASSERT_TRUE(player->Play(-1)) << player->LastErrorString().toStdString();
-  int64_t first = -1;
-  ASSERT_TRUE(WaitUntil(
-      [&] {
-        first = player->Position();
-        return first >= 0;
-      },
-      3000));
+  const int64_t first = FirstShownPosition();
+  ASSERT_GE(first, 0) << "a frame shown";
   EXPECT_LT(first, 500);
 }
 
