@@ -524,17 +524,21 @@ class LetterboxTest : public PlaybackTest, public ::testing::WithParamInterface<
     EXPECT_EQ(SDL_RenderReadPixels(r, &at, SDL_PIXELFORMAT_ARGB8888, &value, 4), 0) << SDL_GetError();
     return std::array<int, 3>{int(value >> 16 & 255), int(value >> 8 & 255), int(value & 255)};
   }
+  // Plays the clip in a Width x Height control and pauses on its first frame.
+  void ShowFirstFrame(int Width, int Height) {
+    player->resize(Width, Height);
+    Pump(50);
+    player->SetUrl(Media(GetParam()));
+    ASSERT_TRUE(player->Play(-1));
+    ASSERT_GE(FirstShownPosition(), 0) << "a frame shown";
+    player->Pause();
+  }
 };
 
 INSTANTIATE_TEST_SUITE_P(Formats, LetterboxTest, ::testing::Values("red.mp4", "red444.mp4", "rednv12.nut"));
 
 TEST_P(LetterboxTest, PictureAndBarsReadBackFromTheRenderer) {
-  player->resize(200, 200);
-  Pump(50);
-  player->SetUrl(Media(GetParam()));
-  ASSERT_TRUE(player->Play(-1));
-  ASSERT_TRUE(WaitUntil([&] { return player->Position() >= 0; }, 3000));
-  player->Pause();
+  ASSERT_NO_FATAL_FAILURE(ShowFirstFrame(200, 200));
   player->PaintImage();
   SDL_Renderer* r = player->Renderer();
   ASSERT_NE(r, nullptr);
@@ -552,12 +556,7 @@ TEST_P(LetterboxTest, PictureAndBarsReadBackFromTheRenderer) {
 // A picture that fills the control leaves nothing of an earlier frame at its
 // edges, and bars come back in the draw colour once it no longer fills it.
 TEST_P(LetterboxTest, FillingPictureAndBarsAfterResizing) {
-  player->resize(320, 180);
-  Pump(50);
-  player->SetUrl(Media(GetParam()));
-  ASSERT_TRUE(player->Play(-1));
-  ASSERT_TRUE(WaitUntil([&] { return player->Position() >= 0; }, 3000));
-  player->Pause();
+  ASSERT_NO_FATAL_FAILURE(ShowFirstFrame(320, 180));
   SDL_Renderer* r = player->Renderer();
   ASSERT_NE(r, nullptr);
   auto pixel = [r](int x, int y) { return ReadBack(r, x, y); };
