@@ -60,8 +60,8 @@ void TGPCanvasSaveState::Assign(TGPCanvas& Source) {
   FFill->Assign(Source.Brush());
   FStroke->Assign(Source.Stroke());
   FFont->Assign(Source.Font());
-  FRecorded = Source.RecordedState();
-  FSerial = Source.SaveNative(FSaveState);
+  FSerial = Source.SaveSettings();
+  FSaveState = 0;
   FAssigned = true;
 }
 
@@ -71,7 +71,7 @@ void TGPCanvasSaveState::AssignTo(TGPCanvas& Dest) {
   Dest.Brush().Assign(*FFill);
   Dest.Stroke().Assign(*FStroke);
   Dest.Font().Assign(*FFont);
-  if (Dest.RestoreNative(FSerial)) Dest.SetRecordedState(FRecorded);
+  Dest.RestoreNative(FSerial);
   Dest.ReleaseDiscardedStates();
 }
 
@@ -337,7 +337,10 @@ void TGPCanvas::Assign(GpGraphics* Source) {
   GpUnit unit = uDisplay;
   CheckGPStatus(GdipGetPageUnit(Source, &unit));
   FPageUnit = static_cast<TGPUnit>(std::clamp(unit, 0, 6));
-  if (FHandle) CheckGPStatus(GdipSetClipGraphics(FHandle, Source, cmReplace));
+  if (FHandle) {
+    ClipWillChange();
+    CheckGPStatus(GdipSetClipGraphics(FHandle, Source, cmReplace));
+  }
   GpMatrix* native = nullptr;
   CheckGPStatus(GdipCreateMatrix2(1, 0, 0, 1, 0, 0, &native));
   const TGPMatrixHandle matrix(native);
@@ -381,23 +384,112 @@ std::unique_ptr<TAMGPBitmap> TGPCanvas::MakeScreenshot(int Width, int Height) {
 
 // ---- save states -----------------------------------------------------------------------
 
+namespace {
+
+// The library refuses the 513th nested save; save states keep to the same
+// depth.
+constexpr std::size_t MaxOpenSaves = 512;
+
+}  // namespace
+
 std::uint64_t TGPCanvas::SaveNative(GpGraphicsState& Id) {
+  if (FOpenSaves.size() >= MaxOpenSaves) throw EGDIPException(static_cast<int>(OutOfMemory));
   GpGraphicsState state = 0;
   CheckGPStatus(GdipSaveGraphics(GetHandle(), &state));
-  const std::uint64_t serial = FNextSerial++;
-  FOpenSaves.push_back({state, serial});
+  TOpenSave save;
+  save.Serial = FNextSerial++;
+  save.NativeId = state;
+  FOpenSaves.push_back(std::move(save));
   Id = state;
-  return serial;
+  return FOpenSaves.back().Serial;
+}
+
+std::uint64_t TGPCanvas::SaveSettings() {
+  if (FOpenSaves.size() >= MaxOpenSaves) throw EGDIPException(static_cast<int>(OutOfMemory));
+  GetHandle();
+  TOpenSave save;
+  save.Serial = FNextSerial++;
+  save.Recorded = RecordedState();
+  FOpenSaves.push_back(std::move(save));
+  return FOpenSaves.back().Serial;
 }
 
 bool TGPCanvas::RestoreNative(std::uint64_t Serial) {
   auto it =
       std::find_if(FOpenSaves.begin(), FOpenSaves.end(), [Serial](const TOpenSave& s) { return s.Serial == Serial; });
   if (it == FOpenSaves.end()) return false;
-  const GpGraphicsState id = it->Id;
+  // Restoring the outermost of the library's saves at or inside this one
+  // also discards the library's saves inside that.
+  const auto native = std::find_if(it, FOpenSaves.end(), [](const TOpenSave& s) { return s.NativeId.has_value(); });
+  const std::optional<GpGraphicsState> nativeId = native == FOpenSaves.end() ? std::nullopt : native->NativeId;
+  const TOpenSave save = std::move(*it);
   FOpenSaves.erase(it, FOpenSaves.end());
-  CheckGPStatus(GdipRestoreGraphics(GetHandle(), id));
+  if (nativeId) {
+    CheckGPStatus(GdipRestoreGraphics(GetHandle(), *nativeId));
+    FNativeMayDiffer = true;
+  }
+  if (save.NativeId) return true;
+  GpGraphics* g = GetHandle();
+  // The clip is copied and set back in device units: under a world
+  // transform the library would carry it through the transform both ways.
+  bool worldReset = false;
+  GpStatus status = Ok;
+  if (save.Clip) {
+    worldReset = !(FMatrix == IdentityMatrix);
+    if (worldReset) SetNativeWorld(g, IdentityMatrix);
+    status = GdipSetClipRegion(g, save.Clip.get(), cmReplace);
+  }
+  PutBackSettings(save, worldReset);
+  CheckGPStatus(status);
   return true;
+}
+
+// Sets back what differs from the records (which the native state follows),
+// or everything when they may not match it.
+void TGPCanvas::PutBackSettings(const TOpenSave& Save, bool WorldWasReset) {
+  const TGPCanvasSaveState::TRecordedState& s = Save.Recorded;
+  const bool all = FNativeMayDiffer;
+  FNativeMayDiffer = false;
+  const auto putBack = [all, this](auto& Field, auto Value, void (TGPCanvas::*Apply)()) {
+    if (!all && Field == Value) return;
+    Field = Value;
+    (this->*Apply)();
+  };
+  putBack(FPixelOffsetMode, s.PixelOffsetMode, &TGPCanvas::ApplyPixelOffsetMode);
+  putBack(FTextRenderingHint, s.TextRenderingHint, &TGPCanvas::ApplyTextRenderingHint);
+  putBack(FCompositingQuality, s.CompositingQuality, &TGPCanvas::ApplyCompositingQuality);
+  putBack(FSmoothingMode, s.SmoothingMode, &TGPCanvas::ApplySmoothingMode);
+  putBack(FTextContrast, s.TextContrast, &TGPCanvas::ApplyTextContrast);
+  putBack(FCompositingMode, s.CompositingMode, &TGPCanvas::ApplyCompositingMode);
+  putBack(FInterpolationMode, s.InterpolationMode, &TGPCanvas::ApplyInterpolationMode);
+  putBack(FPageScale, s.PageScale, &TGPCanvas::ApplyPageScale);
+  FPageUnit = s.PageUnit;  // recorded only, never pushed
+  if (all || WorldWasReset || !(FMatrix == s.Matrix)) {
+    FMatrix = s.Matrix;
+    ApplyMatrix();
+  }
+}
+
+void TGPCanvas::ClipWillChange() {
+  std::shared_ptr<GpRegion> copy;
+  for (TOpenSave& save : FOpenSaves) {
+    if (save.NativeId || save.Clip) continue;
+    if (!copy) copy = CopyNativeClip();
+    save.Clip = copy;
+  }
+}
+
+std::shared_ptr<GpRegion> TGPCanvas::CopyNativeClip() {
+  GpGraphics* g = GetHandle();
+  GpRegion* region = nullptr;
+  CheckGPStatus(GdipCreateRegion(&region));
+  std::shared_ptr<GpRegion> copy(region, [](GpRegion* r) { GdipDeleteRegion(r); });
+  const bool moved = !(FMatrix == IdentityMatrix);
+  if (moved) SetNativeWorld(g, IdentityMatrix);
+  const GpStatus status = GdipGetClip(g, region);
+  if (moved) SetNativeWorld(g, FMatrix);
+  CheckGPStatus(status);
+  return copy;
 }
 
 void TGPCanvas::ReleaseDiscardedStates() {
@@ -418,7 +510,8 @@ GpGraphicsState TGPCanvas::SaveCurrentState() {
 void TGPCanvas::RestoreCurrentState(GpGraphicsState State) {
   // The innermost open save with this id; an id no save holds any more
   // (discarded by an outer restore) restores nothing.
-  auto it = std::find_if(FOpenSaves.rbegin(), FOpenSaves.rend(), [State](const TOpenSave& s) { return s.Id == State; });
+  auto it = std::find_if(FOpenSaves.rbegin(), FOpenSaves.rend(),
+                         [State](const TOpenSave& s) { return s.NativeId == State; });
   if (it == FOpenSaves.rend()) return;
   RestoreNative(it->Serial);
   ReleaseDiscardedStates();

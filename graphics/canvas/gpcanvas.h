@@ -49,8 +49,8 @@ using TCanvasStates = TSet<TCanvasState, 4>;
 // The text rendering hint used for a font quality (fqDefault: the canvas's).
 TGPTextRenderingHint FontQualityHint(TFontQuality Quality);
 
-// A snapshot of a canvas: copies of its brush, pen and font, the recorded
-// modes and matrix, and the identifier of a native graphics-state save.
+// A snapshot of a canvas: copies of its brush, pen and font, and an open
+// save of its native state on the canvas (its modes, matrix and clip).
 class TGPCanvasSaveState {
  public:
   explicit TGPCanvasSaveState(TGPCanvas* aCanvas);
@@ -60,6 +60,8 @@ class TGPCanvasSaveState {
 
   bool Assigned() const { return FAssigned; }
   TGPCanvas* Canvas() const { return FCanvas; }
+  // The library's state id; 0, as the canvas keeps the native state of a
+  // snapshot itself.
   GpGraphicsState SaveStateId() const { return FSaveState; }
   TAMGPBrush& Fill() { return *FFill; }
   TAMGPPen& Stroke() { return *FStroke; }
@@ -72,8 +74,8 @@ class TGPCanvasSaveState {
 
  private:
   friend class TGPCanvas;
-  // What the canvas records besides its objects (the native save holds the
-  // same on the native side).
+  // What the canvas records besides its objects and clip: all a native
+  // graphics-state save holds but the clip.
   struct TRecordedState {
     std::int8_t PixelOffsetMode = 0;
     TGPTextRenderingHint TextRenderingHint = trhSystemDefault;
@@ -93,8 +95,7 @@ class TGPCanvasSaveState {
   std::unique_ptr<TAMGPFont> FFont;
   GpGraphicsState FSaveState = 0;
   TGPCanvas* FCanvas;
-  TRecordedState FRecorded;
-  // Which open native save is this state's (the library reuses ids).
+  // Which of the canvas's open saves is this state's.
   std::uint64_t FSerial = 0;
 };
 
@@ -409,21 +410,41 @@ class TGPCanvas : public IGPObjectOwner {
   TGPUnit FPageUnit = uDisplay;
   std::unique_ptr<TGPCanvasRegion> FClipRegion;
   std::vector<std::unique_ptr<TGPCanvasSaveState>> FCanvasSaveData;
-  // The native saves still open, innermost last. The library reuses state
-  // ids once a save is restored, so each save also gets a serial of its own:
-  // a restore of a save that an outer restore already discarded must not
-  // reach whatever save now holds that id.
+  // The saves still open, innermost last: the library's own (of
+  // SaveCurrentState) and those of save states. A save state does not use
+  // the library's save, which copies the clip every time and makes a stack
+  // of 512 states (over 100 KiB) for every native graphics at its first
+  // save, though most elements change neither clip nor modes: it keeps the
+  // recorded settings, and the clip only once the clip changes inside it.
+  // The library reuses state ids once a save is restored, so each save also
+  // gets a serial of its own: a restore of a save that an outer restore
+  // already discarded must not reach whatever save now holds that id.
   struct TOpenSave {
-    GpGraphicsState Id;
-    std::uint64_t Serial;
+    std::uint64_t Serial = 0;
+    std::optional<GpGraphicsState> NativeId;  // the library's save
+    TGPCanvasSaveState::TRecordedState Recorded;
+    std::shared_ptr<GpRegion> Clip;  // the clip when the save was taken
   };
   std::vector<TOpenSave> FOpenSaves;
   std::uint64_t FNextSerial = 1;
-  // Saves natively and records the save; answers its serial.
+  // The records may differ from the native state (after the library
+  // restored one of its saves): the next restore of a save state pushes
+  // every setting.
+  bool FNativeMayDiffer = false;
+  // Opens a save: the library's (Id set) or a save state's; answers its
+  // serial.
   std::uint64_t SaveNative(GpGraphicsState& Id);
+  std::uint64_t SaveSettings();
   // Restores the open save of that serial (and discards those inside it);
-  // false when it is no longer open.
+  // false when it is no longer open. A save state's settings are put back
+  // with it.
   bool RestoreNative(std::uint64_t Serial);
+  // Called before the native clip changes: every open save state that has
+  // no copy of the clip yet takes the clip as it is (as it was at its save).
+  friend class TGPCanvasRegion;
+  void ClipWillChange();
+  std::shared_ptr<GpRegion> CopyNativeClip();
+  void PutBackSettings(const TOpenSave& Save, bool WorldWasReset);
   // Frees the slots of save states whose native saves were discarded.
   void ReleaseDiscardedStates();
   int FImageAttributesMade = 0;

@@ -57,8 +57,20 @@ TRectF NormalizedRect(const TPointF& A, const TPointF& B) {
   return {std::min(A.X, B.X), std::min(A.Y, B.Y), std::max(A.X, B.X), std::max(A.Y, B.Y)};
 }
 
+// Whether the clip's bounds are the library's infinite rectangle: no clip,
+// or (rarely) an infinite one with holes. Unlike the exact test below it
+// copies nothing.
+bool ClipBoundsAreInfinite(GpGraphics* G) {
+  constexpr float InfiniteStart = -4194304.0f, InfiniteLength = 8388608.0f;
+  GpRectF bounds{};
+  CheckGPStatus(GdipGetClipBounds(G, &bounds));
+  return bounds.X == InfiniteStart && bounds.Y == InfiniteStart && bounds.Width == InfiniteLength &&
+         bounds.Height == InfiniteLength;
+}
+
 // Whether the native graphics has a clip (a finite one).
 bool ClipIsSet(GpGraphics* G) {
+  if (!ClipBoundsAreInfinite(G)) return true;
   GpRegion* clip = nullptr;
   CheckGPStatus(GdipCreateRegion(&clip));
   GpBOOL infinite = 0;
@@ -556,9 +568,12 @@ void TGPCanvas::FillNativePath(GpGraphics* G, GpBrush* Brush, TAMGPPath& Path, s
   // solid colour and the two gradients.
   constexpr int HatchBrushType = 1, TextureBrushType = 2;
   const auto nearZero = [](float V) { return !(std::fabs(V) > LibraryNearZero); };
-  // The clip is asked for only when the rest would have the library outline.
+  // The clip is asked for only when the rest would have the library outline;
+  // an infinite clip with holes counts as none here, which costs only the
+  // clip's rebuilding.
   const bool outlined = FMatrix.m11 == 1 && FMatrix.m22 == 1 && FPageScale == 1 &&
-                        (FPageUnit == uDisplay || FPageUnit == uPixel) && ClipIsSimple.value_or(!ClipIsSet(G));
+                        (FPageUnit == uDisplay || FPageUnit == uPixel) &&
+                        ClipIsSimple.value_or(ClipBoundsAreInfinite(G));
   if (!outlined) {
     CheckGPStatus(GdipFillPath(G, Brush, Path.NativePath()));
     return;

@@ -1,5 +1,6 @@
 #include "graphics/canvas/gpregion.h"
 
+#include "graphics/canvas/gpcanvas.h"
 #include "graphics/gdiplus/gppath.h"
 
 namespace mevane {
@@ -277,6 +278,12 @@ bool TAMGPRegion::Equals(TAMGPGraphicsObject* Obj) {
 
 TGPCanvasRegion::TGPCanvasRegion(IGPObjectOwner* AOwner) : TAMGPRegion(CheckOwner(AOwner, "TGPCanvasRegion")) {}
 
+GpGraphics* TGPCanvasRegion::GraphicsToClip() {
+  GpGraphics* graphics = OwnerGraphics();
+  if (auto* canvas = dynamic_cast<TGPCanvas*>(Owner())) canvas->ClipWillChange();
+  return graphics;
+}
+
 void TGPCanvasRegion::Assign(const TAMGPGraphicsObject& Source) {
   auto* source = dynamic_cast<const TAMGPRegion*>(&Source);
   if (!source) {
@@ -286,63 +293,63 @@ void TGPCanvasRegion::Assign(const TAMGPGraphicsObject& Source) {
   if (source == this) return;
   std::unique_ptr<TAMGPRegion> keep;
   GpRegion* native = RegionOf(const_cast<TAMGPRegion&>(*source), keep);
-  CheckGPStatus(GdipSetClipRegion(OwnerGraphics(), native, cmReplace));
+  CheckGPStatus(GdipSetClipRegion(GraphicsToClip(), native, cmReplace));
 }
 
 void TGPCanvasRegion::Assign(GpRegion* aRegion) {
-  CheckGPStatus(GdipSetClipRegion(OwnerGraphics(), aRegion, cmReplace));
+  CheckGPStatus(GdipSetClipRegion(GraphicsToClip(), aRegion, cmReplace));
 }
 
 void TGPCanvasRegion::Assign(HRGN aRegion) {
   // A nil handle is the infinite region: no clipping.
   if (!aRegion)
-    CheckGPStatus(GdipResetClip(OwnerGraphics()));
+    CheckGPStatus(GdipResetClip(GraphicsToClip()));
   else
-    CheckGPStatus(GdipSetClipHrgn(OwnerGraphics(), aRegion, cmReplace));
+    CheckGPStatus(GdipSetClipHrgn(GraphicsToClip(), aRegion, cmReplace));
 }
 
 std::unique_ptr<TAMGPRegion> TGPCanvasRegion::Clone() { return Snapshot(); }
 
-void TGPCanvasRegion::Clear() { CheckGPStatus(GdipResetClip(OwnerGraphics())); }
+void TGPCanvasRegion::Clear() { CheckGPStatus(GdipResetClip(GraphicsToClip())); }
 
 void TGPCanvasRegion::MakeInfinite() { throw EInvalidOperation(SInvalidCanvasOperation); }
 
 void TGPCanvasRegion::Combine(const TRect& aRect, TGPRegionCombineMode Mode) {
-  CheckGPStatus(GdipSetClipRectI(OwnerGraphics(), aRect.Left, aRect.Top, aRect.Right - aRect.Left,
+  CheckGPStatus(GdipSetClipRectI(GraphicsToClip(), aRect.Left, aRect.Top, aRect.Right - aRect.Left,
                                  aRect.Bottom - aRect.Top, Mode));
 }
 
 void TGPCanvasRegion::Combine(const TRectF& aRect, TGPRegionCombineMode Mode) {
   const GpRectF r = RectFToGPRectF(aRect);
-  CheckGPStatus(GdipSetClipRect(OwnerGraphics(), r.X, r.Y, r.Width, r.Height, Mode));
+  CheckGPStatus(GdipSetClipRect(GraphicsToClip(), r.X, r.Y, r.Width, r.Height, Mode));
 }
 
 void TGPCanvasRegion::Combine(TAMGPPath& aPath, TGPRegionCombineMode Mode) {
-  CheckGPStatus(GdipSetClipPath(OwnerGraphics(), aPath.NativePath(), Mode));
+  CheckGPStatus(GdipSetClipPath(GraphicsToClip(), aPath.NativePath(), Mode));
 }
 
 void TGPCanvasRegion::Combine(TAMGPRegion& aRegion, TGPRegionCombineMode Mode) {
   if (&aRegion == this) {
     // The clip with itself: take a snapshot first.
     std::unique_ptr<TAMGPRegion> snapshot = Snapshot();
-    CheckGPStatus(GdipSetClipRegion(OwnerGraphics(), snapshot->NativeRegion(), Mode));
+    CheckGPStatus(GdipSetClipRegion(GraphicsToClip(), snapshot->NativeRegion(), Mode));
     return;
   }
   std::unique_ptr<TAMGPRegion> keep;
   GpRegion* native = RegionOf(aRegion, keep);
-  CheckGPStatus(GdipSetClipRegion(OwnerGraphics(), native, Mode));
+  CheckGPStatus(GdipSetClipRegion(GraphicsToClip(), native, Mode));
 }
 
-void TGPCanvasRegion::Translate(int DX, int DY) { CheckGPStatus(GdipTranslateClipI(OwnerGraphics(), DX, DY)); }
+void TGPCanvasRegion::Translate(int DX, int DY) { CheckGPStatus(GdipTranslateClipI(GraphicsToClip(), DX, DY)); }
 
-void TGPCanvasRegion::Translate(float DX, float DY) { CheckGPStatus(GdipTranslateClip(OwnerGraphics(), DX, DY)); }
+void TGPCanvasRegion::Translate(float DX, float DY) { CheckGPStatus(GdipTranslateClip(GraphicsToClip(), DX, DY)); }
 
 void TGPCanvasRegion::ApplyMatrix(const TMatrix& aMatrix) {
   // The clip itself is transformed (a canvas region has no region of its
   // own for the plain operation to work on).
   std::unique_ptr<TAMGPRegion> snapshot = Snapshot();
   snapshot->ApplyMatrix(aMatrix);
-  CheckGPStatus(GdipSetClipRegion(OwnerGraphics(), snapshot->NativeRegion(), cmReplace));
+  CheckGPStatus(GdipSetClipRegion(GraphicsToClip(), snapshot->NativeRegion(), cmReplace));
   Changed();
 }
 

@@ -140,6 +140,9 @@ class TGPCanvasRegion : public TAMGPRegion {
 
  private:
   std::unique_ptr<TAMGPRegion> Snapshot() { return ClipSnapshot(RequireOwner()); }
+  // The owner's graphics, for a change of its clip: a canvas owner first
+  // lets its open saves keep the clip as it is.
+  GpGraphics* GraphicsToClip();
 };
 
 }  // namespace mevane

@@ -481,6 +481,9 @@ void TAMGPBrush::Assign(const TAMGPGraphicsObject& Source) {
       FHatchStyle == src->FHatchStyle && FBackColor == src->FBackColor && FWrapMode == src->FWrapMode &&
       FBitmap == src->FBitmap)
     return;
+  // A plain colour copied onto a plain colour keeps the native brush and
+  // only recolours it: the canvas takes every element's fill this way.
+  const bool recolour = FHandle && FKind == bkSolid && src->FKind == bkSolid && !src->FGradient;
   if (src->FGradient) {
     Gradient().Assign(*src->FGradient);
   } else {
@@ -496,11 +499,14 @@ void TAMGPBrush::Assign(const TAMGPGraphicsObject& Source) {
   FHatchStyle = src->FHatchStyle;
   FBackColor = src->FBackColor;
   FWrapMode = src->FWrapMode;
-  FreeHandle();
+  if (!recolour) FreeHandle();
   FBitmap = src->FBitmap;
   SetKind(src->FKind);
   FWrapMode = src->FWrapMode;  // as the source had it, whatever the kind forced
-  FreeHandle();
+  if (recolour)
+    Update();
+  else
+    FreeHandle();
 }
 
 void TAMGPBrush::Assign(const TBrush& Source) {

@@ -328,12 +328,13 @@ bool TSVGGraphicElement::DrawShape(const TMatrix& aMatrix, TGPCanvas& Canvas, co
 }
 
 void TSVGGraphicElement::PaintPath(TAMGPPath& Path, const TMatrix& aMatrix, const TRectF&, TGPCanvas& Canvas) {
-  std::unique_ptr<TAMGPPath> copy = Path.Clone();
-  copy->SetFillMode(FillModeFor(FillRule(), copy->FillMode()));
-  copy->ApplyMatrix(aMatrix);
+  TAMGPPath copy(Path.Owner());
+  copy.Assign(Path);
+  copy.SetFillMode(FillModeFor(FillRule(), copy.FillMode()));
+  copy.ApplyMatrix(aMatrix);
   const float opacity = GetAbsoluteOpacity();
-  if (Canvas.Fill().Kind() != bkNone) Canvas.FillPath(*copy, opacity * Brush().Opacity());
-  if (Canvas.Stroke().Kind() != bkNone) Canvas.DrawPath(*copy, opacity * Pen().Opacity());
+  if (Canvas.Fill().Kind() != bkNone) Canvas.FillPath(copy, opacity * Brush().Opacity());
+  if (Canvas.Stroke().Kind() != bkNone) Canvas.DrawPath(copy, opacity * Pen().Opacity());
 }
 
 void TSVGGraphicElement::PaintPath(const TAMPathData& Path, const TMatrix& aMatrix, const TRectF& aRect,

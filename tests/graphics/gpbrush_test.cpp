@@ -225,7 +225,7 @@ TEST(GPBrush, CloneIsIndependent) {
 
 // The canvas copies brushes around every element: a copy of an equal plain
 // brush keeps the native brush; any difference still reaches it.
-TEST(GPBrush, AssignKeepsTheNativeBrushOnlyWhenNothingDiffers) {
+TEST(GPBrush, AssignKeepsOnlyAPlainColoursNativeBrush) {
   TAMGPBrush brush(nullptr, bkSolid, 0xFF102030);
   GpBrush* native = brush.NativeBrush();
   TAMGPBrush same(nullptr, bkSolid, 0xFF102030);
@@ -237,6 +237,7 @@ TEST(GPBrush, AssignKeepsTheNativeBrushOnlyWhenNothingDiffers) {
   GpARGB color = 0;
   GdipGetSolidFillColor(brush.NativeBrush(), &color);
   EXPECT_EQ(color, 0xFF405060u);
+  EXPECT_EQ(brush.NativeBrush(), native);  // recoloured, not made again
   TAMGPBrush hatch(nullptr, bkHatchFill, 0xFF405060);
   brush.Assign(hatch);
   int type = -1;

@@ -355,6 +355,45 @@ TEST_F(CanvasTest, RestoreOfADiscardedStateDoesNothing) {
   EXPECT_EQ(Canvas->Matrix(), TranslationMatrix(20, 0));
 }
 
+TEST_F(CanvasTest, RestoreBringsBackTheClipOfEachLevel) {
+  // Clips changed inside nested saves, the inner one under a scaled world:
+  // each restore puts back the clip its save found, where it was.
+  TGPCanvasSaveState* outer = Canvas->SaveState();
+  Canvas->ClipRegion().SetBounds(TRectF{0, 0, 40, 40});
+  Canvas->SetMatrix(ScalingMatrix(2, 2));
+  TGPCanvasSaveState* inner = Canvas->SaveState();
+  Canvas->ClipRegion().Combine(TRectF{0, 0, 10, 10}, cmIntersect);
+  Canvas->SetMatrix(TranslationMatrix(5, 5));
+  Canvas->RestoreState(inner);
+  EXPECT_EQ(Canvas->Matrix(), ScalingMatrix(2, 2));
+  EXPECT_EQ(Canvas->ClipRegion().GetBounds(), (TRectF{0, 0, 20, 20}));  // 40 pixels at twice the size
+  Canvas->RestoreState(outer);
+  EXPECT_EQ(Canvas->Matrix(), IdentityMatrix);
+  Canvas->FillRect(TRectF{0, 0, 64, 64}, 1.0f);
+  EXPECT_NE(DC->Pixel(60, 60), 0u);  // no clip any more
+}
+
+TEST_F(CanvasTest, RestoreOfAStateClosesTheLibrarysSavesInsideIt) {
+  TGPCanvasSaveState* outer = Canvas->SaveState();
+  int before = -1;
+  GdipGetSmoothingMode(Canvas->Handle(), &before);
+  Canvas->SetSmoothingMode(4);
+  const GpGraphicsState inner = Canvas->SaveCurrentState();
+  Canvas->ClipRegion().SetBounds(TRectF{0, 0, 8, 8});
+  Canvas->RestoreState(outer);
+  Canvas->RestoreCurrentState(inner);  // discarded with the outer save: no effect
+  int native = -1;
+  GdipGetSmoothingMode(Canvas->Handle(), &native);
+  EXPECT_EQ(native, before);
+  EXPECT_EQ(Canvas->SmoothingMode(), 0);
+  Canvas->FillRect(TRectF{0, 0, 64, 64}, 1.0f);
+  EXPECT_NE(DC->Pixel(60, 60), 0u);
+  // The library's save was closed too: its whole depth is free again.
+  EXPECT_NO_THROW({
+    for (int i = 0; i < 512; ++i) Canvas->SaveCurrentState();
+  });
+}
+
 TEST_F(CanvasTest, StateOfAnotherCanvasIsIgnored) {
   TDeviceContext otherDC(8, 8);
   TGPCanvas other(&otherDC);
