@@ -89,9 +89,9 @@ void PainterScene(QImage& image, const QPainterPath& star) {
   image.fill(Qt::white);
   QPainter p(&image);
   p.setRenderHint(QPainter::Antialiasing);
-  // Black to white across the band, as the canvas draws its default linear
-  // gradient into a rectangle.
-  QLinearGradient linear(0, 0, kSize, 0);
+  // Black to white down the band, as the canvas draws its default linear
+  // gradient (top to bottom) into a rectangle.
+  QLinearGradient linear(0, 0, 0, 64);
   linear.setColorAt(0, Qt::black);
   linear.setColorAt(1, Qt::white);
   p.fillRect(QRectF(0, 0, kSize, 64), linear);
