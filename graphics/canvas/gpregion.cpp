@@ -2,6 +2,7 @@
 
 #include "graphics/canvas/gpcanvas.h"
 #include "graphics/gdiplus/gppath.h"
+#include "graphics/geometry/geometry.h"
 
 namespace mevane {
 
@@ -88,10 +89,39 @@ void* TAMGPRegion::GetHandle() {
     CheckGPStatus(GdipCreateRegion(&region));
     FHandle = region;
   }
+  if (FGathered) MergeGatheredFigures();
   return FHandle;
 }
 
+void TAMGPRegion::MergeGatheredFigures() {
+  const std::unique_ptr<TAMGPPath> figures = std::move(FGathered);
+  CheckGPStatus(GdipCombineRegionPath(static_cast<GpRegion*>(FHandle), figures->NativePath(), cmUnion));
+}
+
+bool TAMGPRegion::UniteConvexFigure(TAMGPPath& aPath) {
+  constexpr std::uint8_t TypeMask = 0x07, CloseFlag = 0x80;
+  const TAMGPPathData data = aPath.GetPathData();
+  if (data.Points.size() < 3 || data.Points.size() != data.Kinds.size()) return false;
+  // One figure, closed.
+  for (std::size_t i = 1; i < data.Kinds.size(); ++i)
+    if ((data.Kinds[i].aKind & TypeMask) == 0) return false;
+  if (!(data.Kinds.back().aKind & CloseFlag)) return false;
+  const int turn = ConvexTurn(data.Points);
+  if (turn == 0) return false;
+  std::unique_ptr<TAMGPPath> figure = aPath.Clone();
+  if (turn < 0) figure->Reverse();
+  if (!FGathered) {
+    figure->SetFillMode(fmNonZero);
+    FGathered = std::move(figure);
+  } else {
+    FGathered->Append(*figure, false);
+  }
+  return true;
+}
+
 void TAMGPRegion::FreeHandle() {
+  FGathered.reset();
+  FKnownEmpty = false;
   if (FHandle) {
     GdipDeleteRegion(static_cast<GpRegion*>(FHandle));
     FHandle = nullptr;
@@ -140,8 +170,10 @@ std::unique_ptr<TAMGPRegion> TAMGPRegion::Clone() {
 }
 
 void TAMGPRegion::Clear() {
+  FGathered.reset();
   CheckGPStatus(GdipSetEmpty(NativeRegion()));
   Changed();
+  FKnownEmpty = true;
 }
 
 void TAMGPRegion::MakeInfinite() {
@@ -162,6 +194,10 @@ void TAMGPRegion::Combine(const TRectF& aRect, TGPRegionCombineMode Mode) {
 }
 
 void TAMGPRegion::Combine(TAMGPPath& aPath, TGPRegionCombineMode Mode) {
+  if (Mode == cmUnion && (FKnownEmpty || FGathered) && UniteConvexFigure(aPath)) {
+    Changed();
+    return;
+  }
   CheckGPStatus(GdipCombineRegionPath(NativeRegion(), aPath.NativePath(), Mode));
   Changed();
 }

@@ -96,8 +96,22 @@ class TAMGPRegion : public TAMGPGraphicsObject {
   void TakeNative(GpRegion* Native);
   // Raises "%s has no owner" (with the class being built) for a nil owner.
   static IGPObjectOwner* CheckOwner(IGPObjectOwner* AOwner, const char* Name);
-  void Changed() { DoChange(); }
+  void Changed() {
+    FKnownEmpty = false;
+    DoChange();
+  }
   virtual bool IsCanvasRegion() const { return false; }
+
+ private:
+  // Shapes united with an emptied region are gathered while each is one
+  // convex figure: turned the same way and filled non-zero, one path is
+  // their union. The library unites regions of paths through bitmaps, which
+  // costs far more than the fills they clip; the gathered path becomes the
+  // native region when anything reaches it.
+  bool UniteConvexFigure(TAMGPPath& aPath);
+  void MergeGatheredFigures();
+  bool FKnownEmpty = false;
+  std::unique_ptr<TAMGPPath> FGathered;
 };
 
 class TGPCanvasRegion : public TAMGPRegion {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "platform/core/rounding.h"
 
@@ -228,6 +229,39 @@ QString ColorToText(std::int32_t Color) {
   for (const ColorName& entry : kColorNames)
     if (entry.Value == value) return QString::fromLatin1(entry.Name);
   return QStringLiteral("$%1").arg(value, 8, 16, QLatin1Char('0')).toUpper();
+}
+
+int ConvexTurn(const std::vector<TPointF>& Points) {
+  // The edges between distinct points, the closing one included.
+  std::vector<std::pair<double, double>> edges;
+  edges.reserve(Points.size());
+  for (std::size_t i = 0; i < Points.size(); ++i) {
+    const TPointF& a = Points[i];
+    const TPointF& b = Points[(i + 1) % Points.size()];
+    const double dx = double(b.X) - a.X, dy = double(b.Y) - a.Y;
+    if (dx != 0 || dy != 0) edges.emplace_back(dx, dy);
+  }
+  if (edges.size() < 3) return 0;
+  int sign = 0;
+  double turned = 0;
+  for (std::size_t i = 0; i < edges.size(); ++i) {
+    const auto [ax, ay] = edges[i];
+    const auto [bx, by] = edges[(i + 1) % edges.size()];
+    const double cross = ax * by - ay * bx, dot = ax * bx + ay * by;
+    // Collinear within the floats' noise (a curve's handle along a side)
+    // turns neither way; straight back is a spike.
+    if (std::fabs(cross) <= 1e-6 * std::hypot(ax, ay) * std::hypot(bx, by)) {
+      if (dot < 0) return 0;
+      continue;
+    }
+    const int s = cross > 0 ? 1 : -1;
+    if (sign != 0 && s != sign) return 0;
+    sign = s;
+    turned += std::atan2(cross, dot);
+  }
+  // Once round, not a star that turns twice.
+  constexpr double FullTurn = 2 * 3.14159265358979323846;
+  return std::fabs(std::fabs(turned) - FullTurn) < 1e-3 ? sign : 0;
 }
 
 }  // namespace mevane

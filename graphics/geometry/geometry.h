@@ -103,6 +103,12 @@ bool IsIdentityMatrix(const TMatrix& M);
 // size of its determinant, right under rotation, skew and mirrors.
 double LengthScale(const TMatrix& M);
 
+// The turning direction of a closed polygon that is convex and winds round
+// once: 1 or -1, the sign of its signed area; 0 for anything else (a dent,
+// a second turn, no area). Bezier control points may stand in the list: a
+// curve is convex where its control polygon is.
+int ConvexTurn(const std::vector<TPointF>& Points);
+
 // A colour as the class library writes it: its name ("clRed") when it is
 // one of the standard colours, otherwise "$" and eight hexadecimal digits.
 QString ColorToText(std::int32_t Color);

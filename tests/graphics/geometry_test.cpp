@@ -111,6 +111,30 @@ TEST(Geometry, MapRectToViewportScalesTheWholeRectangle) {
   EXPECT_EQ(RectFCenter({0, 0, 10, 20}), (TPointF{5, 10}));
 }
 
+TEST(Geometry, ConvexTurnAcceptsOnlyConvexFiguresThatWindOnce) {
+  struct Case {
+    const char* Name;
+    std::vector<TPointF> Points;
+    int Turn;
+  };
+  const Case cases[] = {
+      {"square", {{0, 0}, {10, 0}, {10, 10}, {0, 10}}, 1},
+      {"square the other way", {{0, 0}, {0, 10}, {10, 10}, {10, 0}}, -1},
+      {"closing point repeated", {{0, 0}, {10, 0}, {5, 8}, {0, 0}}, 1},
+      // A rounded corner's handles lie along the sides.
+      {"handles along the sides", {{2, 0}, {8, 0}, {9, 0}, {10, 1}, {10, 2}, {10, 10}, {0, 10}, {0, 2}, {1, 0}}, 1},
+      {"dent", {{0, 0}, {10, 0}, {5, 3}, {10, 10}, {0, 10}}, 0},
+      {"star turning twice", {{5, 0}, {8, 10}, {0, 4}, {10, 4}, {2, 10}}, 0},
+      {"spike back along a side", {{0, 0}, {10, 0}, {5, 0}, {5, 5}}, 0},
+      {"no area", {{0, 0}, {5, 5}, {10, 10}}, 0},
+      {"too few points", {{0, 0}, {10, 0}}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    EXPECT_EQ(ConvexTurn(c.Points), c.Turn);
+  }
+}
+
 TEST(Geometry, ColorToTextNamesStandardColoursAndHexTheRest) {
   const struct {
     std::int32_t color;

@@ -65,6 +65,36 @@ TEST_F(RegionTest, InfiniteEmptyAndOwnerless) {
   }
 }
 
+TEST_F(RegionTest, UnionOfShapesTurnedEitherWayKeepsTheirOverlap) {
+  // Convex shapes united into an emptied region (as a clip path's are)
+  // become one path; one turned the other way must not cancel the other
+  // where they overlap. A dented shape among them is united the plain way.
+  TAMGPPath circle(Canvas.get());
+  circle.AddEllipse(TRectF{0, 0, 20, 20});
+  TAMGPPath square(Canvas.get());
+  square.AddPolygon({{10, 10}, {30, 10}, {30, 30}, {10, 30}});  // turned the other way
+  TAMGPPath dented(Canvas.get());
+  dented.AddPolygon({{40, 0}, {60, 0}, {50, 5}, {60, 10}, {40, 10}});
+  TAMGPRegion region(Canvas.get());
+  region.Clear();
+  int changes = 0;
+  region.OnChange = [&](TAMGPGraphicsObject*) { ++changes; };
+  region.Combine(circle, cmUnion);
+  region.Combine(square, cmUnion);
+  EXPECT_EQ(changes, 2);
+  EXPECT_TRUE(region.IsVisible(TPointF{14, 14}));  // in both
+  EXPECT_TRUE(region.IsVisible(TPointF{5, 10}));   // circle only
+  EXPECT_TRUE(region.IsVisible(TPointF{25, 25}));  // square only
+  EXPECT_FALSE(region.IsVisible(TPointF{35, 5}));
+  region.Combine(dented, cmUnion);
+  region.Combine(TRectF{0, 0, 100, 100}, cmIntersect);
+  EXPECT_TRUE(region.IsVisible(TPointF{14, 14}));
+  EXPECT_TRUE(region.IsVisible(TPointF{45, 5}));
+  EXPECT_FALSE(region.IsVisible(TPointF{57, 5}));  // the dent
+  region.Clear();
+  EXPECT_TRUE(region.IsEmpty());
+}
+
 TEST_F(RegionTest, DataAndHandleRoundTrips) {
   // (The library writes unions of rectangles as a list it reads back only
   // in part, so the data round trip is shown on a rectangle and a path.)
