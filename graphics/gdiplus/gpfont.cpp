@@ -4,19 +4,16 @@
 
 namespace mevane {
 
-TAMGPFont::TAMGPFont(IGPObjectOwner* AOwner)
-    : TAMGPGraphicsObject(AOwner), FBrush(TAMGPGraphicsObject::CreateChild<TAMGPBrush>(AOwner)) {
-  FBrush->OnChange = [this](TAMGPGraphicsObject* Sender) { BrushChanged(Sender); };
-  FBrush->SetColor(0xFF000000);
+TAMGPFont::TAMGPFont(IGPObjectOwner* AOwner) : TAMGPGraphicsObject(AOwner), FBrush(AOwner) {
+  AdoptAsChild(FBrush);
+  FBrush.OnChange = [this](TAMGPGraphicsObject* Sender) { BrushChanged(Sender); };
+  FBrush.SetColor(0xFF000000);
 }
 
-TAMGPFont::~TAMGPFont() {
-  TAMGPFont::FreeHandle();
-  FBrush.reset();
-}
+TAMGPFont::~TAMGPFont() { TAMGPFont::FreeHandle(); }
 
 void TAMGPFont::DetachOwner(IGPObjectOwner* Canvas) {
-  FBrush->DetachOwner(Canvas);
+  FBrush.DetachOwner(Canvas);
   TAMGPGraphicsObject::DetachOwner(Canvas);
 }
 
@@ -134,7 +131,7 @@ GpLOGFONTW TAMGPFont::GetLogFontW() {
 }
 
 TAMGPGraphicsObject* TAMGPFont::Prepare(const TRectF& aRect, float Opacity) {
-  FBrush->Prepare(aRect, Opacity);
+  FBrush.Prepare(aRect, Opacity);
   return this;
 }
 
@@ -192,7 +189,7 @@ void TAMGPFont::Assign(const TAMGPGraphicsObject& Source) {
   FLineSpacing = src->FLineSpacing;
   FFontUnit = src->FFontUnit;
   FQuality = src->FQuality;
-  FBrush->Assign(*src->FBrush);
+  FBrush.Assign(src->FBrush);
   if (!same) FreeHandle();
 }
 
@@ -221,7 +218,7 @@ void TAMGPFont::AssignTo(TFont& Dest) const {
   Dest.Name = FName;
   Dest.Size = Round<int>(FSize);
   Dest.Style = FStyle;
-  Dest.Color = GPColorToColor(FBrush->Color());
+  Dest.Color = GPColorToColor(FBrush.Color());
 }
 
 }  // namespace mevane

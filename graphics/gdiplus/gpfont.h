@@ -34,10 +34,10 @@ class TAMGPFont : public TAMGPGraphicsObject {
   static int GetFontStyle(const TFontStyles& aStyle);
   static TFontStyles GetFontStyle(int Value);
 
-  TAMGPColor Color() const { return FBrush->Color(); }
-  void SetColor(TAMGPColor Value) { FBrush->SetColor(Value); }
-  TAMGPBrush& Brush() { return *FBrush; }
-  void SetBrush(const TAMGPBrush& Value) { FBrush->Assign(Value); }
+  TAMGPColor Color() const { return FBrush.Color(); }
+  void SetColor(TAMGPColor Value) { FBrush.SetColor(Value); }
+  TAMGPBrush& Brush() { return FBrush; }
+  void SetBrush(const TAMGPBrush& Value) { FBrush.Assign(Value); }
   QString Name() const { return FName; }
   void SetName(const QString& Value);
   float Size() const { return FSize; }
@@ -67,7 +67,7 @@ class TAMGPFont : public TAMGPGraphicsObject {
 
  private:
   QString FName = QStringLiteral("Tahoma");
-  std::unique_ptr<TAMGPBrush> FBrush;
+  TAMGPBrush FBrush;  // a member: every element of a document has a font
   TFontStyles FStyle;
   float FSize = 11;
   int FCellAscent = 0, FCellDescent = 0, FEmHeight = 0, FLineSpacing = 0;

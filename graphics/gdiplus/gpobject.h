@@ -114,6 +114,8 @@ class TAMGPGraphicsObject {
   // Turns a freshly made object into a sub-object of a parent wrapper: it
   // keeps the owner but leaves the owner's registry.
   void BecomeChild();
+  // The same for a sub-object a parent holds as a member.
+  static void AdoptAsChild(TAMGPGraphicsObject& Child) { Child.BecomeChild(); }
 
   void* FHandle = nullptr;
 

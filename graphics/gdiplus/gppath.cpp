@@ -304,7 +304,8 @@ TAMGPPath& TAMGPPath::AddRectangle(const TRectF& ARect, float XRadius, float YRa
 
   BeginUpdate();
   try {
-    MoveTo(L, T + YR);
+    const TPointF start{L, T + YR};
+    MoveTo(start);
     corner(crTopLeft, {L, T}, {L + XR, T}, {{L, T + q}, {L + p, T}, {L + XR, T}},
            {{L + ip, T + YR}, {L + XR, T + iq}, {L + XR, T}}, {{L + p, T + YR}, {L + XR, T + q}, {L + XR, T}});
     LineTo(R - XR, T);
@@ -316,7 +317,7 @@ TAMGPPath& TAMGPPath::AddRectangle(const TRectF& ARect, float XRadius, float YRa
     LineTo(L + XR, B);
     corner(crBottomLeft, {L, B}, {L, B - YR}, {{L + p, B}, {L, B - q}, {L, B - YR}},
            {{L + XR, B - iq}, {L + ip, B - YR}, {L, B - YR}}, {{L + XR, B - q}, {L + p, B - YR}, {L, B - YR}});
-    ClosePath();
+    CloseFigure(&start);  // known here: the path need not be read back
   } catch (...) {
     EndUpdate();
     throw;

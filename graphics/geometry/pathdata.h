@@ -173,7 +173,9 @@ class TAMPathData {
   double FLength = 0;
   TAMPolygons FPolygons;
   TDistances FDistances;
-  QString FFormatStr = QLatin1String(DefaultFormatStr);
+  // The literal's own data, made at compile time: path data is made for
+  // every shape drawn.
+  QString FFormatStr = QStringLiteral("0.#########");
   TPointF FStartPoint;
   std::vector<TAMPathPoint> FPathData;
   bool FRecalcBounds = true;
