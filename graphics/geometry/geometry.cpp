@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <utility>
 
 #include "platform/core/rounding.h"
@@ -260,7 +261,7 @@ int ConvexTurn(const std::vector<TPointF>& Points) {
     turned += std::atan2(cross, dot);
   }
   // Once round, not a star that turns twice.
-  constexpr double FullTurn = 2 * 3.14159265358979323846;
+  constexpr double FullTurn = 2 * std::numbers::pi;
   return std::fabs(std::fabs(turned) - FullTurn) < 1e-3 ? sign : 0;
 }
 
