@@ -342,6 +342,7 @@ class TGPCanvas : public IGPObjectOwner {
 
  private:
   friend class TGPCanvasSaveState;
+  friend class TGPCanvasRegion;  // tells the canvas of clip changes
 
   void ApplyPixelOffsetMode();
   void ApplyTextRenderingHint();
@@ -441,7 +442,6 @@ class TGPCanvas : public IGPObjectOwner {
   bool RestoreNative(std::uint64_t Serial);
   // Called before the native clip changes: every open save state that has
   // no copy of the clip yet takes the clip as it is (as it was at its save).
-  friend class TGPCanvasRegion;
   void ClipWillChange();
   std::shared_ptr<GpRegion> CopyNativeClip();
   void PutBackSettings(const TOpenSave& Save, bool WorldWasReset);
