@@ -430,13 +430,13 @@ TEST_F(RegistryTest, ASaveRemovesOldTemporaryFilesOfKilledSaves) {
   } cases[] = {
       {tempOf + "Ab12Cd", true, true},
       {tempOf + "zz99ZZ", true, true},
-      {tempOf + "Ab12Ce", false, false},   // young: it may be a running save's
-      {tempOf + "Ab12C", true, false},     // not a name the save makes
+      {tempOf + "Ab12Ce", false, false},  // young: it may be a running save's
+      {tempOf + "Ab12C", true, false},    // not a name the save makes
       {tempOf + "Ab12Cde", true, false},
       {tempOf + "Ab-2Cd", true, false},
       {"x" + tempOf.substr(1) + "Ab12Cd", true, false},
       {".HKEY_CLASSES_ROOT.reg.tmp.Ab12Cd", true, false},  // another store's
-      {tempOf + "linked", true, false},   // a link, not a file
+      {tempOf + "linked", true, false},                    // a link, not a file
       {tempOf + "folder", true, false},
   };
   for (const auto& c : cases) {
@@ -445,8 +445,11 @@ TEST_F(RegistryTest, ASaveRemovesOldTemporaryFilesOfKilledSaves) {
       fs::create_symlink(outside, path);
       continue;
     }
-    if (c.name.ends_with("folder")) fs::create_directory(path);
-    else std::ofstream(path) << "partial";
+    if (c.name.ends_with("folder")) {
+      fs::create_directory(path);
+    } else {
+      std::ofstream(path) << "partial";
+    }
     if (c.aged) fs::last_write_time(path, old);
   }
   {
