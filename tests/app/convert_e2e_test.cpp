@@ -113,7 +113,8 @@ TEST_F(ConvertEndToEnd, AJobFailingOnAFullDiskKeepsTheFileItWouldReplace) {
   AppConfig.askoverwrite = false;
   form.addfile(longClip);
   // A file-size limit inherited by the encoder stands in for a small disk:
-  // its writes past 256 KiB fail as on a full one.
+  // its first write past 256 KiB ends it (with SIGXFSZ, whose default
+  // action it gets back).
   struct SizeLimit {
     rlimit previous{};
     void (*previousHandler)(int) = SIG_DFL;
