@@ -748,6 +748,14 @@ void TCustomEXPlayerControl::DoEof() { Stop(); }
 
 void TCustomEXPlayerControl::DoProgress() {}
 
+TEXPlayerControl::~TEXPlayerControl() {
+  // The handlers may belong to an owner that is going too: this last Stop
+  // runs without them, as the one of the base class always has.
+  OnEof = nullptr;
+  OnProgress = nullptr;
+  Stop();
+}
+
 void TEXPlayerControl::DoEof() {
   bool handled = false;
   if (OnEof) OnEof(this, handled);

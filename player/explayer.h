@@ -299,6 +299,9 @@ class TEXPlayerControl : public TCustomEXPlayerControl {
 
  public:
   using TCustomEXPlayerControl::TCustomEXPlayerControl;
+  // Ends a running playback while the control is still whole: its read
+  // thread calls the control's virtual methods until it is stopped.
+  ~TEXPlayerControl() override;
 
   TEXPlayerControlEof OnEof;
   std::function<void(QObject* Sender)> OnProgress;

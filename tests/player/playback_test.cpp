@@ -598,6 +598,17 @@ TEST_F(PlaybackTest, HiddenControlStillPlaysToTheEnd) {
   EXPECT_GT(sound, 44100u * 19 / 10) << "two seconds of sound";
 }
 
+// A control freed while its reader still times the decoder through the
+// control's virtual methods: nothing of the control may go before the reader
+// has stopped (ThreadSanitizer watches). The main thread takes no frame
+// meanwhile, so nothing orders the reader's calls before the destruction.
+TEST_F(PlaybackTest, ControlFreedWhilePlaying) {
+  player->SetUrl(Media("video.mp4"));
+  ASSERT_TRUE(player->Play(-1));
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));  // the reader decodes its first frames
+  player.reset();
+}
+
 // The end of the sound is announced by a queued call; the main thread does
 // not run it until the control is gone, or until a new playback has begun.
 class QueuedEndTest : public PlaybackTest {
