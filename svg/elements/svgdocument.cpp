@@ -15,6 +15,7 @@
 
 #include "svg/elements/svgcascade.h"
 #include "svg/elements/svgelementclasses.h"
+#include "svg/elements/svgimage.h"
 #include "svg/values/svgtokens.h"
 
 namespace mevane {
@@ -221,11 +222,53 @@ bool TSVGDocument::IsLoadingImageFile(const QString& FileName) const {
   return root->FLoadingFiles.size() >= MaxImageNesting || root->FLoadingFiles.contains(FileName);
 }
 
+std::shared_ptr<TAMGPBitmap> TSVGDocument::SharedImage(const QString& Key) {
+  const auto& images = LoadBudgetRoot()->FSharedImages;
+  const auto it = images.constFind(Key);
+  return it == images.constEnd() ? nullptr : it->lock();
+}
+
+void TSVGDocument::ShareImage(const QString& Key, const std::shared_ptr<TAMGPBitmap>& Bitmap) {
+  LoadBudgetRoot()->FSharedImages.insert(Key, Bitmap);
+}
+
+bool TSVGDocument::ImagePixelsAllowed(std::uint64_t Pixels) {
+  auto& images = LoadBudgetRoot()->FSharedImages;
+  std::uint64_t shown = 0;
+  for (auto it = images.begin(); it != images.end();) {
+    if (const std::shared_ptr<TAMGPBitmap> bitmap = it->lock()) {
+      shown += std::uint64_t{bitmap->Width()} * bitmap->Height();
+      ++it;
+    } else {
+      it = images.erase(it);
+    }
+  }
+  return Pixels <= TSVGImage::MaxDocumentImagePixels && shown <= TSVGImage::MaxDocumentImagePixels - Pixels;
+}
+
 bool TSVGDocument::NoteReferencedElements(int Count) {
   TSVGDocument* root = RootDocument();
   if (root->FReferencedElements >= MaxReferencedElements) return false;
   root->FReferencedElements += std::min(Count, MaxReferencedElements);
   return root->FReferencedElements <= MaxReferencedElements;
+}
+
+namespace {
+
+// The elements of E's subtree, E included, counted up to Limit.
+int SubtreeSize(const TSVGElement& E, int Limit) {
+  int count = 1;
+  for (const TSVGElement* child : E.Items()) {
+    if (count >= Limit) break;
+    count += SubtreeSize(*child, Limit - count);
+  }
+  return count;
+}
+
+}  // namespace
+
+bool TSVGDocument::NoteReferencedSubtree(const TSVGElement& Subtree) {
+  return NoteReferencedElements(SubtreeSize(Subtree, MaxReferencedElements + 1));
 }
 
 // ---- settings ----------------------------------------------------------------------------

@@ -25,6 +25,7 @@
 // Main thread only; nothing is locked.
 
 #include <QByteArray>
+#include <QHash>
 #include <QIODevice>
 #include <QString>
 #include <QStringList>
@@ -44,6 +45,7 @@ class ESVGLimitExceeded : public ESVGException {
   using ESVGException::ESVGException;
 };
 
+class TAMGPBitmap;
 class TSVGDocument;
 
 using TSVGParserNodeEvent = std::function<void(TObject* Sender, const TXMLNode& Node)>;
@@ -159,11 +161,23 @@ class TSVGDocument : public TSVGCustomViewBox, public ISVGOwner {
   // True when FileName is being loaded by this document's chain of SVG
   // images, or the chain is MaxImageNesting long.
   bool IsLoadingImageFile(const QString& FileName) const;
+  // The pictures of image elements, shared by every element of the load
+  // chain (this file and the SVG files its images load) that names the same
+  // file: SharedImage answers the picture kept under Key while an element
+  // still shows it, else nil.
+  std::shared_ptr<TAMGPBitmap> SharedImage(const QString& Key);
+  void ShareImage(const QString& Key, const std::shared_ptr<TAMGPBitmap>& Bitmap);
+  // Whether a picture of Pixels more keeps the pictures shown in the load
+  // chain within TSVGImage::MaxDocumentImagePixels.
+  bool ImagePixelsAllowed(std::uint64_t Pixels);
 
   // ---- rendering budget
   // Counts Count elements drawn through a reference in the current render;
   // false once the render has drawn MaxReferencedElements of them.
   bool NoteReferencedElements(int Count);
+  // Counts the elements of Subtree (itself included) the same way, for
+  // content drawn again through a reference (use, tref, marker, pattern).
+  bool NoteReferencedSubtree(const TSVGElement& Subtree);
 
   // ---- overrides
   using TSVGCustomViewBox::Draw;
@@ -211,6 +225,7 @@ class TSVGDocument : public TSVGCustomViewBox, public ISVGOwner {
   const QByteArray* FLoadingBytes = nullptr;
   int FLoadedElements = 0;
   int FLoadedImages = 0;
+  QHash<QString, std::weak_ptr<TAMGPBitmap>> FSharedImages;
   // The render budget: reset when a top-level draw begins.
   int FDrawNesting = 0;
   int FReferencedElements = 0;

@@ -259,9 +259,20 @@ void TSVGGraphicElement::ApplyPen(TGPCanvas& Canvas, const TMatrix& aMatrix, boo
   target.SetThickness(width);
   if (target.Kind() == bkBitmap) PlaceTile(StrokeURI(), target.Brush(), aMatrix, BoundsRect());
   if (ScaleByMatrix && target.Kind() != bkNone && target.Dash() == sdCustom) {
+    // In pen widths, each longer than zero as the library wants. A pattern
+    // that single precision cannot hold in pen widths (a dash that vanishes
+    // against a huge width, or overflows against a tiny one) cannot be
+    // drawn: the stroke is left out, not the picture.
     TGPDashArray dashes = target.DashArray();
-    for (float& d : dashes) d = d * factor / width;
-    target.SetCustomDash(dashes, pen.SVGDashOffset() * factor / width);
+    for (float& d : dashes) {
+      d = d * factor / width;
+      if (!(d > 0) || !std::isfinite(d)) {
+        target.SetKind(bkNone);
+        return;
+      }
+    }
+    const float offset = pen.SVGDashOffset() * factor / width;
+    target.SetCustomDash(dashes, std::isfinite(offset) ? offset : 0.0f);
   }
 }
 
