@@ -145,6 +145,8 @@ bool TSVGDocument::SupportsLanguage(const QString& Language) {
 }
 
 void TSVGDocument::Changed() {
+  // A change anywhere may change what a pattern's content draws.
+  if (!ForeignOwner()) FTileCache.Clear();
   TSVGCustomViewBox::Changed();
   if (OnChange && UpdateCount() <= 0) OnChange(this);
 }
@@ -465,18 +467,19 @@ int TSVGDocument::CreateChild(const TXMLNode& Node) {
   return Items().Add(std::move(child));
 }
 
+TSVGDocument::TRenderScope::TRenderScope(TSVGDocument& Document) : FRoot(*Document.RootDocument()) {
+  if (FRoot.FDrawNesting++ == 0) FRoot.FReferencedElements = 0;
+  FRoot.FTileCache.BeginRender();
+}
+
+TSVGDocument::TRenderScope::~TRenderScope() {
+  --FRoot.FDrawNesting;
+  FRoot.FTileCache.EndRender();
+}
+
 void TSVGDocument::Draw(const TMatrix& aMatrix, TGPCanvas& Canvas, const TRectF& aRect) {
-  TSVGDocument* root = RootDocument();
-  // A new render starts a new reference budget.
-  if (root->FDrawNesting == 0) root->FReferencedElements = 0;
-  ++root->FDrawNesting;
-  try {
-    if (IsDrawable()) TSVGCustomViewBox::Draw(aMatrix, Canvas, aRect);
-  } catch (...) {
-    --root->FDrawNesting;
-    throw;
-  }
-  --root->FDrawNesting;
+  const TRenderScope render(*this);
+  if (IsDrawable()) TSVGCustomViewBox::Draw(aMatrix, Canvas, aRect);
 }
 
 // ---- loading ---------------------------------------------------------------------------------

@@ -15,7 +15,9 @@
 // creates at most MaxLoadedElements elements, nests them at most
 // MaxLoadDepth deep and loads at most MaxLoadedImages images; passing a cap
 // fails the load with ESVGLimitExceeded. A render draws at most
-// MaxReferencedElements elements through references; the rest is skipped.
+// MaxReferencedElements elements through references (use, tref, markers,
+// pattern content) and makes a bounded number of pattern tiles
+// (svgtilecache.h); the rest is skipped.
 //
 // Files: regular files only, at most TXMLDocument::MaxDocumentSize bytes,
 // opened read-only. A document loaded from a file resolves the relative
@@ -35,6 +37,7 @@
 
 #include "svg/elements/svgcontainers.h"
 #include "svg/elements/svgsourcetext.h"
+#include "svg/elements/svgtilecache.h"
 #include "svg/values/svgstyle.h"
 
 namespace mevane {
@@ -172,6 +175,23 @@ class TSVGDocument : public TSVGCustomViewBox, public ISVGOwner {
   bool ImagePixelsAllowed(std::uint64_t Pixels);
 
   // ---- rendering budget
+  // One render of the file while it lives: when the outermost scope begins,
+  // the render's budgets (elements drawn through references, pattern tiles)
+  // start again; when it ends, the tiles it made are let go but for the
+  // last few. Drawing the document opens one; so does a pattern asked for a
+  // tile outside any drawing.
+  class TRenderScope {
+   public:
+    explicit TRenderScope(TSVGDocument& Document);
+    ~TRenderScope();
+    TRenderScope(const TRenderScope&) = delete;
+    TRenderScope& operator=(const TRenderScope&) = delete;
+
+   private:
+    TSVGDocument& FRoot;
+  };
+  // The pattern tiles of the file (the outermost document's).
+  TSVGTileCache& TileCache() { return RootDocument()->FTileCache; }
   // Counts Count elements drawn through a reference in the current render;
   // false once the render has drawn MaxReferencedElements of them.
   bool NoteReferencedElements(int Count);
@@ -226,9 +246,10 @@ class TSVGDocument : public TSVGCustomViewBox, public ISVGOwner {
   int FLoadedElements = 0;
   int FLoadedImages = 0;
   QHash<QString, std::weak_ptr<TAMGPBitmap>> FSharedImages;
-  // The render budget: reset when a top-level draw begins.
+  // The render budget: reset when the outermost render scope begins.
   int FDrawNesting = 0;
   int FReferencedElements = 0;
+  TSVGTileCache FTileCache;
 };
 
 }  // namespace mevane

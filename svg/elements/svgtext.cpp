@@ -213,7 +213,7 @@ bool TSVGText::DrawShape(const TMatrix& aMatrix, TGPCanvas& Canvas, const TRectF
         R = {0, -a, w, d};
         break;
     }
-    const float opacity = GetAbsoluteOpacity() * Brush().Opacity();
+    const float opacity = PaintOpacity(font.Brush().Kind(), GetAbsoluteOpacity() * Brush().Opacity());
     Canvas.FillText(R, FText, false, opacity, TGPFillTextFlags{}, TextAlignToStringAlignment(align), saLeading);
     if (Font().ExtendStyles().Contains(fsOverline)) {
       TAMGPPen& pen = Canvas.Stroke();
@@ -235,6 +235,7 @@ void TSVGText::AssignToControl(TControl* Dest) {
     text->Font().Assign(Font());
     text->SetText(FText);
     text->Font().SetBrush(Brush());
+    PlaceFillTile(text->Font().Brush(), IdentityMatrix, Brush().Opacity());
     text->Format().SetAlign(TextAlignToStringAlignment(TextAlign()));
   }
   TSVGGraphicElement::AssignToControl(Dest);

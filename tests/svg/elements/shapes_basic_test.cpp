@@ -172,6 +172,11 @@ TEST(ShapeRendering, AValueThatCannotBeDrawnSkipsOnlyItsElement) {
       R"svg(<text x="5" y="30" transform="scale(1e30)">Hi</text>)svg",
       // The dashes vanish against the width.
       R"svg(<rect width="40" height="40" fill="none" stroke="red" stroke-width="1e38" stroke-dasharray="1e-38 1e38"/>)svg",
+      // Pattern tiles below a pixel on the canvas.
+      R"svg(<defs><pattern id="p" patternUnits="userSpaceOnUse" width="1e-6" height="1e-6"><rect width="1" height="1"/></pattern></defs>
+            <rect width="40" height="40" fill="url(#p)"/>)svg",
+      R"svg(<defs><pattern id="p" patternUnits="userSpaceOnUse" width="10" height="10" patternTransform="scale(1e-30)"><rect width="5" height="5"/></pattern></defs>
+            <rect width="40" height="40" stroke="url(#p)" fill="url(#p)"/>)svg",
   };
   for (const char* body : bodies) {
     auto doc = LoadSVGText(
