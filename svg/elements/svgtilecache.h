@@ -24,7 +24,7 @@ namespace mevane {
 
 class TSVGTileCache {
  public:
-  static constexpr int MaxTilesPerRender = 1024;
+  static constexpr int MaxTilesPerRender = 4096;
   static constexpr std::int64_t MaxPixelsPerRender = std::int64_t{64} * 1024 * 1024;
   static constexpr int MaxKeptTiles = 8;
   static constexpr std::int64_t MaxKeptPixels = std::int64_t{8} * 1024 * 1024;

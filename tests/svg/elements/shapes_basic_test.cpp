@@ -179,9 +179,9 @@ TEST(ShapeRendering, AValueThatCannotBeDrawnSkipsOnlyItsElement) {
             <rect width="40" height="40" stroke="url(#p)" fill="url(#p)"/>)svg",
   };
   for (const char* body : bodies) {
-    auto doc = LoadSVGText(
-        Doc(QStringLiteral("0 0 40 40"),
-            QStringLiteral(R"(<rect width="10" height="10" fill="#00ff00"/>)") + QString::fromUtf8(body)));
+    auto doc =
+        LoadSVGText(Doc(QStringLiteral("0 0 40 40"),
+                        QStringLiteral(R"(<rect width="10" height="10" fill="#00ff00"/>)") + QString::fromUtf8(body)));
     QImage image;
     EXPECT_NO_THROW(image = RenderSVG(*doc, 40, 40)) << body;
     if (image.isNull()) continue;
