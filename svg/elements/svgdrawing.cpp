@@ -189,7 +189,7 @@ void TSVGGraphicElement::PlaceStrokeTile(TAMGPPen& Target, const TMatrix& aMatri
 void TSVGGraphicElement::BeginDraw(const TMatrix& aMatrix, TGPCanvas& Canvas, const TRectF& aRect) {
   const TRectF bounds = BoundsRect();
   Canvas.SetBrush(*GetBrush(IdentityMatrix, bounds));
-  PlaceFillTile(Canvas.Fill(), aMatrix, GetAbsoluteOpacity() * Brush().Opacity());
+  if (Canvas.Fill().Kind() == bkBitmap) PlaceFillTile(Canvas.Fill(), aMatrix, GetAbsoluteOpacity() * Brush().Opacity());
   ApplyPen(Canvas, aMatrix, true);
   Canvas.SetFont(Font());
   ISVGOwner* owner = OwnerDocument();
@@ -265,7 +265,7 @@ void TSVGGraphicElement::ApplyPen(TGPCanvas& Canvas, const TMatrix& aMatrix, boo
     return;
   }
   target.SetThickness(width);
-  PlaceStrokeTile(target, aMatrix, GetAbsoluteOpacity() * pen.Opacity());
+  if (target.Kind() == bkBitmap) PlaceStrokeTile(target, aMatrix, GetAbsoluteOpacity() * pen.Opacity());
   if (ScaleByMatrix && target.Kind() != bkNone && target.Dash() == sdCustom) {
     // In pen widths, each longer than zero as the library wants. A pattern
     // that single precision cannot hold in pen widths (a dash that vanishes

@@ -12,9 +12,10 @@
 // pixels. Elements that name the same file show one shared picture, decoded
 // once, and the pictures shown by a file's elements (with those of the SVG
 // files they load) have at most MaxDocumentImagePixels pixels together; an
-// image past that shows nothing. An SVG file loads into a document of its own whose elements and
-// images count into the load of the file that names it; a file that names
-// itself (directly or through further images) loads nothing the second time.
+// image past that shows nothing. An SVG file loads into a document of its
+// own whose elements and images count into the load of the file that names
+// it; a file that names itself (directly or through further images) loads
+// nothing the second time.
 //
 // Main thread only.
 

@@ -13,7 +13,8 @@
 // MaxTilePixels in all, or smaller than a pixel, paints nothing and
 // allocates nothing. The tiles of a file are shared and budgeted per render
 // (svgtilecache.h), and drawing a tile's content counts against the
-// render's budget of elements drawn through references. Reference cycles (a
+// render's budget of elements drawn through references (a pattern whose
+// owner is no document makes its tile for every draw). Reference cycles (a
 // gradient whose href leads back to itself, a pattern whose content is
 // filled with the pattern) end at the element already in use.
 //
