@@ -1,7 +1,8 @@
 // Paint servers: gradient stop lists (spread methods, offsets out of order
 // or range, equal offsets, opacity), geometry in both unit systems, the
-// radial centre, patterns (checkerboard, box units, tile origin, viewBox),
-// reference cycles and oversized tiles.
+// radial centre, patterns (checkerboard, box units, tile origin, viewBox,
+// opacity), reference cycles, oversized tiles, and the tiles a render shares,
+// keeps and may make.
 
 #include <gtest/gtest.h>
 
@@ -319,6 +320,9 @@ class TTileCounter {
       if (++FDrawn > Limit) throw std::runtime_error("the render does not end");
     };
   }
+  ~TTileCounter() { FDoc.OnDrawing = nullptr; }
+  TTileCounter(const TTileCounter&) = delete;
+  TTileCounter& operator=(const TTileCounter&) = delete;
   int Tiles(const char* Id) const { return FDraws.value(FDoc.AllItems().Find(QString::fromLatin1(Id))); }
 
  private:
