@@ -29,6 +29,7 @@
 #include "app/intake.h"
 #include "app/mainform.h"
 #include "app/mediainfo.h"
+#include "app/mediaprobe.h"
 #include "bench/appbench.h"
 #include "platform/gdiplus/gdiplus_startup.h"
 #include "platform/core/thread.h"
@@ -94,6 +95,7 @@ int main(int argc, char** argv) {
   const TGdiplusSession gdiplus;  // the main window draws through GDI+
   QTemporaryDir dir;
   bench::PrepareProgram(dir.path());
+  TMediaProbe::SetProgram(MEVANE_PROBE);
   Check(TMediaInfoDll::LibraryLoaded(), "the media-information library loads");
 
   // One small clip, copied: the probe reads the same kind of file each time.
