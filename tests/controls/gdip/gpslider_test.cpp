@@ -8,6 +8,7 @@
 #include <QTest>
 #include <QToolTip>
 #include <QWheelEvent>
+#include <functional>
 #include <memory>
 
 namespace mevane {
@@ -302,29 +303,6 @@ TEST(GPSlider, ToolTipShowsThePositionWhileDragging) {
 
 std::uint32_t Rgb(std::uint32_t Premultiplied) { return Premultiplied & 0xFFFFFF; }
 
-TEST(GPSlider, PaintsRulerLineAndThumb) {
-  auto slider = MakeSlider();
-  slider->SetShadow(10);
-  slider->SetPosition(50);
-  ASSERT_TRUE(slider->PaintToBuffer());
-  const TDeviceContext& b = *slider->Buffer();
-  EXPECT_EQ(b.Pixel(200, 8), 0xFF3A3F43u) << "ruler beyond the thumb";
-  EXPECT_EQ(b.Pixel(60, 8), 0xFF51B5FCu) << "line from the centre to the thumb";
-  EXPECT_EQ(b.Pixel(200, 1), 0u) << "transparent around the ruler";
-  ASSERT_TRUE(slider->hasFocus());
-  const std::uint32_t focused = Rgb(b.Pixel(117, 9));
-  EXPECT_GT(focused & 0xFF, (focused >> 16) & 0xFF) << "a focused thumb's centre is the (blue) centre colour";
-  slider->clearFocus();
-  slider->PaintToBuffer();
-  const std::uint32_t inactive = Rgb(b.Pixel(117, 9));
-  EXPECT_EQ(inactive & 0xFF, (inactive >> 8) & 0xFF) << "an unfocused thumb has a grey centre";
-  EXPECT_EQ(inactive & 0xFF, (inactive >> 16) & 0xFF);
-  // A hidden thumb leaves the ruler whole.
-  slider->SetShowThumb(false);
-  slider->PaintToBuffer();
-  EXPECT_EQ(b.Pixel(117, 1), 0u);
-}
-
 // The slider a new one is: vertical, values growing upwards; here 17 x 236
 // (the main window's slider turned upright), 0 to 100.
 std::unique_ptr<TGPSlider> MakeVerticalSlider() {
@@ -355,17 +333,42 @@ TEST(GPSlider, VerticalGeometryRunsUpwards) {
   EXPECT_EQ(slider->RulerLength(), 219);
 }
 
-TEST(GPSlider, VerticalPaintsTheLineFromTheBottomToTheThumb) {
-  auto slider = MakeVerticalSlider();
-  slider->SetPosition(50);
-  ASSERT_TRUE(slider->PaintToBuffer());
-  const TDeviceContext& b = *slider->Buffer();
-  EXPECT_EQ(b.Pixel(8, 30), 0xFF3A3F43u) << "ruler above the thumb";
-  EXPECT_EQ(b.Pixel(8, 180), 0xFF51B5FCu) << "line from the centre (the minimum) up to the thumb";
-  EXPECT_EQ(b.Pixel(1, 30), 0u) << "transparent beside the ruler";
-  ASSERT_TRUE(slider->hasFocus());
-  const std::uint32_t centre = b.Pixel(9, 117) & 0xFFFFFF;
-  EXPECT_GT(centre & 0xFF, (centre >> 16) & 0xFF) << "the thumb's focused centre at the middle of the track";
+TEST(GPSlider, PaintsRulerLineAndThumb) {
+  // Points on the ruler beyond the thumb, on the line from the centre value
+  // (the minimum) to the thumb, beside the ruler, in the thumb's centre and
+  // beside the ruler where the thumb lies.
+  const struct {
+    const char* Name;
+    std::function<std::unique_ptr<TGPSlider>()> Make;
+    QPoint Ruler, Line, Outside, Centre, BesideThumb;
+  } cases[] = {
+      {"horizontal", [] { return MakeSlider(); }, {200, 8}, {60, 8}, {200, 1}, {117, 9}, {117, 1}},
+      {"vertical", MakeVerticalSlider, {8, 30}, {8, 180}, {1, 30}, {9, 117}, {1, 117}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    auto slider = c.Make();
+    slider->SetPosition(50);
+    ASSERT_TRUE(slider->PaintToBuffer());
+    const TDeviceContext& b = *slider->Buffer();
+    const auto pixel = [&b](QPoint p) { return b.Pixel(p.x(), p.y()); };
+    EXPECT_EQ(pixel(c.Ruler), 0xFF3A3F43u) << "ruler beyond the thumb";
+    EXPECT_EQ(pixel(c.Line), 0xFF51B5FCu) << "line from the centre to the thumb";
+    EXPECT_EQ(pixel(c.Outside), 0u) << "transparent around the ruler";
+    ASSERT_TRUE(slider->hasFocus());
+    const std::uint32_t focused = Rgb(pixel(c.Centre));
+    EXPECT_GT(focused & 0xFF, (focused >> 16) & 0xFF) << "a focused thumb's centre is the (blue) centre colour";
+    slider->clearFocus();
+    slider->PaintToBuffer();
+    const std::uint32_t inactive = Rgb(pixel(c.Centre));
+    EXPECT_EQ(inactive & 0xFF, (inactive >> 8) & 0xFF) << "an unfocused thumb has a grey centre";
+    EXPECT_EQ(inactive & 0xFF, (inactive >> 16) & 0xFF);
+    // A hidden thumb leaves the ruler whole.
+    EXPECT_NE(pixel(c.BesideThumb), 0u) << "the thumb's shadow";
+    slider->SetShowThumb(false);
+    slider->PaintToBuffer();
+    EXPECT_EQ(pixel(c.BesideThumb), 0u);
+  }
 }
 
 TEST(GPSlider, VerticalPressAboveTheThumbStepsUpAndBelowItDown) {
