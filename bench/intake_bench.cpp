@@ -3,8 +3,10 @@
 // media-information library alone (the least any intake has to do). Both
 // sides run in the same process, in alternating order, several rounds; the
 // program prints the paired ratios (window / probe) as min / median / max,
-// with CPU time beside wall time, and checks that both sides read the same
-// codec and length texts for every file. Last, closing the window (which
+// with CPU time beside wall time (the CPU time of this process: the library
+// itself runs in the media probe's helper, whose time neither side counts),
+// and checks that both sides read the same codec and length texts for every
+// file. Last, closing the window (which
 // saves the settings) against closing an empty Qt window.
 //
 // Usage: mevane_intake_bench [clips] [rounds]
