@@ -6,10 +6,9 @@
 // memory.
 //
 // Started by the program with its standard input and output as pipes; it
-// ends when its input ends (or its parent dies).
+// ends when its input ends, which is also when the program has ended.
 
 #include <signal.h>
-#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -83,10 +82,8 @@ std::string HandleReply(std::uint32_t Handle) {
 }  // namespace
 
 int main() {
-  // A parent that went away shows as a failed write, not as a signal; and a
-  // parent that died takes the helper with it.
+  // A parent that went away shows as a failed write, not as a signal.
   ::signal(SIGPIPE, SIG_IGN);
-  ::prctl(PR_SET_PDEATHSIG, SIGKILL);
   if (LimitMemory) {
     const rlimit limit{MaxAddressSpace, MaxAddressSpace};
     ::setrlimit(RLIMIT_AS, &limit);
