@@ -240,6 +240,15 @@ void TGPCanvas::DrawEllipse(const TRectF& ARect, float AOpacity) { DrawEllipse(A
 void TGPCanvas::DrawEllipse(const TRectF& ARect, float AOpacity, TAMGPPen& ABrush) {
   if (ABrush.Kind() == bkNone || Invisible(AOpacity)) return;
   GpGraphics* g = Ready();
+  if (ABrush.Dash() != sdSolid) {
+    // The library strokes its ellipse the other way round: dashes start and
+    // run where they do on the path's clockwise ellipse.
+    TAMGPPath path(this);
+    path.AddEllipse(ARect);
+    const TPreparedObject<TAMGPPen> pen(ABrush, ARect, AOpacity);
+    CheckGPStatus(GdipDrawPath(g, pen->NativePen(), path.NativePath()));
+    return;
+  }
   const TPreparedObject<TAMGPPen> pen(ABrush, ARect, AOpacity);
   CheckGPStatus(GdipDrawEllipse(g, pen->NativePen(), ARect.Left, ARect.Top, ARect.Width(), ARect.Height()));
 }

@@ -4,6 +4,8 @@
 #include <QPolygonF>
 #include <algorithm>
 #include <array>
+#include <cmath>
+#include <numbers>
 
 #include "graphics/geometry/pathdata.h"
 
@@ -21,6 +23,45 @@ constexpr float kCircleInset = 0.4477152502f;  // 1 - kCircleControl
 
 TPointF Add(const TPointF& a, const TPointF& b) { return {a.X + b.X, a.Y + b.Y}; }
 TPointF Sub(const TPointF& a, const TPointF& b) { return {a.X - b.X, a.Y - b.Y}; }
+
+// One whole turn round the ellipse inscribed in (x, y, width, height) as four
+// cubic quarters, from the point at the angle StartAngle (degrees, measured
+// to the point as it lies on the ellipse) on in the direction of Direction:
+// +1 towards +y first (clockwise on the screen), -1 the other way. The
+// first point joins an open figure as an arc's does, or with LeadFrom a
+// line from there leads to it. The library's own ellipse runs the other way
+// and ignores the start angle of a full turn.
+void AddEllipticTurn(GpPath* Path, float x, float y, float width, float height, float StartAngle, int Direction,
+                     const GpPointF* LeadFrom = nullptr) {
+  const double rx = width / 2.0, ry = height / 2.0, cx = x + rx, cy = y + ry;
+  const double k = kCircleControl;
+  // The parametric angle of the point at StartAngle; the quarters step on
+  // by exact quarter turns of it.
+  const double a = StartAngle * std::numbers::pi / 180;
+  double c = 1, s = 0;
+  if (StartAngle != 0) {
+    const double t = std::atan2(rx * std::sin(a), ry * std::cos(a));
+    c = std::cos(t);
+    s = std::sin(t);
+  }
+  const auto point = [&](double C, double S) {
+    return GpPointF{static_cast<float>(cx + rx * C), static_cast<float>(cy + ry * S)};
+  };
+  if (LeadFrom) {
+    const GpPointF start = point(c, s);
+    CheckGPStatus(GdipAddPathLine(Path, LeadFrom->X, LeadFrom->Y, start.X, start.Y));
+  }
+  for (int quarter = 0; quarter < 4; ++quarter) {
+    const double nc = -Direction * s, ns = Direction * c;  // a quarter turn on
+    const GpPointF p0 = point(c, s), p1 = point(c + k * nc, s + k * ns), p2 = point(nc + k * c, ns + k * s),
+                   p3 = point(nc, ns);
+    CheckGPStatus(GdipAddPathBezier(Path, p0.X, p0.Y, p1.X, p1.Y, p2.X, p2.Y, p3.X, p3.Y));
+    c = nc;
+    s = ns;
+  }
+}
+
+bool IsFullTurn(float SweepAngle) { return std::fabs(SweepAngle) >= 360; }
 }  // namespace
 
 TAMGPPath::TAMGPPath(IGPObjectOwner* AOwner) : TAMGPGraphicsObject(AOwner) {}
@@ -224,7 +265,11 @@ TAMGPPath& TAMGPPath::AddBezier(float x1, float y1, float x2, float y2, float x3
 }
 
 TAMGPPath& TAMGPPath::AddArc(float x, float y, float width, float height, float StartAngle, float SweepAngle) {
-  CheckGPStatus(GdipAddPathArc(NativePath(), x, y, width, height, StartAngle, SweepAngle));
+  // A full turn is an open arc from the start angle, not a closed ellipse.
+  if (IsFullTurn(SweepAngle))
+    AddEllipticTurn(NativePath(), x, y, width, height, StartAngle, SweepAngle > 0 ? 1 : -1);
+  else
+    CheckGPStatus(GdipAddPathArc(NativePath(), x, y, width, height, StartAngle, SweepAngle));
   ReReadLastPoint();
   EndOfCurveRun();
   FFigureEmpty = false;
@@ -233,7 +278,17 @@ TAMGPPath& TAMGPPath::AddArc(float x, float y, float width, float height, float 
 }
 
 TAMGPPath& TAMGPPath::AddPie(float x, float y, float width, float height, float StartAngle, float SweepAngle) {
-  CheckGPStatus(GdipAddPathPie(NativePath(), x, y, width, height, StartAngle, SweepAngle));
+  if (IsFullTurn(SweepAngle)) {
+    // The centre, the radius out to the start and the whole turn, as a pie
+    // of any other sweep runs.
+    GpPath* path = NativePath();
+    CheckGPStatus(GdipStartPathFigure(path));
+    const GpPointF centre{x + width / 2, y + height / 2};
+    AddEllipticTurn(path, x, y, width, height, StartAngle, SweepAngle > 0 ? 1 : -1, &centre);
+    CheckGPStatus(GdipClosePathFigure(path));
+  } else {
+    CheckGPStatus(GdipAddPathPie(NativePath(), x, y, width, height, StartAngle, SweepAngle));
+  }
   ReReadLastPoint();
   EndOfCurveRun();
   FFigureEmpty = false;
@@ -242,7 +297,12 @@ TAMGPPath& TAMGPPath::AddPie(float x, float y, float width, float height, float 
 }
 
 TAMGPPath& TAMGPPath::AddEllipse(const TRectF& ARect) {
-  CheckGPStatus(GdipAddPathEllipse(NativePath(), ARect.Left, ARect.Top, ARect.Width(), ARect.Height()));
+  // A closed figure of its own from (Right, centre), clockwise on the
+  // screen, so that dashes start and run where strokes of circles do.
+  GpPath* path = NativePath();
+  CheckGPStatus(GdipStartPathFigure(path));
+  AddEllipticTurn(path, ARect.Left, ARect.Top, ARect.Width(), ARect.Height(), 0, 1);
+  CheckGPStatus(GdipClosePathFigure(path));
   ReReadLastPoint();
   EndOfCurveRun();
   FFigureEmpty = false;

@@ -196,6 +196,29 @@ TEST_F(CanvasTest, FillPathHasNoOutlineAndKeepsItsPlace) {
   }
 }
 
+// A ring dashed over its first quarter shows that quarter below the
+// centre on the right, whether drawn as an ellipse or as a path's ellipse.
+TEST_F(CanvasTest, DashedRingStartsAtTheRightAndRunsDownwards) {
+  for (const bool asPath : {false, true}) {
+    DC->Clear(0);
+    TAMGPPen& pen = Canvas->Stroke();
+    pen.SetThickness(4);
+    const float quarter = 2 * 3.14159265f * 20 / 4 / 4;  // in pen widths
+    pen.SetCustomDash({quarter, 100}, 0);
+    const TRectF ring{12, 12, 52, 52};
+    if (asPath) {
+      TAMGPPath path(Canvas.get());
+      path.AddEllipse(ring);
+      Canvas->DrawPath(path, 1.0f);
+    } else {
+      Canvas->DrawEllipse(ring, 1.0f);
+    }
+    EXPECT_EQ(Alpha(DC->Pixel(46, 46)), 255) << asPath;  // lower right
+    EXPECT_EQ(Alpha(DC->Pixel(46, 17)), 0) << asPath;    // upper right
+    EXPECT_EQ(Alpha(DC->Pixel(17, 46)), 0) << asPath;    // lower left
+  }
+}
+
 TEST_F(CanvasTest, FrameRectDrawsInTheBrushColour) {
   Canvas->Brush().SetColor(0xFF00FF00);
   Canvas->Stroke().SetColor(0xFFFF0000);
