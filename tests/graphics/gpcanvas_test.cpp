@@ -219,6 +219,22 @@ TEST_F(CanvasTest, DashedRingStartsAtTheRightAndRunsDownwards) {
   }
 }
 
+// The dash offset is in pen widths, like the dashes: on a 4-wide line with
+// dashes of 2 widths on and 2 off, an offset of 1 width starts the line
+// with half a dash (4 pixels) and the next dash at 12, also when the width
+// of the live pen changes after the offset.
+TEST_F(CanvasTest, DashOffsetIsInPenWidths) {
+  TAMGPPen& pen = Canvas->Stroke();
+  pen.SetCustomDash({2, 2}, 1);
+  pen.NativePen();
+  pen.SetThickness(4);
+  Canvas->DrawLine(TPointF{0, 10}, TPointF{64, 10}, 1.0f);
+  EXPECT_EQ(Alpha(DC->Pixel(1, 10)), 255);
+  EXPECT_EQ(Alpha(DC->Pixel(6, 10)), 0);
+  EXPECT_EQ(Alpha(DC->Pixel(14, 10)), 255);
+  EXPECT_EQ(Alpha(DC->Pixel(22, 10)), 0);
+}
+
 TEST_F(CanvasTest, FrameRectDrawsInTheBrushColour) {
   Canvas->Brush().SetColor(0xFF00FF00);
   Canvas->Stroke().SetColor(0xFFFF0000);
