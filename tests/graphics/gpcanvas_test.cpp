@@ -322,6 +322,23 @@ TEST_F(RadialBrushTest, CircleIsAllGradientPaintedOnce) {
   EXPECT_EQ(DC->Pixel(9, 9), 0u);
 }
 
+// On a bar the gradient spans the whole ellipse: halfway from the centre
+// to the rim is halfway between the colours along either axis, and a focus
+// off the middle keeps the centre colour where it was put.
+TEST_F(RadialBrushTest, GradientSpansTheWholeEllipseOfABar) {
+  Canvas->FillRect(TRectF{2, 24, 62, 40}, 1.0f);
+  for (const auto& [x, y] : {std::pair{47, 32}, std::pair{17, 32}, std::pair{32, 36}}) {
+    const std::uint32_t p = DC->Pixel(x, y);
+    EXPECT_NEAR(Red(p), 128, 40) << x << "," << y;
+    EXPECT_NEAR(Blue(p), 128, 40) << x << "," << y;
+  }
+  DC->Clear(0);
+  Canvas->Brush().Gradient().RadialTransform().RotationCenter().SetPoint({0.25f, 0.5f});
+  Canvas->FillRect(TRectF{2, 24, 62, 40}, 1.0f);
+  EXPECT_GT(Blue(DC->Pixel(17, 32)), 230);
+  EXPECT_LT(Blue(DC->Pixel(47, 32)), Blue(DC->Pixel(25, 32)));
+}
+
 TEST_F(RadialBrushTest, PathFillAtHalfOpacityUsesAClone) {
   TAMPathData path;
   path.AddRectangle(TRectF{0, 0, 64, 64});
