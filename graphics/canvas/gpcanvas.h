@@ -369,6 +369,9 @@ class TGPCanvas : public IGPObjectOwner {
                      TAMGPBrush& ABrush, TAMCornerType ACornerType);
   void FillPlainRect(const TRectF& ARect, float AOpacity, TAMGPBrush& ABrush);
   void FillRadialRect(const TRectF& R, float AOpacity, TAMGPBrush& ABrush);
+  // The length in user units of one device pixel (0 under a collapsed
+  // transform).
+  float DevicePixelInUserUnits() const;
   void FillRadialPath(const TRectF& R, TAMGPPath& P, float AOpacity, TAMGPBrush& ABrush);
   // GdipFillPath without the outline libgdiplus adds to unscaled fills;
   // ClipIsSimple: the clip is none or one path, cheap for it to rebuild

@@ -629,25 +629,55 @@ void TGPCanvas::FillPath(const TAMPathData& APath, float AOpacity, TAMGPBrush& A
 }
 
 // ---- radial fills ----------------------------------------------------------------------------
-// A path-gradient brush belongs inside its ellipse: the rest of the shape
-// gets the brush's own colour (the rim colour) and the gradient is clipped
-// to the ellipse, so neither pass paints over the other (which would show
-// below opacity 1). The brush is only prepared: its kind, wrap mode and
-// events stay untouched; the outside is filled with a native solid brush of
-// the prepared colour. The clip is as before afterwards, on every way out.
+// A path-gradient brush belongs inside its ellipse; the rest of the shape
+// gets the brush's own colour (the rim colour). The library pads its
+// gradient beyond the ellipse with the gradient's colour at the ellipse, so
+// where that is the rim colour (stop 0 leads the stops, as it does for
+// every gradient built from a document) one fill of the whole shape paints
+// both, with no seam where they meet. Otherwise the rim is filled outside
+// an ellipse one device pixel smaller and the gradient, clipped to its
+// ellipse, over it: the passes overlap on the edge instead of leaving a
+// light ring between their antialiased clips. The brush is only prepared:
+// its kind, wrap mode and events stay untouched; the rim is filled with a
+// native solid brush of the prepared colour. The clip is as before
+// afterwards, on every way out.
+
+namespace {
+
+// The ellipse inscribed in R, Inset in from each side (none when nothing
+// is left of it).
+std::unique_ptr<TAMGPPath> InsetEllipse(TGPCanvas* Owner, const TRectF& R, float Inset) {
+  const TRectF r{R.Left + Inset, R.Top + Inset, R.Right - Inset, R.Bottom - Inset};
+  if (!(r.Width() > 0) || !(r.Height() > 0)) return nullptr;
+  auto path = std::make_unique<TAMGPPath>(Owner);
+  path->AddEllipse(r);
+  return path;
+}
+
+}  // namespace
+
+float TGPCanvas::DevicePixelInUserUnits() const {
+  const double scale = LengthScale(FMatrix) * std::fabs(FPageScale);
+  return scale > 0 ? static_cast<float>(1 / scale) : 0.0f;
+}
 
 void TGPCanvas::FillRadialRect(const TRectF& R, float AOpacity, TAMGPBrush& ABrush) {
   GpGraphics* g = Ready();
-  const TClipRestorer restore(*this);
   ABrush.Prepare(R, AOpacity);
   TAMGPPath* ellipse = ABrush.Gradient().PathIfMade();
+  if (ABrush.RadialRimColor() == ABrush.Color() || !ellipse) {
+    CheckGPStatus(GdipFillRectangle(g, ABrush.NativeBrush(), R.Left, R.Top, R.Width(), R.Height()));
+    return;
+  }
+  const TClipRestorer restore(*this);
   FClipRegion->Combine(R, cmIntersect);
   const std::unique_ptr<TAMGPRegion> shape = FClipRegion->Clone();
-  if (ellipse) FClipRegion->Combine(*ellipse, cmExclude);
+  if (const std::unique_ptr<TAMGPPath> hole = InsetEllipse(this, R, DevicePixelInUserUnits()))
+    FClipRegion->Combine(*hole, cmExclude);
   const TSolidFill solid(ABrush.Color());
   CheckGPStatus(GdipFillRectangle(g, solid.get(), R.Left, R.Top, R.Width(), R.Height()));
   FClipRegion->Assign(*shape);
-  if (ellipse) FClipRegion->Combine(*ellipse, cmIntersect);
+  FClipRegion->Combine(*ellipse, cmIntersect);
   CheckGPStatus(GdipFillRectangle(g, ABrush.NativeBrush(), R.Left, R.Top, R.Width(), R.Height()));
 }
 
@@ -655,28 +685,27 @@ void TGPCanvas::FillRadialPath(const TRectF& R, TAMGPPath& P, float AOpacity, TA
   GpGraphics* g = Ready();
   ABrush.Prepare(R, AOpacity);
   TAMGPPath* ellipse = ABrush.Gradient().PathIfMade();
+  if (ABrush.RadialRimColor() == ABrush.Color() || !ellipse) {
+    FillNativePath(g, ABrush.NativeBrush(), P);
+    return;
+  }
   // The gradient's ellipse is the one inscribed in the shape's bounds: a
   // shape inside it (a circle or an ellipse) is all gradient, drawn without
   // a clip. A quarter of a device pixel past the edge counts as inside.
-  const double scale = LengthScale(FMatrix);
-  if (ellipse && scale > 0 && InsideInscribedEllipse(P, R, static_cast<float>(0.25 / scale))) {
+  const float pixel = DevicePixelInUserUnits();
+  if (pixel > 0 && InsideInscribedEllipse(P, R, pixel / 4)) {
     FillNativePath(g, ABrush.NativeBrush(), P);
     return;
   }
   const TClipRestorer restore(*this);
-  // The shape clips both passes; the ellipse is left out of the first by
-  // filling a frame around the whole with the ellipse as its hole (even-odd)
-  // and makes the second: libgdiplus combines regions of paths through
+  // The shape clips both passes; the hole is left out of the first by
+  // filling a frame around the whole with the hole in it (even-odd), and the
+  // ellipse makes the second: libgdiplus combines regions of paths through
   // bitmaps, which costs far more than the fills. Onto no clip the shape is
   // set, not intersected, for the same reason.
   const bool clipped = ClipIsSet(g);
   FClipRegion->Combine(P, clipped ? cmIntersect : cmReplace);
   const TSolidFill solid(ABrush.Color());
-  if (!ellipse) {
-    FillNativePath(g, solid.get(), P, !clipped);
-    FillNativePath(g, ABrush.NativeBrush(), P, !clipped);
-    return;
-  }
   TRectF frame = P.GetBounds();
   const TRectF e = ellipse->GetBounds();
   frame = {std::min(frame.Left, e.Left) - 1, std::min(frame.Top, e.Top) - 1, std::max(frame.Right, e.Right) + 1,
@@ -684,7 +713,8 @@ void TGPCanvas::FillRadialPath(const TRectF& R, TAMGPPath& P, float AOpacity, TA
   TAMGPPath outside(this);
   outside.SetFillMode(fmEvenOdd);
   outside.AddRectangle(frame);
-  CheckGPStatus(GdipAddPathPath(outside.NativePath(), ellipse->NativePath(), 0));
+  if (const std::unique_ptr<TAMGPPath> hole = InsetEllipse(this, R, pixel))
+    CheckGPStatus(GdipAddPathPath(outside.NativePath(), hole->NativePath(), 0));
   FillNativePath(g, solid.get(), outside, !clipped);
   FillNativePath(g, ABrush.NativeBrush(), *ellipse, !clipped);
 }

@@ -265,6 +265,13 @@ TGPPresetBlend TAMGPBrush::PresetBlend() const {
   return BuildPresetBlend(gradient.Points(), FColor, gradient.StartPosition().Point(), gradient.StopPosition().Point());
 }
 
+TAMGPColor TAMGPBrush::RadialRimColor() const {
+  // The blend starts at position 0 (the ellipse); the library's pattern
+  // takes the first colour there for everything beyond.
+  const TGPPresetBlend blend = PresetBlend();
+  return blend.Colors.empty() ? FColor : blend.Colors.front();
+}
+
 void TAMGPBrush::Update() {
   if (!FHandle) return;
   auto* brush = static_cast<GpBrush*>(FHandle);

@@ -59,6 +59,9 @@ class TAMGPBrush : public TAMGPGraphicsObject {
   void SetBitmapSrcRect(const TRectF& Value);
   const TMatrix& Matrix() const { return FMatrix; }
   void SetMatrix(const TMatrix& Value);
+  // The colour a gradient has at the start of its blend: a radial one's
+  // colour on its ellipse, with which the library also paints beyond it.
+  TAMGPColor RadialRimColor() const;
 
  protected:
   std::unique_ptr<TAMGPGraphicsObject> NewInstance(IGPObjectOwner* AOwner) const override {

@@ -339,6 +339,61 @@ TEST_F(RadialBrushTest, GradientSpansTheWholeEllipseOfABar) {
   EXPECT_LT(Blue(DC->Pixel(47, 32)), Blue(DC->Pixel(25, 32)));
 }
 
+// The rim colour outside the ellipse and the gradient inside it meet
+// without a lighter ring between them, as a rectangle and as a path, opaque
+// and at half opacity.
+TEST_F(RadialBrushTest, RimAndGradientMeetWithoutASeam) {
+  Canvas->SetSmoothingMode(4);
+  TAMGPGradientPoints& stops = Canvas->Brush().Gradient().Points();
+  stops.Clear();
+  stops.Add(0xFF00FF00, 0);
+  stops.Add(0xFF00FF00, 1);
+  for (const float opacity : {1.0f, 0.5f}) {
+    for (const bool asPath : {false, true}) {
+      DC->Clear(0);
+      const TRectF square{0, 0, 32, 32};
+      if (asPath) {
+        TAMPathData path;
+        path.AddRectangle(square);
+        Canvas->FillPath(path, opacity);
+      } else {
+        Canvas->FillRect(square, opacity);
+      }
+      int least = 255, most = 0;
+      for (int y = 1; y < 31; ++y)
+        for (int x = 1; x < 31; ++x) {
+          least = std::min(least, Alpha(DC->Pixel(x, y)));
+          most = std::max(most, Alpha(DC->Pixel(x, y)));
+        }
+      const int expected = opacity < 1 ? 127 : 255;
+      EXPECT_NEAR(least, expected, 2) << opacity << " " << asPath;
+      EXPECT_NEAR(most, expected, 2) << opacity << " " << asPath;
+    }
+  }
+  // A first stop beyond the ellipse leaves a blend of the two colours on
+  // the ellipse, not the rim colour: two passes, still no ring between
+  // them.
+  stops.Clear();
+  stops.Add(0xFF00FF00, -1);
+  stops.Add(0xFF0000FF, 1);
+  for (const bool asPath : {false, true}) {
+    DC->Clear(0);
+    if (asPath) {
+      TAMPathData path;
+      path.AddRectangle(TRectF{0, 0, 32, 32});
+      Canvas->FillPath(path, 1.0f);
+    } else {
+      Canvas->FillRect(TRectF{0, 0, 32, 32}, 1.0f);
+    }
+    EXPECT_EQ(Green(DC->Pixel(2, 2)), 255) << asPath;  // the rim colour
+    EXPECT_GT(Blue(DC->Pixel(16, 1)), 100) << asPath;  // the gradient on its ellipse
+    int least = 255;
+    for (int y = 1; y < 31; ++y)
+      for (int x = 1; x < 31; ++x) least = std::min(least, Alpha(DC->Pixel(x, y)));
+    EXPECT_EQ(least, 255) << asPath;
+  }
+}
+
 TEST_F(RadialBrushTest, PathFillAtHalfOpacityUsesAClone) {
   TAMPathData path;
   path.AddRectangle(TRectF{0, 0, 64, 64});
