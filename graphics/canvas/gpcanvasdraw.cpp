@@ -570,8 +570,12 @@ void TGPCanvas::FillPath(TAMGPPath& APath, float AOpacity, TAMGPBrush& ABrush) {
 // rebuild its clip, which for a combined region costs more than the
 // outline. Page units and scales other than plain pixels are left to the
 // library.
+bool TGPCanvas::FillsAreOffset() const {
+  return FMatrix.m11 == 1 && FMatrix.m22 == 1 && FPageScale == 1 && (FPageUnit == uDisplay || FPageUnit == uPixel);
+}
+
 void TGPCanvas::FillNativePath(GpGraphics* G, GpBrush* Brush, TAMGPPath& Path, std::optional<bool> ClipIsSimple) {
-  constexpr float LibraryOffset = 0.5f;
+  constexpr float LibraryOffset = kLibraryFillOffset;
   constexpr float LibraryNearZero = 0.00059604645f;
   // GDI+'s brush-type numbers of hatches and textures; the others are a
   // solid colour and the two gradients.
@@ -580,9 +584,7 @@ void TGPCanvas::FillNativePath(GpGraphics* G, GpBrush* Brush, TAMGPPath& Path, s
   // The clip is asked for only when the rest would have the library outline;
   // an infinite clip with holes counts as none here, which costs only the
   // clip's rebuilding.
-  const bool outlined = FMatrix.m11 == 1 && FMatrix.m22 == 1 && FPageScale == 1 &&
-                        (FPageUnit == uDisplay || FPageUnit == uPixel) &&
-                        ClipIsSimple.value_or(ClipBoundsAreInfinite(G));
+  const bool outlined = FillsAreOffset() && ClipIsSimple.value_or(ClipBoundsAreInfinite(G));
   if (!outlined) {
     CheckGPStatus(GdipFillPath(G, Brush, Path.NativePath()));
     return;

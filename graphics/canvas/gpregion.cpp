@@ -360,8 +360,26 @@ void TGPCanvasRegion::Combine(const TRectF& aRect, TGPRegionCombineMode Mode) {
   CheckGPStatus(GdipSetClipRect(GraphicsToClip(), r.X, r.Y, r.Width, r.Height, Mode));
 }
 
+bool TGPCanvasRegion::FiguresAreOffset() const {
+  const auto* canvas = dynamic_cast<const TGPCanvas*>(Owner());
+  return canvas && canvas->FillsAreOffset();
+}
+
+// Figures (paths, and regions, which are made of them) clip where they
+// would fill: the library moves unscaled fills by half a pixel but sets
+// clips where they are, which left a step where a clipped edge met an
+// unclipped one. Rectangles stay on the pixel grid, where images and text
+// are drawn and controls are bounded; a clip already set (the clip with
+// itself, another canvas's clip) is on the fills' footing already.
 void TGPCanvasRegion::Combine(TAMGPPath& aPath, TGPRegionCombineMode Mode) {
-  CheckGPStatus(GdipSetClipPath(GraphicsToClip(), aPath.NativePath(), Mode));
+  GpGraphics* graphics = GraphicsToClip();
+  if (!FiguresAreOffset()) {
+    CheckGPStatus(GdipSetClipPath(graphics, aPath.NativePath(), Mode));
+    return;
+  }
+  const std::unique_ptr<TAMGPPath> moved = aPath.Clone();
+  moved->ApplyMatrix(TranslationMatrix(kLibraryFillOffset, kLibraryFillOffset));
+  CheckGPStatus(GdipSetClipPath(graphics, moved->NativePath(), Mode));
 }
 
 void TGPCanvasRegion::Combine(TAMGPRegion& aRegion, TGPRegionCombineMode Mode) {
@@ -373,6 +391,11 @@ void TGPCanvasRegion::Combine(TAMGPRegion& aRegion, TGPRegionCombineMode Mode) {
   }
   std::unique_ptr<TAMGPRegion> keep;
   GpRegion* native = RegionOf(aRegion, keep);
+  if (!keep && FiguresAreOffset()) {
+    keep = aRegion.Clone();
+    keep->Translate(kLibraryFillOffset, kLibraryFillOffset);
+    native = keep->NativeRegion();
+  }
   CheckGPStatus(GdipSetClipRegion(GraphicsToClip(), native, Mode));
 }
 

@@ -8,6 +8,7 @@
 namespace mevane {
 namespace {
 
+using testing::Alpha;
 using testing::CanvasTest;
 
 struct CombineCase {
@@ -187,6 +188,40 @@ TEST_F(RegionTest, ClipRegionTransformsTheClip) {
   EXPECT_EQ(Canvas->ClipRegion().GetBounds(), (TRectF{20, 5, 30, 15}));
   Canvas->ClipRegion().Translate(-20, -5);
   EXPECT_EQ(Canvas->ClipRegion().GetBounds(), (TRectF{0, 0, 10, 10}));
+}
+
+// A figure clips where it would fill: the library moves unscaled fills by
+// half a pixel, so a fill clipped to a square has the square's own half-
+// covered edge pixels, whether the clip is the path or a region made of it.
+// Under a scaling transform fills are not moved, nor is the clip.
+TEST_F(RegionTest, FiguresClipWhereTheyWouldFill) {
+  Canvas->SetSmoothingMode(4);
+  Canvas->Brush().SetColor(0xFF000000);
+  TAMGPPath square(Canvas.get());
+  square.AddPolygon({{4, 4}, {20, 4}, {20, 20}, {4, 20}});
+  Canvas->FillPath(square, 1.0f);
+  const int left = Alpha(DC->Pixel(4, 10)), right = Alpha(DC->Pixel(20, 10));
+  ASSERT_NEAR(left, 128, 2);  // the fill's own edges
+  ASSERT_NEAR(right, 128, 2);
+  for (const bool asRegion : {false, true}) {
+    DC->Clear(0);
+    TAMGPRegion region(Canvas.get(), square);
+    if (asRegion)
+      Canvas->ClipRegion().Combine(region, cmReplace);
+    else
+      Canvas->ClipRegion().Combine(square, cmReplace);
+    Canvas->FillRect(TRectF{0, 0, 64, 64}, 1.0f);
+    EXPECT_EQ(Alpha(DC->Pixel(4, 10)), left) << asRegion;
+    EXPECT_EQ(Alpha(DC->Pixel(20, 10)), right) << asRegion;
+    EXPECT_EQ(Alpha(DC->Pixel(12, 3)), 0) << asRegion;
+    Canvas->ClipRegion().Clear();
+  }
+  DC->Clear(0);
+  Canvas->SetMatrix(ScalingMatrix(2, 2));
+  Canvas->ClipRegion().Combine(square, cmReplace);
+  Canvas->FillRect(TRectF{0, 0, 32, 32}, 1.0f);
+  EXPECT_EQ(Alpha(DC->Pixel(8, 20)), 255);  // (4, 10) scaled: no half pixel
+  EXPECT_EQ(Alpha(DC->Pixel(7, 20)), 0);
 }
 
 }  // namespace
