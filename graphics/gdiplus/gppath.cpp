@@ -488,14 +488,37 @@ TAMGPPath& TAMGPPath::Flatten(float Flatness) {
 TAMGPPath& TAMGPPath::Outline(float Flatness) {
   RequireOwner();
   // The library's own outline is not implemented (and flattens the path
-  // before saying so), so the union of the filled area is computed here:
-  // flatten a copy, let Qt merge its polygons under the non-zero rule, and
-  // take the merged figures over.
+  // before saying so): the merged figures of the non-zero area instead.
+  return ReplaceByAreaFigures(fmNonZero, Flatness);
+}
+
+TAMGPPath& TAMGPPath::FlattenToArea(float Flatness) { return ReplaceByAreaFigures(FFillMode, Flatness); }
+
+namespace {
+
+// Twice the signed area of a closed polygon (positive: clockwise on the
+// screen, y pointing down).
+double DoubleArea(const QPolygonF& Polygon) {
+  double area = 0;
+  for (qsizetype i = 0, n = Polygon.size(); i < n; ++i) {
+    const QPointF& a = Polygon[i];
+    const QPointF& b = Polygon[(i + 1) % n];
+    area += a.x() * b.y() - b.x() * a.y();
+  }
+  return area;
+}
+
+}  // namespace
+
+TAMGPPath& TAMGPPath::ReplaceByAreaFigures(TGPFillMode Rule, float Flatness) {
+  // A flattened copy; Qt merges its polygons under the rule into figures
+  // that neither cross nor overlap, filled where an odd number of them
+  // hold a point.
   std::unique_ptr<TAMGPPath> flat = Clone();
   flat->Flatten(Flatness);
   const TAMGPPathData data = flat->GetPathData();
   QPainterPath merged;
-  merged.setFillRule(Qt::WindingFill);
+  merged.setFillRule(Rule == fmNonZero ? Qt::WindingFill : Qt::OddEvenFill);
   for (std::size_t i = 0; i < data.Points.size(); ++i) {
     const std::uint8_t kind = data.Kinds[i].aKind;
     const QPointF p(data.Points[i].X, data.Points[i].Y);
@@ -505,17 +528,28 @@ TAMGPPath& TAMGPPath::Outline(float Flatness) {
       merged.lineTo(p);
     if (kind & kTypeClose) merged.closeSubpath();
   }
-  merged = merged.simplified();
+  QList<QPolygonF> polygons = merged.simplified().toSubpathPolygons();
+  for (QPolygonF& polygon : polygons)
+    if (polygon.size() > 1 && polygon.first() == polygon.last()) polygon.removeLast();  // Qt repeats the start
+  // Each figure is turned by what it bounds: one inside an even number of
+  // others bounds filled area and runs clockwise, one inside an odd number
+  // bounds a hole and runs the other way, so that both fill rules fill the
+  // same (an island in a hole winds 1 - 1 + 1).
   TAMGPPathData result;
-  for (const QPolygonF& polygon : merged.toSubpathPolygons()) {
-    // Qt closes each polygon by repeating its first point.
-    qsizetype n = polygon.size();
-    if (n > 1 && polygon.first() == polygon.last()) --n;
+  for (qsizetype i = 0; i < polygons.size(); ++i) {
+    const QPolygonF& polygon = polygons[i];
+    const qsizetype n = polygon.size();
     if (n < 2) continue;
-    for (qsizetype i = 0; i < n; ++i) {
-      result.Points.push_back({static_cast<float>(polygon[i].x()), static_cast<float>(polygon[i].y())});
-      std::uint8_t kind = i == 0 ? kTypeStart : kTypeLine;
-      if (i == n - 1) kind |= kTypeClose;
+    const QPointF probe = (polygon[0] + polygon[1]) / 2;
+    int depth = 0;
+    for (qsizetype j = 0; j < polygons.size(); ++j)
+      if (j != i && polygons[j].size() > 2 && polygons[j].containsPoint(probe, Qt::OddEvenFill)) ++depth;
+    const bool reverse = (DoubleArea(polygon) < 0) == (depth % 2 == 0);
+    for (qsizetype k = 0; k < n; ++k) {
+      const QPointF& q = polygon[reverse ? n - 1 - k : k];
+      result.Points.push_back({static_cast<float>(q.x()), static_cast<float>(q.y())});
+      std::uint8_t kind = k == 0 ? kTypeStart : kTypeLine;
+      if (k == n - 1) kind |= kTypeClose;
       result.Kinds.push_back({kind});
     }
   }

@@ -85,6 +85,11 @@ class TAMGPPath : public TAMGPGraphicsObject {
   // The outline of the area the path fills under the non-zero rule, as
   // flattened figures. Needs an owner canvas.
   TAMGPPath& Outline(float Flatness);
+  // Replaces the figures by flattened ones that bound what the path fills
+  // under its own fill mode, neither crossing nor overlapping, and turned so
+  // that either fill mode fills them alike: the library's regions and clips
+  // do not honour a path's fill mode.
+  TAMGPPath& FlattenToArea(float Flatness);
   TAMGPPath& Reverse();
   TRectF GetBounds();
   // The bounds of the points, curves' control points included: a cheap
@@ -168,6 +173,8 @@ class TAMGPPath : public TAMGPGraphicsObject {
   // smooth curve has no curve to continue from.
   void EndOfCurveRun() { FLastWasCurve = false; }
   void ReplaceNative(GpPath* Native);
+  // The figures of the area the path fills under Rule (see FlattenToArea).
+  TAMGPPath& ReplaceByAreaFigures(TGPFillMode Rule, float Flatness);
   // ClosePath with the figure's start point known to the caller (nil: read
   // from the native path, which copies the whole path).
   TAMGPPath& CloseFigure(const TPointF* FigureStart);

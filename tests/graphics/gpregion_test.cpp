@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <numbers>
+#include <string>
+
 #include "graphics/canvas/gpcanvas.h"
 #include "tests/graphics/gpcanvastestutil.h"
 
@@ -94,6 +98,18 @@ TEST_F(RegionTest, UnionOfShapesTurnedEitherWayKeepsTheirOverlap) {
   EXPECT_FALSE(region.IsVisible(TPointF{57, 5}));  // the dent
   region.Clear();
   EXPECT_TRUE(region.IsEmpty());
+
+  // As the clip, also after an even-odd fill, their overlap stays in.
+  region.Combine(circle, cmUnion);
+  region.Combine(square, cmUnion);
+  TAMGPPath speck(Canvas.get());
+  speck.SetFillMode(fmEvenOdd);
+  speck.AddPolygon({{70, 70}, {71, 70}, {71, 71}});  // off the surface
+  Canvas->FillPath(speck, 1.0f);
+  Canvas->ClipRegion().Combine(region, cmReplace);
+  Canvas->FillRect(TRectF{0, 0, 64, 64}, 1.0f);
+  EXPECT_EQ(Alpha(DC->Pixel(14, 14)), 255);
+  EXPECT_EQ(Alpha(DC->Pixel(35, 5)), 0);
 }
 
 TEST_F(RegionTest, DataAndHandleRoundTrips) {
@@ -222,6 +238,46 @@ TEST_F(RegionTest, FiguresClipWhereTheyWouldFill) {
   Canvas->FillRect(TRectF{0, 0, 32, 32}, 1.0f);
   EXPECT_EQ(Alpha(DC->Pixel(8, 20)), 255);  // (4, 10) scaled: no half pixel
   EXPECT_EQ(Alpha(DC->Pixel(7, 20)), 0);
+}
+
+// One figure that winds twice (a five-pointed star drawn in one stroke)
+// clips by its own fill mode: even-odd leaves its middle out, non-zero keeps
+// it, whichever rule the canvas last filled with, as the clip's own path, as
+// a region of it and as a region combined from it and a rectangle.
+TEST_F(RegionTest, OneSelfOverlappingFigureClipsByItsFillMode) {
+  Canvas->SetSmoothingMode(4);
+  TGPPoints star;
+  for (int i = 0; i < 5; ++i) {
+    const double a = -std::numbers::pi / 2 + i * 4 * std::numbers::pi / 5;
+    star.push_back({static_cast<float>(32 + 28 * std::cos(a)), static_cast<float>(32 + 28 * std::sin(a))});
+  }
+  enum Road { asPath, asRegion, asCombinedRegion };
+  for (const TGPFillMode mode : {fmEvenOdd, fmNonZero})
+    for (const Road road : {asPath, asRegion, asCombinedRegion})
+      for (const TGPFillMode lastFill : {fmEvenOdd, fmNonZero}) {
+        DC->Clear(0);
+        TAMGPPath speck(Canvas.get());
+        speck.SetFillMode(lastFill);
+        speck.AddPolygon({{70, 70}, {71, 70}, {71, 71}});  // off the surface
+        Canvas->FillPath(speck, 1.0f);
+        TAMGPPath figure(Canvas.get());
+        figure.SetFillMode(mode);
+        figure.AddPolygon(star);
+        if (road == asPath) {
+          Canvas->ClipRegion().Combine(figure, cmReplace);
+        } else {
+          TAMGPRegion region(Canvas.get(), TRectF{0, 0, 64, 64});
+          if (road == asRegion) region.Clear();
+          region.Combine(figure, road == asRegion ? cmUnion : cmIntersect);
+          Canvas->ClipRegion().Combine(region, cmReplace);
+        }
+        Canvas->FillRect(TRectF{0, 0, 64, 64}, 1.0f);
+        const std::string what = std::to_string(mode) + " " + std::to_string(road) + " " + std::to_string(lastFill);
+        EXPECT_EQ(Alpha(DC->Pixel(32, 33)), mode == fmEvenOdd ? 0 : 255) << what;  // the middle
+        EXPECT_EQ(Alpha(DC->Pixel(32, 9)), 255) << what;                           // a point
+        EXPECT_EQ(Alpha(DC->Pixel(5, 60)), 0) << what;                             // outside
+        Canvas->ClipRegion().Clear();
+      }
 }
 
 }  // namespace
