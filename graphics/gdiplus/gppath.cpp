@@ -510,10 +510,45 @@ double DoubleArea(const QPolygonF& Polygon) {
 
 }  // namespace
 
+QList<QPolygonF> AreaPolygons(const QPainterPath& Path) {
+  // Qt merges the figures under the path's rule into ones that neither
+  // cross nor overlap, filled where an odd number of them hold a point.
+  QList<QPolygonF> polygons = Path.simplified().toSubpathPolygons();
+  for (QPolygonF& polygon : polygons)
+    if (polygon.size() > 1 && polygon.first() == polygon.last()) polygon.removeLast();  // Qt repeats the start
+  // Each figure is turned by what it bounds: one inside an even number of
+  // others bounds filled area and runs clockwise, one inside an odd number
+  // bounds a hole and runs the other way, so that both fill rules fill the
+  // same (an island in a hole winds 1 - 1 + 1).
+  QList<QPolygonF> result;
+  for (qsizetype i = 0; i < polygons.size(); ++i) {
+    const QPolygonF& polygon = polygons[i];
+    if (polygon.size() < 2) continue;
+    const QPointF probe = (polygon[0] + polygon[1]) / 2;
+    int depth = 0;
+    for (qsizetype j = 0; j < polygons.size(); ++j)
+      if (j != i && polygons[j].size() > 2 && polygons[j].containsPoint(probe, Qt::OddEvenFill)) ++depth;
+    const bool reverse = (DoubleArea(polygon) < 0) == (depth % 2 == 0);
+    result.append(reverse ? QPolygonF(QList<QPointF>(polygon.rbegin(), polygon.rend())) : polygon);
+  }
+  return result;
+}
+
+TAMGPPathData AreaFiguresData(const QList<QPolygonF>& Polygons) {
+  TAMGPPathData data;
+  for (const QPolygonF& polygon : Polygons) {
+    const qsizetype n = polygon.size();
+    for (qsizetype k = 0; k < n; ++k) {
+      data.Points.push_back({static_cast<float>(polygon[k].x()), static_cast<float>(polygon[k].y())});
+      std::uint8_t kind = k == 0 ? kTypeStart : kTypeLine;
+      if (k == n - 1) kind |= kTypeClose;
+      data.Kinds.push_back({kind});
+    }
+  }
+  return data;
+}
+
 TAMGPPath& TAMGPPath::ReplaceByAreaFigures(TGPFillMode Rule, float Flatness) {
-  // A flattened copy; Qt merges its polygons under the rule into figures
-  // that neither cross nor overlap, filled where an odd number of them
-  // hold a point.
   std::unique_ptr<TAMGPPath> flat = Clone();
   flat->Flatten(Flatness);
   const TAMGPPathData data = flat->GetPathData();
@@ -528,32 +563,7 @@ TAMGPPath& TAMGPPath::ReplaceByAreaFigures(TGPFillMode Rule, float Flatness) {
       merged.lineTo(p);
     if (kind & kTypeClose) merged.closeSubpath();
   }
-  QList<QPolygonF> polygons = merged.simplified().toSubpathPolygons();
-  for (QPolygonF& polygon : polygons)
-    if (polygon.size() > 1 && polygon.first() == polygon.last()) polygon.removeLast();  // Qt repeats the start
-  // Each figure is turned by what it bounds: one inside an even number of
-  // others bounds filled area and runs clockwise, one inside an odd number
-  // bounds a hole and runs the other way, so that both fill rules fill the
-  // same (an island in a hole winds 1 - 1 + 1).
-  TAMGPPathData result;
-  for (qsizetype i = 0; i < polygons.size(); ++i) {
-    const QPolygonF& polygon = polygons[i];
-    const qsizetype n = polygon.size();
-    if (n < 2) continue;
-    const QPointF probe = (polygon[0] + polygon[1]) / 2;
-    int depth = 0;
-    for (qsizetype j = 0; j < polygons.size(); ++j)
-      if (j != i && polygons[j].size() > 2 && polygons[j].containsPoint(probe, Qt::OddEvenFill)) ++depth;
-    const bool reverse = (DoubleArea(polygon) < 0) == (depth % 2 == 0);
-    for (qsizetype k = 0; k < n; ++k) {
-      const QPointF& q = polygon[reverse ? n - 1 - k : k];
-      result.Points.push_back({static_cast<float>(q.x()), static_cast<float>(q.y())});
-      std::uint8_t kind = k == 0 ? kTypeStart : kTypeLine;
-      if (k == n - 1) kind |= kTypeClose;
-      result.Kinds.push_back({kind});
-    }
-  }
-  SetPathData(result);
+  SetPathData(AreaFiguresData(AreaPolygons(merged)));
   ReReadLastPoint();
   return *this;
 }

@@ -4,6 +4,9 @@
 // points and types read back as arrays or enumerated. Every command answers
 // the path so that calls chain.
 
+#include <QList>
+#include <QPainterPath>
+#include <QPolygonF>
 #include <QString>
 #include <memory>
 
@@ -113,7 +116,9 @@ class TAMGPPath : public TAMGPGraphicsObject {
   // The text's figures, laid out in aRect.
   TAMGPPath& AddText(const TRectF& aRect, const QString& Text, TAMGPFont& Font, TAMGPStringFormat& StringFormat);
   // Replaces the path by the outline of its stroke with the owner canvas's
-  // pen (needs an owner); curves are flattened to within Flatness.
+  // pen (needs an owner): its width, joins, start, end and dash caps,
+  // dashes, alignment and matrix. Curves are flattened to within Flatness;
+  // the figures fill alike under either fill mode.
   TAMGPPath& Widen(float Flatness);
   // Whether the point lies on the stroked outline: with the owner's pen and
   // graphics (needs an owner), or with aPen and aCanvas's graphics (none
@@ -191,5 +196,12 @@ class TAMGPPath : public TAMGPGraphicsObject {
   // A move happened and no point was added since.
   bool FFigureEmpty = true;
 };
+
+// The figures of what Path fills under its fill rule, flat, neither
+// crossing nor overlapping, each closed (its start not repeated) and turned
+// so that either fill rule fills them alike.
+QList<QPolygonF> AreaPolygons(const QPainterPath& Path);
+// Polygons as closed figures of path data.
+TAMGPPathData AreaFiguresData(const QList<QPolygonF>& Polygons);
 
 }  // namespace mevane
