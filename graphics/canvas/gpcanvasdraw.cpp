@@ -352,19 +352,12 @@ void TGPCanvas::FillRect(const TRect& Rect) {
 }
 
 void TGPCanvas::FrameRect(const TRect& Rect) {
+  // Only a canvas with a brush frames, though the frame is the pen's: the
+  // outline half a pixel in, on the pixels along the rectangle's edge.
   RequiredState({csHandleValid, csBrushValid});
   if (FBrush->Kind() == bkNone) return;
-  // A frame is drawn in the brush's paint, one pixel wide, as the class
-  // library draws it: a pen made from the brush.
-  TAMGPPen pen(this);
-  pen.SetThickness(1.0f);
-  pen.SetColor(FBrush->Color());
-  if (FBrush->Kind() != bkSolid) {
-    pen.SetBrush(*FBrush);
-    pen.SetKind(FBrush->Kind());
-  }
   const TRectF r{Rect.Left + 0.5f, Rect.Top + 0.5f, Rect.Right - 0.5f, Rect.Bottom - 0.5f};
-  DrawRect(r, 0, 0, TAMCorners{}, 1.0f, pen, TAMCornerType::ctRound);
+  DrawRect(r, 0, 0, TAMCorners{}, 1.0f, *FPen, TAMCornerType::ctRound);
 }
 
 void TGPCanvas::Rectangle(int X1, int Y1, int X2, int Y2) {

@@ -325,10 +325,10 @@ TAMGPPath& TAMGPPath::AddRectangle(const TRectF& ARect, float XRadius, float YRa
   const float W = R - L, H = B - T;
   const float XR = (W - 2 * XRadius < 0) ? W / 2 : XRadius;
   const float YR = (H - 2 * YRadius < 0) ? H / 2 : YRadius;
+  // Both round corner types put their control points this far in: a round
+  // corner bulges like a circle quadrant, an inner round one curves in a
+  // little flatter than a quarter circle about the corner.
   const float p = XR * kCircleInset, q = YR * kCircleInset;
-  // An inner round corner is a quarter circle about the rectangle's corner,
-  // so its control points sit the circle constant away from its ends.
-  const float ip = XR * kCircleControl, iq = YR * kCircleControl;
 
   using enum TAMCorner;
   using enum TAMCornerType;
@@ -367,16 +367,16 @@ TAMGPPath& TAMGPPath::AddRectangle(const TRectF& ARect, float XRadius, float YRa
     const TPointF start{L, T + YR};
     MoveTo(start);
     corner(crTopLeft, {L, T}, {L + XR, T}, {{L, T + q}, {L + p, T}, {L + XR, T}},
-           {{L + ip, T + YR}, {L + XR, T + iq}, {L + XR, T}}, {{L + p, T + YR}, {L + XR, T + q}, {L + XR, T}});
+           {{L + p, T + YR}, {L + XR, T + q}, {L + XR, T}}, {{L + p, T + YR}, {L + XR, T + q}, {L + XR, T}});
     LineTo(R - XR, T);
     corner(crTopRight, {R, T}, {R, T + YR}, {{R - p, T}, {R, T + q}, {R, T + YR}},
-           {{R - XR, T + iq}, {R - ip, T + YR}, {R, T + YR}}, {{R - XR, T + q}, {R - p, T + YR}, {R, T + YR}});
+           {{R - XR, T + q}, {R - p, T + YR}, {R, T + YR}}, {{R - XR, T + q}, {R - p, T + YR}, {R, T + YR}});
     LineTo(R, B - YR);
     corner(crBottomRight, {R, B}, {R - XR, B}, {{R, B - q}, {R - p, B}, {R - XR, B}},
-           {{R - ip, B - YR}, {R - XR, B - iq}, {R - XR, B}}, {{R - p, B - YR}, {R - XR, B - q}, {R - XR, B}});
+           {{R - p, B - YR}, {R - XR, B - q}, {R - XR, B}}, {{R - p, B - YR}, {R - XR, B - q}, {R - XR, B}});
     LineTo(L + XR, B);
     corner(crBottomLeft, {L, B}, {L, B - YR}, {{L + p, B}, {L, B - q}, {L, B - YR}},
-           {{L + XR, B - iq}, {L + ip, B - YR}, {L, B - YR}}, {{L + XR, B - q}, {L + p, B - YR}, {L, B - YR}});
+           {{L + XR, B - q}, {L + p, B - YR}, {L, B - YR}}, {{L + XR, B - q}, {L + p, B - YR}, {L, B - YR}});
     CloseFigure(&start);  // known here: the path need not be read back
   } catch (...) {
     EndUpdate();

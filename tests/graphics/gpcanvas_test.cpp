@@ -235,13 +235,19 @@ TEST_F(CanvasTest, DashOffsetIsInPenWidths) {
   EXPECT_EQ(Alpha(DC->Pixel(22, 10)), 0);
 }
 
-TEST_F(CanvasTest, FrameRectDrawsInTheBrushColour) {
+// The frame is the pen's, drawn only while the canvas has a brush.
+TEST_F(CanvasTest, FrameRectDrawsWithThePenWhileThereIsABrush) {
   Canvas->Brush().SetColor(0xFF00FF00);
   Canvas->Stroke().SetColor(0xFFFF0000);
+  Canvas->Stroke().SetThickness(1);
   Canvas->FrameRect(TRect{10, 10, 50, 50});
-  EXPECT_EQ(Green(DC->Pixel(10, 30)), 255);
-  EXPECT_EQ(Red(DC->Pixel(10, 30)), 0);
+  EXPECT_EQ(Red(DC->Pixel(10, 30)), 255);
+  EXPECT_EQ(Green(DC->Pixel(10, 30)), 0);
   EXPECT_EQ(DC->Pixel(30, 30), 0u);  // only the frame
+  DC->Clear(0);
+  Canvas->Brush().SetKind(bkNone);
+  Canvas->FrameRect(TRect{10, 10, 50, 50});
+  EXPECT_EQ(DC->Pixel(10, 30), 0u);
 }
 
 TEST_F(CanvasTest, RoundedCornersNeedRadiusAndCorners) {

@@ -138,14 +138,14 @@ TEST(GPPath, RoundedRectangleRadiiAndCorners) {
   EXPECT_EQ(data.Kinds.back().aKind & 0x80, 0x80);  // one closed figure
   ExpectPoint(path.LastPoint(), 0, 5);
 
-  // An inner round corner is a quarter circle about the corner point: its
-  // middle lies one radius from the corner.
+  // An inner round corner curves in towards the corner point, its control
+  // points the same inset in as a round corner's.
   TAMGPPath inner(nullptr);
   inner.AddRectangle({0, 0, 100, 100}, 20, 20, {TAMCorner::crTopLeft}, TAMCornerType::ctInnerRound);
   data = inner.GetPathData();
-  const TPointF p0 = data.Points[0], c1 = data.Points[1], c2 = data.Points[2], p3 = data.Points[3];
-  const float mx = (p0.X + 3 * c1.X + 3 * c2.X + p3.X) / 8, my = (p0.Y + 3 * c1.Y + 3 * c2.Y + p3.Y) / 8;
-  EXPECT_NEAR(std::hypot(mx, my), 20, 0.05);
+  ExpectPoint(data.Points[1], 20 * 0.4477152502f, 20);
+  ExpectPoint(data.Points[2], 20, 20 * 0.4477152502f);
+  ExpectPoint(data.Points[3], 20, 0);
 
   TAMGPPath square(nullptr);
   square.AddRectangle({0, 0, 10, 10}, 2, 2, {}, TAMCornerType::ctRound);
