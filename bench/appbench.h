@@ -1,14 +1,11 @@
 #pragma once
 // What the benchmarks that drive the main window share: the process readied
-// for the program (settings in a temporary folder, any message a failure)
-// and the min / median / max of a run of ratios.
+// for the program: settings in a temporary folder, any message a failure.
 
 #include <QMessageBox>
 #include <QString>
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <vector>
 
 #include "app/dialogs.h"
 #include "platform/core/registry.h"
@@ -28,17 +25,6 @@ inline void PrepareProgram(const QString& Folder) {
     return QMessageBox::Ok;
   };
   SetDialogs(dialogs);
-}
-
-struct Stats {
-  double min, median, max;
-};
-
-// Of a run of at least one value.
-inline Stats Of(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  const double median = v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
-  return {v.front(), median, v.back()};
 }
 
 }  // namespace mevane::bench

@@ -25,13 +25,14 @@
 #include "app/batch.h"
 #include "app/mainform.h"
 #include "bench/appbench.h"
-#include "platform/gdiplus/gdiplus_startup.h"
+#include "bench/spread.h"
 #include "engine/cmdline.h"
 #include "engine/pipeconvert.h"
+#include "platform/gdiplus/gdiplus_startup.h"
 
 using namespace mevane;
-using mevane::bench::Of;
-using mevane::bench::Stats;
+using mevane::bench::Spread;
+using mevane::bench::TSpread;
 
 namespace {
 
@@ -180,7 +181,7 @@ int main(int argc, char** argv) {
                   format, r + 1, r % 2 == 0 ? "direct" : "program", d.wall, d.TotalCpu(), p.wall, p.TotalCpu(),
                   p.cpu.self);
     }
-    const Stats wall = Of(wallRatios), cpu = Of(cpuRatios), own = Of(ownShares);
+    const TSpread wall = Spread(wallRatios), cpu = Spread(cpuRatios), own = Spread(ownShares);
     std::printf("%s program / direct: wall %.3f / %.3f / %.3f, cpu %.3f / %.3f / %.3f (min / median / max; target "
                 "<= 1.03); own cpu %.2f / %.2f / %.2f %% of the encoders'; outputs byte-identical\n",
                 format, wall.min, wall.median, wall.max, cpu.min, cpu.median, cpu.max, own.min, own.median, own.max);

@@ -1,16 +1,24 @@
 // Draws a fixed scene of paths, gradients and text on the canvas (GDI+ over
 // a device context) and the same scene with QPainter on a QImage of the same
-// size. The sides take turns, sample after sample, canvas first and QPainter
-// first alternately; each pair of samples gives a ratio of wall time and one
-// of CPU time, printed as min/median/max. Before timing, the two pictures are
-// compared pixel by pixel (the text rows aside, which two text engines draw
-// differently), so that both sides are known to draw the same scene.
+// size, the text in the same font at the same pixel size. The sides take
+// turns, sample after sample, canvas first and QPainter first alternately;
+// each pair of samples gives a ratio of wall time and one of CPU time,
+// printed as min/median/max. The paired figure runs the whole process on one
+// CPU: QPainter spreads its fills over helper threads, which on a scene this
+// small costs more than it saves, and the canvas draws on one thread; the
+// same samples free-running, every CPU the process may use, are printed
+// beside it. Before timing, the two pictures are compared pixel by pixel
+// (the text rows aside, which two text engines draw differently), so that
+// both sides are known to draw the same scene.
 //
 //   mevane_canvas_bench [frames per sample] [samples] [folder to save both pictures in]
 
+#include <sched.h>
 #include <time.h>
 
 #include <QDir>
+#include <QFont>
+#include <QFontInfo>
 #include <QGuiApplication>
 #include <QImage>
 #include <QLinearGradient>
@@ -22,15 +30,23 @@
 #include <cstdlib>
 #include <vector>
 
+#include "bench/spread.h"
+#include "bench/threads.h"
 #include "graphics/canvas/gpcanvas.h"
 #include "graphics/geometry/pathdata.h"
 #include "platform/gdiplus/gdiplus_startup.h"
 
 using namespace mevane;
 
+using mevane::bench::Spread;
+using mevane::bench::ThreadCount;
+using mevane::bench::TSpread;
+
 namespace {
 
 constexpr int kSize = 256;
+// The text's font on both sides: the canvas's default family, 14 pixels.
+constexpr int kTextPixels = 14;
 
 void StarPath(TAMPathData& path) {
   path.MoveTo({128, 20});
@@ -85,7 +101,7 @@ QPainterPath ToQt(const TAMPathData& star) {
   return path;
 }
 
-void PainterScene(QImage& image, const QPainterPath& star) {
+void PainterScene(QImage& image, const QPainterPath& star, const QFont& font) {
   image.fill(Qt::white);
   QPainter p(&image);
   p.setRenderHint(QPainter::Antialiasing);
@@ -107,6 +123,7 @@ void PainterScene(QImage& image, const QPainterPath& star) {
   p.setOpacity(1);
   p.strokePath(star, QPen(Qt::black, 2));
   p.setPen(Qt::black);
+  p.setFont(font);
   p.drawText(QRectF(8, 220, 240, 30), QStringLiteral("Lumaro 1.0 - 12:34"));
 }
 
@@ -150,14 +167,16 @@ void Compare(const QImage& a, const QImage& b, double& farShare, double& meanDif
   meanDiff = sum / (3.0 * count);
 }
 
-struct TSpread {
-  double min = 0, median = 0, max = 0;
-};
-
-TSpread Spread(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return {values.front(), values[values.size() / 2], values.back()};
+// Every thread of the process, and those they start, on Cpus.
+void SetProcessAffinity(const cpu_set_t& cpus) {
+  for (const QString& task : QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+    sched_setaffinity(task.toInt(), sizeof cpus, &cpus);
 }
+
+struct TRun {
+  TSpread wall, cpu;
+  double canvasWall = 0, painterWall = 0, canvasCpu = 0, painterCpu = 0;  // means, ms per frame
+};
 
 }  // namespace
 
@@ -173,13 +192,15 @@ int main(int argc, char** argv) {
   TDeviceContext dc(kSize, kSize);
   TGPCanvas canvas(&dc);
   canvas.SetSmoothingMode(5);
-  canvas.Font().SetSize(14);
   canvas.Font().SetFontUnit(uPixel);
+  canvas.Font().SetSize(kTextPixels);
+  QFont font(canvas.Font().Name());
+  font.setPixelSize(kTextPixels);
   QImage image(kSize, kSize, QImage::Format_ARGB32_Premultiplied);
 
   // The same picture on both sides, or the times say nothing.
   CanvasScene(canvas, star);
-  PainterScene(image, qtStar);
+  PainterScene(image, qtStar, font);
   const QImage canvasPicture = dc.Snapshot().convertToFormat(QImage::Format_ARGB32);
   const QImage painterPicture = image.convertToFormat(QImage::Format_ARGB32);
   if (argc > 3) {
@@ -189,32 +210,56 @@ int main(int argc, char** argv) {
   double farShare = 0, meanDiff = 0;
   Compare(canvasPicture, painterPicture, farShare, meanDiff);
   const bool same = farShare < 0.03 && meanDiff < 8;
+  std::printf("text: %s at %d pixels on both sides (QPainter's font resolves to %s)\n",
+              qPrintable(canvas.Font().Name()), kTextPixels, qPrintable(QFontInfo(font).family()));
   std::printf("pictures: %.2f %% of the pixels above the text differ by more than 64, mean difference %.2f: %s\n",
               farShare * 100, meanDiff, same ? "the same scene" : "NOT the same scene");
 
-  std::vector<double> wallRatios, cpuRatios;
-  double canvasWall = 0, painterWall = 0, canvasCpu = 0, painterCpu = 0;
-  for (int i = 0; i < samples; ++i) {
-    TSample c, p;
-    if (i % 2 == 0) {
-      c = Sample(frames, [&] { CanvasScene(canvas, star); });
-      p = Sample(frames, [&] { PainterScene(image, qtStar); });
-    } else {
-      p = Sample(frames, [&] { PainterScene(image, qtStar); });
-      c = Sample(frames, [&] { CanvasScene(canvas, star); });
+  // The samples, the sides alternating; the means and the paired ratios.
+  const auto run = [&] {
+    std::vector<double> wallRatios, cpuRatios;
+    TRun r;
+    for (int i = 0; i < samples; ++i) {
+      TSample c, p;
+      if (i % 2 == 0) {
+        c = Sample(frames, [&] { CanvasScene(canvas, star); });
+        p = Sample(frames, [&] { PainterScene(image, qtStar, font); });
+      } else {
+        p = Sample(frames, [&] { PainterScene(image, qtStar, font); });
+        c = Sample(frames, [&] { CanvasScene(canvas, star); });
+      }
+      wallRatios.push_back(c.wallMs / p.wallMs);
+      cpuRatios.push_back(c.cpuMs / p.cpuMs);
+      r.canvasWall += c.wallMs / samples;
+      r.painterWall += p.wallMs / samples;
+      r.canvasCpu += c.cpuMs / samples;
+      r.painterCpu += p.cpuMs / samples;
     }
-    wallRatios.push_back(c.wallMs / p.wallMs);
-    cpuRatios.push_back(c.cpuMs / p.cpuMs);
-    canvasWall += c.wallMs / samples;
-    painterWall += p.wallMs / samples;
-    canvasCpu += c.cpuMs / samples;
-    painterCpu += p.cpuMs / samples;
+    r.wall = Spread(wallRatios);
+    r.cpu = Spread(cpuRatios);
+    return r;
+  };
+  cpu_set_t all;
+  CPU_ZERO(&all);
+  sched_getaffinity(0, sizeof all, &all);
+  cpu_set_t one;
+  CPU_ZERO(&one);
+  CPU_SET(std::max(sched_getcpu(), 0), &one);
+  SetProcessAffinity(one);
+  const TRun pinned = run();
+  const int threads = ThreadCount();
+  SetProcessAffinity(all);
+  const TRun free = run();
+
+  std::printf("%d samples of %d frames, alternating order; %d threads in the process\n", samples, frames, threads);
+  for (const auto& [name, r] : {std::pair<const char*, const TRun&>{"one CPU", pinned},
+                                std::pair<const char*, const TRun&>{"free-running", free}}) {
+    std::printf("%s:\n", name);
+    std::printf("  canvas:   %.3f ms/frame wall, %.3f ms/frame CPU (mean)\n", r.canvasWall, r.canvasCpu);
+    std::printf("  QPainter: %.3f ms/frame wall, %.3f ms/frame CPU (mean)\n", r.painterWall, r.painterCpu);
+    std::printf("  wall ratio canvas/QPainter  min %.3f  median %.3f  max %.3f\n", r.wall.min, r.wall.median,
+                r.wall.max);
+    std::printf("  CPU ratio canvas/QPainter   min %.3f  median %.3f  max %.3f\n", r.cpu.min, r.cpu.median, r.cpu.max);
   }
-  const TSpread wall = Spread(wallRatios), cpu = Spread(cpuRatios);
-  std::printf("%d samples of %d frames, alternating order\n", samples, frames);
-  std::printf("canvas:   %.3f ms/frame wall, %.3f ms/frame CPU (mean)\n", canvasWall, canvasCpu);
-  std::printf("QPainter: %.3f ms/frame wall, %.3f ms/frame CPU (mean)\n", painterWall, painterCpu);
-  std::printf("wall ratio canvas/QPainter  min %.3f  median %.3f  max %.3f\n", wall.min, wall.median, wall.max);
-  std::printf("CPU ratio canvas/QPainter   min %.3f  median %.3f  max %.3f\n", cpu.min, cpu.median, cpu.max);
   return same ? 0 : 1;
 }

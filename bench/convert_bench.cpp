@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/spread.h"
 #include "engine/cmdline.h"
 #include "engine/pipeconvert.h"
 
@@ -31,6 +32,9 @@ namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
 extern char** environ;
+
+using mevane::bench::Spread;
+using mevane::bench::TSpread;
 
 namespace {
 
@@ -94,16 +98,6 @@ bool RunJob(TPipeConvert& converter, const std::string& encoder, const std::stri
   while (!ended) TThread::CheckSynchronize(50);
   if (!ok) std::fprintf(stderr, "job failed: %s\n", converter.LastErrorText().c_str());
   return ok;
-}
-
-struct TSpread {
-  double min = 0, median = 0, max = 0;
-};
-
-TSpread Spread(std::vector<double> values) {
-  if (values.empty()) return {};
-  std::sort(values.begin(), values.end());
-  return {values.front(), values[values.size() / 2], values.back()};
 }
 
 bool SameBytes(const std::string& a, const std::string& b) {

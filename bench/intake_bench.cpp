@@ -1,15 +1,21 @@
 // Filling the list: a folder scan and a command-line intake of many clips
 // through the main window, each against probing the same files with the
-// media-information library alone (the least any intake has to do). Both
-// sides run in the same process, in alternating order, several rounds; the
-// program prints the paired ratios (window / probe) as min / median / max,
-// with CPU time beside wall time (the CPU time of this process: the library
-// itself runs in the media probe's helper, whose time neither side counts),
+// media-information library alone (the least any intake has to do). The
+// probe runs in a fresh process of its own with no thread but its main one,
+// started for each sample (the window's process has started threads, and the
+// C library's locks cost more from the second thread on); it times its own
+// probing. The sides alternate, several rounds; the program prints the
+// paired ratios (window / probe) as min / median / max, with CPU time beside
+// wall time (the CPU time of the measured process: the window's library
+// calls run in the media probe's helper, whose time neither side counts),
 // and checks that both sides read the same codec and length texts for every
-// file. Last, closing the window (which
-// saves the settings) against closing an empty Qt window.
+// file. Last, closing the window (which saves the settings) against closing
+// an empty Qt window, each in a process of its own, timed from the request
+// to close to the process's exit.
 //
 // Usage: mevane_intake_bench [clips] [rounds]
+// (the benchmark starts itself with --probe LIST and --close window|empty
+// FOLDER for the sides that run apart)
 
 #include <time.h>
 
@@ -18,12 +24,15 @@
 #include <QFile>
 #include <QMainWindow>
 #include <QProcess>
+#include <QSocketNotifier>
 #include <QTemporaryDir>
+#include <QTextStream>
 #include <QTreeWidget>
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "app/application.h"
@@ -33,12 +42,15 @@
 #include "app/mediainfo.h"
 #include "app/mediaprobe.h"
 #include "bench/appbench.h"
-#include "platform/gdiplus/gdiplus_startup.h"
+#include "bench/spread.h"
+#include "bench/threads.h"
 #include "platform/core/thread.h"
+#include "platform/gdiplus/gdiplus_startup.h"
 
 using namespace mevane;
-using mevane::bench::Of;
-using mevane::bench::Stats;
+using mevane::bench::Spread;
+using mevane::bench::ThreadCount;
+using mevane::bench::TSpread;
 
 namespace {
 
@@ -83,16 +95,101 @@ void Check(bool ok, const char* what) {
   std::exit(2);
 }
 
+// Runs Qt off screen, its notes below the critical ones dropped: the
+// off-screen platform's (no window masks) would fill the output once a window.
+void QuietOffscreen() {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
+    if (type == QtCriticalMsg || type == QtFatalMsg) std::fprintf(stderr, "%s\n", qPrintable(text));
+  });
+}
+
+// The probe side, in its own process: probes every file of the list (one
+// path a line) in order, after one probe that loads the library, and prints
+// its wall and CPU seconds and its thread count, then the rows it read.
+int ProbeMain(const char* listFile) {
+  QFile list(QString::fromLocal8Bit(listFile));
+  Check(list.open(QIODevice::ReadOnly), "the probe's list opens");
+  const QStringList files = QString::fromUtf8(list.readAll()).split('\n', Qt::SkipEmptyParts);
+  Check(!files.isEmpty(), "the probe's list names files");
+  Probe(files.first());
+  QStringList rows;
+  const Sample s = Measure([&] {
+    for (const QString& file : files) rows << file + "|" + Probe(file).join('|');
+  });
+  QTextStream out(stdout);
+  out.setRealNumberPrecision(9);
+  out << s.wall << ' ' << s.cpu << ' ' << ThreadCount() << '\n' << rows.join('\n') << '\n';
+  return 0;
+}
+
+// A closing side, in its own process, as the program runs: the window (or an
+// empty one of its size) shown and "ready" printed; a line on the standard
+// input closes it, the event loop ends with the last window as the
+// program's does, and the process exits.
+int CloseMain(int argc, char** argv) {
+  QuietOffscreen();
+  TApplication app(argc, argv);
+  const TGdiplusSession gdiplus;
+  bench::PrepareProgram(QString::fromLocal8Bit(argv[3]));
+  std::unique_ptr<QWidget> window;
+  if (qstrcmp(argv[2], "window") == 0) {
+    window = std::make_unique<Tmainform>(QStringList{});
+  } else {
+    window = std::make_unique<QMainWindow>();
+    window->resize(735, 500);
+  }
+  window->show();
+  QCoreApplication::processEvents();
+  QSocketNotifier request(0, QSocketNotifier::Read);
+  QObject::connect(&request, &QSocketNotifier::activated, [&] {
+    request.setEnabled(false);
+    Check(window->close(), "the window closes");
+  });
+  std::printf("ready\n");
+  std::fflush(stdout);
+  return app.Run();
+}
+
+// Runs one side apart, this program with Arguments; its standard output.
+QByteArray RunApart(const QStringList& arguments) {
+  QProcess side;
+  side.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+  side.start(QCoreApplication::applicationFilePath(), arguments);
+  Check(side.waitForFinished(-1) && side.exitStatus() == QProcess::NormalExit && side.exitCode() == 0,
+        "the side apart ran");
+  return side.readAllStandardOutput();
+}
+
+// Starts a closing side, waits until it is ready, asks it to close and
+// answers the wall time from the request to its exit.
+Sample CloseApart(const char* which, const QString& folder) {
+  QProcess side;
+  side.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+  side.start(QCoreApplication::applicationFilePath(), {"--close", which, folder});
+  Check(side.waitForStarted(-1), "the closing side starts");
+  while (!side.canReadLine()) Check(side.waitForReadyRead(-1), "the closing side gets ready");
+  Check(side.readLine().trimmed() == "ready", "the closing side says it is ready");
+  QElapsedTimer wall;
+  wall.start();
+  side.write("\n");
+  Check(side.waitForFinished(-1) && side.exitStatus() == QProcess::NormalExit && side.exitCode() == 0,
+        "the closing side exits");
+  return {wall.nsecsElapsed() / 1e9, 0};
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 3 && qstrcmp(argv[1], "--probe") == 0) return ProbeMain(argv[2]);
+  if (argc == 4 && qstrcmp(argv[1], "--close") == 0) return CloseMain(argc, argv);
   const int clipCount = argc > 1 ? std::atoi(argv[1]) : 2000;
   const int rounds = argc > 2 ? std::atoi(argv[2]) : 5;
   if (clipCount <= 0 || rounds <= 0) {
     std::fprintf(stderr, "usage: %s [clips] [rounds]\n", argv[0]);
     return 2;
   }
-  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QuietOffscreen();
   TApplication app(argc, argv);
   const TGdiplusSession gdiplus;  // the main window draws through GDI+
   QTemporaryDir dir;
@@ -152,13 +249,27 @@ int main(int argc, char** argv) {
     Check(Rows(*form) == reference, "the command line listed every clip with the probe's texts");
     return s;
   };
+  // The probe side apart, on the same files in the same order.
+  const QString listFile = dir.path() + "/probe-list.txt";
+  {
+    QFile list(listFile);
+    Check(list.open(QIODevice::WriteOnly), "the probe's list is written");
+    list.write(files.join('\n').toUtf8() + '\n');
+  }
+  int probeThreads = 0;
   const auto probe = [&] {
-    Sample s = Measure(probeAll);
-    reference.sort();
-    return s;
+    const QStringList lines = QString::fromUtf8(RunApart({"--probe", listFile})).split('\n', Qt::SkipEmptyParts);
+    Check(!lines.isEmpty(), "the probe reported");
+    const QStringList figures = lines.first().split(' ');
+    Check(figures.size() == 3, "the probe reported its times and threads");
+    QStringList rows = lines.mid(1);
+    rows.sort();
+    Check(rows == reference, "the probe apart read what the probe here read");
+    probeThreads = figures[2].toInt();
+    return Sample{figures[0].toDouble(), figures[1].toDouble()};
   };
 
-  std::printf("%d clips, %d rounds, sides alternating\n", clipCount, rounds);
+  std::printf("%d clips, %d rounds, sides alternating; the probe alone in a process of its own\n", clipCount, rounds);
   for (const auto& [name, side] : {std::pair<const char*, std::function<Sample()>>{"scan", scan},
                                    std::pair<const char*, std::function<Sample()>>{"command line", commandLine}}) {
     std::vector<double> wallRatios, cpuRatios;
@@ -176,41 +287,31 @@ int main(int argc, char** argv) {
       std::printf("  %s round %d: window %.3f s (cpu %.3f s), probe alone %.3f s (cpu %.3f s)\n", name, r + 1,
                   window.wall, window.cpu, alone.wall, alone.cpu);
     }
-    const Stats wall = Of(wallRatios), cpu = Of(cpuRatios);
+    const TSpread wall = Spread(wallRatios), cpu = Spread(cpuRatios);
+    std::printf("  (threads in the probe's process: %d)\n", probeThreads);
     std::printf("%s / probe alone: wall %.3f / %.3f / %.3f, cpu %.3f / %.3f / %.3f (min / median / max; target "
                 "<= 1.2)\n",
                 name, wall.min, wall.median, wall.max, cpu.min, cpu.median, cpu.max);
   }
 
-  // Closing: the window saves the settings record on its way out.
+  // Closing: the window saves the settings record on its way out; each side
+  // is a process of its own, timed from the request to close to its exit.
   std::vector<double> closeRatios, closeTimes;
   for (int r = 0; r < std::max(rounds, 9); ++r) {
     Sample window, empty;
-    const auto closeWindow = [&] {
-      Tmainform form(QStringList{});
-      form.show();
-      QCoreApplication::processEvents();
-      window = Measure([&] { Check(form.close(), "the window closes"); });
-    };
-    const auto closeEmpty = [&] {
-      QMainWindow plain;
-      plain.resize(735, 500);
-      plain.show();
-      QCoreApplication::processEvents();
-      empty = Measure([&] { Check(plain.close(), "the empty window closes"); });
-    };
     if (r % 2 == 0) {
-      closeWindow();
-      closeEmpty();
+      window = CloseApart("window", dir.path());
+      empty = CloseApart("empty", dir.path());
     } else {
-      closeEmpty();
-      closeWindow();
+      empty = CloseApart("empty", dir.path());
+      window = CloseApart("window", dir.path());
     }
     closeTimes.push_back(window.wall * 1000);
     closeRatios.push_back(window.wall / empty.wall);
   }
-  const Stats closeMs = Of(closeTimes), ratio = Of(closeRatios);
-  std::printf("close: window %.2f / %.2f / %.2f ms, window / empty Qt window %.1f / %.1f / %.1f (min / median / max)\n",
-              closeMs.min, closeMs.median, closeMs.max, ratio.min, ratio.median, ratio.max);
+  const TSpread closeMs = Spread(closeTimes), ratio = Spread(closeRatios);
+  std::printf(
+      "close to exit: window %.2f / %.2f / %.2f ms, window / empty Qt window %.2f / %.2f / %.2f (min / median / max)\n",
+      closeMs.min, closeMs.median, closeMs.max, ratio.min, ratio.median, ratio.max);
   return 0;
 }

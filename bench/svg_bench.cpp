@@ -1,22 +1,28 @@
-// Renders a set of SVG files with our engine (load, DrawSVGToImage into a
-// bitmap, free) and with librsvg (load, render into a cairo image surface,
-// free), in the same process, on the same files and at the same size. The
-// timed span is the same on both sides: from the text to a drawn picture
-// with everything freed again, except the target's pixels, which the caller
-// of either engine provides (made and freed outside the span). Both sides
-// render into premultiplied 32-bit pixels (cairo's image surfaces hold no
-// other alpha form); the time our engine takes for a bitmap with straight
-// alpha, which libgdiplus converts to and from that form around every
-// drawing, is printed beside it. The two pictures are compared: the share of
-// pixels that differ beyond a channel tolerance, allowing edges up to a
-// pixel apart in half-pixel steps, shows both sides drew the same. The two sides
-// alternate within each round so that warm caches and clock changes favour
-// neither; every round gives one time ratio per file (ours / librsvg), and the
-// benchmark prints the minimum, median and maximum of those ratios. A ratio
-// below 1 means our engine was faster.
+// Renders SVG files with our engine (load, DrawSVGToImage into a bitmap,
+// free) and with librsvg (load, render into a cairo image surface, free), in
+// the same process, on the same files and at the same sizes. The headline is
+// the program's own case: every place the program draws SVG (its image
+// lists, SVG buttons, the SVG picture, svgrender) renders into the
+// straight-alpha bitmap TAMGPBitmap, at the image lists' sizes (16, 21 and 32
+// pixels) and, for larger pictures, at 256. Beside it is our time for a
+// bitmap of premultiplied pixels, the form cairo's image surfaces hold.
 //
-// Run by hand: bench/svg_bench.sh [rounds] [size] [files...]; without files
-// it renders the built-in scenes below.
+// The timed span is the same on all sides: from the text to a drawn picture
+// whose pixels the caller can read in the target's own form (our bitmap
+// locked, cairo's surface flushed), with everything else freed again; the
+// target itself is made and freed outside the span, as the caller of either
+// engine provides it. The two pictures are compared: the share of pixels
+// that differ beyond a channel tolerance, allowing edges up to a pixel apart
+// in half-pixel steps, shows both sides drew the same. The three renderings
+// take turns in each round, in a rotating order, so that warm caches and
+// clock changes favour none; every round gives one time ratio per scene and
+// size (ours / librsvg), and the benchmark prints the minimum, median and
+// maximum of those ratios. A ratio below 1 means our engine was faster.
+//
+// Run by hand: bench/svg_bench.sh [rounds] [sizes] [files...], sizes a
+// comma-separated list; without files it renders the program's icon set (as
+// one scene, every icon in turn, as an image list fills itself) and the
+// built-in scenes below.
 
 // librsvg's headers come first: glib names a member "signals", which Qt's
 // headers define as a keyword.
@@ -26,6 +32,7 @@
 
 #include <QBuffer>
 #include <QByteArray>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -38,6 +45,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/spread.h"
 #include "graphics/gdiplus/gpimage.h"
 #include "graphics/gdiplus/gptypes.h"
 #include "platform/gdiplus/gdiplus_startup.h"
@@ -45,22 +53,16 @@
 #include "svg/elements/svgrender.h"
 
 using namespace mevane;
+using mevane::bench::Spread;
+using mevane::bench::TSpread;
 
 namespace {
 
+// One or more documents rendered in turn and timed together.
 struct TScene {
   std::string Name;
-  QByteArray Text;
+  std::vector<QByteArray> Texts;
 };
-
-// An icon as the program's icon store holds them: a few paths on a 24 x 24 grid.
-QByteArray IconScene() {
-  return R"svg(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 24 24" width="24" height="24">
-<path fill="#336699" d="M12 2 L22 12 L12 22 L2 12 Z"/>
-<path fill="none" stroke="#ffffff" stroke-width="2" d="M7 12 L11 16 L17 8"/>
-<circle cx="12" cy="12" r="3" fill="#ffcc00" opacity="0.8"/>
-</svg>)svg";
-}
 
 // Many small shapes with strokes, nested groups and transforms.
 QByteArray ShapesScene() {
@@ -103,8 +105,20 @@ QByteArray PaintScene() {
 </svg>)svg";
 }
 
+// The program's icon set as one scene, then the scenes above.
 std::vector<TScene> BuiltInScenes() {
-  return {{"icon", IconScene()}, {"shapes", ShapesScene()}, {"paint", PaintScene()}};
+  TScene icons;
+  const QDir folder(QStringLiteral(MEVANE_ICON_FOLDER));
+  for (const QFileInfo& info : folder.entryInfoList({QStringLiteral("*.svg")}, QDir::Files, QDir::Name)) {
+    QFile file(info.filePath());
+    if (file.open(QIODevice::ReadOnly)) icons.Texts.push_back(file.readAll());
+  }
+  icons.Name = "icons (" + std::to_string(icons.Texts.size()) + ")";
+  std::vector<TScene> scenes;
+  if (!icons.Texts.empty()) scenes.push_back(std::move(icons));
+  scenes.push_back({"shapes", {ShapesScene()}});
+  scenes.push_back({"paint", {PaintScene()}});
+  return scenes;
 }
 
 double Milliseconds(std::chrono::steady_clock::duration d) {
@@ -119,22 +133,30 @@ void LoadOurs(TSVGDocument& doc, const QByteArray& text) {
   doc.LoadFromStream(stream);
 }
 
-// A size x size bitmap of premultiplied 32-bit pixels, as cairo's surfaces.
-class TPremultipliedBitmap : public TAMGPImage {
- public:
-  explicit TPremultipliedBitmap(int size) {
-    GpBitmap* native = nullptr;
-    CheckGPStatus(GdipCreateBitmapFromScan0(size, size, 0, PixelFormat32bppPARGB, nullptr, &native));
-    SetNative(native);
-  }
-};
+// The target of our side: the program's straight-alpha bitmap, or one of
+// premultiplied pixels.
+std::unique_ptr<TAMGPImage> OurTarget(int size, bool straight) {
+  if (straight) return std::make_unique<TAMGPBitmap>(size, size);
+  return std::make_unique<TAMGPPremultipliedBitmap>(size, size);
+}
 
-std::unique_ptr<TAMGPImage> PremultipliedBitmap(int size) { return std::make_unique<TPremultipliedBitmap>(size); }
+// Locks Image's pixels for reading in Format, hands them to Use, unlocks.
+template <typename F>
+void ReadPixels(TAMGPImage& image, std::int32_t format, F use) {
+  auto* bitmap = reinterpret_cast<GpBitmap*>(image.NativeImage());
+  const GpRect whole{0, 0, static_cast<int>(image.Width()), static_cast<int>(image.Height())};
+  TAMGPBitmapData data{};
+  CheckGPStatus(GdipBitmapLockBits(bitmap, &whole, 1, format, &data));
+  use(data);
+  CheckGPStatus(GdipBitmapUnlockBits(bitmap, &data));
+}
 
-// Our engine: parse the text, render it into Target, then free the canvas
-// and the document. The target is the caller's, as librsvg's caller makes
-// the cairo surface: on both sides it is made and freed outside the timed span.
-double RenderOurs(const QByteArray& text, TAMGPImage& target) {
+std::int32_t FormatOf(bool straight) { return straight ? PixelFormat32bppARGB : PixelFormat32bppPARGB; }
+
+// Our engine: parse the text, render it into Target, free the canvas and
+// the document, and read the pixels in the target's own form (for the
+// straight-alpha bitmap the library brings them up to date there).
+double RenderOurs(const QByteArray& text, TAMGPImage& target, bool straight) {
   const auto start = std::chrono::steady_clock::now();
   {
     TSVGDocument doc(nullptr);
@@ -142,53 +164,83 @@ double RenderOurs(const QByteArray& text, TAMGPImage& target) {
     DrawSVGToImage(target, &doc);
     target.SetCanvas(nullptr);
   }
+  ReadPixels(target, FormatOf(straight), [](const TAMGPBitmapData&) {});
   return Milliseconds(std::chrono::steady_clock::now() - start);
 }
 
-// The same into a size x size bitmap of premultiplied pixels (or, asked for,
-// the straight-alpha TAMGPBitmap).
-double RenderOurs(const QByteArray& text, int size, bool straightAlpha = false) {
-  const std::unique_ptr<TAMGPImage> target =
-      straightAlpha ? std::make_unique<TAMGPBitmap>(size, size) : PremultipliedBitmap(size);
-  return RenderOurs(text, *target);
+// librsvg: parse the text, render it into Surface, free the context and the
+// handle, and flush the surface so that its pixels can be read.
+double RenderRsvg(const QByteArray& text, cairo_surface_t* surface, int size) {
+  const auto start = std::chrono::steady_clock::now();
+  GError* error = nullptr;
+  RsvgHandle* handle =
+      rsvg_handle_new_from_data(reinterpret_cast<const guint8*>(text.constData()), text.size(), &error);
+  if (!handle) {
+    std::fprintf(stderr, "librsvg: %s\n", error ? error->message : "cannot load");
+    if (error) g_error_free(error);
+    std::exit(1);
+  }
+  cairo_t* cr = cairo_create(surface);
+  const RsvgRectangle viewport{0, 0, static_cast<double>(size), static_cast<double>(size)};
+  rsvg_handle_render_document(handle, cr, &viewport, nullptr);
+  cairo_destroy(cr);
+  g_object_unref(handle);
+  cairo_surface_flush(surface);
+  return Milliseconds(std::chrono::steady_clock::now() - start);
 }
 
-// Our picture's premultiplied pixels, row after row.
+enum TSide { sStraight, sPremultiplied, sRsvg };
+
+// One rendering of every document of Scene by Side, each into a target of its
+// own made and freed outside the timed spans; the sum of the spans.
+double RenderScene(const TScene& scene, TSide side, int size) {
+  double total = 0;
+  for (const QByteArray& text : scene.Texts) {
+    if (side == sRsvg) {
+      cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, size, size);
+      total += RenderRsvg(text, surface, size);
+      cairo_surface_destroy(surface);
+    } else {
+      const std::unique_ptr<TAMGPImage> target = OurTarget(size, side == sStraight);
+      total += RenderOurs(text, *target, side == sStraight);
+    }
+  }
+  return total;
+}
+
+// Our picture in the program's bitmap, premultiplied here (as the library
+// and cairo round) for the comparison, row after row.
 std::vector<std::uint32_t> OurPicture(const QByteArray& text, int size) {
   TSVGDocument doc(nullptr);
   LoadOurs(doc, text);
-  const std::unique_ptr<TAMGPImage> image = PremultipliedBitmap(size);
-  DrawSVGToImage(*image, &doc);
+  TAMGPBitmap image(static_cast<unsigned>(size), static_cast<unsigned>(size));
+  DrawSVGToImage(image, &doc);
   std::vector<std::uint32_t> pixels(static_cast<std::size_t>(size) * size);
-  auto* bitmap = reinterpret_cast<GpBitmap*>(image->NativeImage());
-  const GpRect whole{0, 0, size, size};
-  GpBitmapData data{};
-  CheckGPStatus(GdipBitmapLockBits(bitmap, &whole, 1, PixelFormat32bppPARGB, &data));
-  for (int y = 0; y < size; ++y)
-    std::memcpy(&pixels[static_cast<std::size_t>(y) * size],
-                static_cast<const std::uint8_t*>(data.Scan0) + static_cast<std::ptrdiff_t>(y) * data.Stride,
-                static_cast<std::size_t>(size) * 4);
-  CheckGPStatus(GdipBitmapUnlockBits(bitmap, &data));
+  ReadPixels(image, PixelFormat32bppARGB, [&](const TAMGPBitmapData& data) {
+    for (int y = 0; y < size; ++y) {
+      const auto* row = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(data.Scan0) +
+                                                               static_cast<std::ptrdiff_t>(y) * data.Stride);
+      for (int x = 0; x < size; ++x) {
+        const std::uint32_t p = row[x], a = p >> 24;
+        std::uint32_t q = p & 0xFF000000;
+        for (int c = 0; c < 24; c += 8) q |= ((((p >> c) & 0xFF) * a + 127) / 255) << c;
+        pixels[static_cast<std::size_t>(y) * size + x] = q;
+      }
+    }
+  });
   return pixels;
 }
 
 // librsvg's picture's premultiplied pixels, row after row.
 std::vector<std::uint32_t> RsvgPicture(const QByteArray& text, int size) {
-  RsvgHandle* handle =
-      rsvg_handle_new_from_data(reinterpret_cast<const guint8*>(text.constData()), text.size(), nullptr);
   cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, size, size);
-  cairo_t* cr = cairo_create(surface);
-  const RsvgRectangle viewport{0, 0, static_cast<double>(size), static_cast<double>(size)};
-  if (handle) rsvg_handle_render_document(handle, cr, &viewport, nullptr);
-  cairo_destroy(cr);
-  cairo_surface_flush(surface);
+  RenderRsvg(text, surface, size);
   std::vector<std::uint32_t> pixels(static_cast<std::size_t>(size) * size);
   const int stride = cairo_image_surface_get_stride(surface);
   for (int y = 0; y < size; ++y)
     std::memcpy(&pixels[static_cast<std::size_t>(y) * size], cairo_image_surface_get_data(surface) + y * stride,
                 static_cast<std::size_t>(size) * 4);
   cairo_surface_destroy(surface);
-  if (handle) g_object_unref(handle);
   return pixels;
 }
 
@@ -221,59 +273,57 @@ double DifferingShare(const std::vector<std::uint32_t>& a, const std::vector<std
   return static_cast<double>(differing) / (static_cast<double>(size) * size);
 }
 
-// librsvg: parse the text, render it into a size x size surface, then free
-// the context and the handle (the surface, as our bitmap, outside the span).
-double RenderRsvg(const QByteArray& text, int size) {
-  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, size, size);
-  const auto start = std::chrono::steady_clock::now();
-  GError* error = nullptr;
-  RsvgHandle* handle =
-      rsvg_handle_new_from_data(reinterpret_cast<const guint8*>(text.constData()), text.size(), &error);
-  if (!handle) {
-    std::fprintf(stderr, "librsvg: %s\n", error ? error->message : "cannot load");
-    if (error) g_error_free(error);
-    std::exit(1);
+// The largest differing share over the scene's documents, both ways round.
+double SceneDifference(const TScene& scene, int size) {
+  double worst = 0;
+  for (const QByteArray& text : scene.Texts) {
+    const std::vector<std::uint32_t> ours = OurPicture(text, size);
+    const std::vector<std::uint32_t> theirs = RsvgPicture(text, size);
+    worst = std::max({worst, DifferingShare(ours, theirs, size), DifferingShare(theirs, ours, size)});
   }
-  cairo_t* cr = cairo_create(surface);
-  const RsvgRectangle viewport{0, 0, static_cast<double>(size), static_cast<double>(size)};
-  rsvg_handle_render_document(handle, cr, &viewport, nullptr);
-  cairo_destroy(cr);
-  g_object_unref(handle);
-  const double elapsed = Milliseconds(std::chrono::steady_clock::now() - start);
-  cairo_surface_destroy(surface);
-  return elapsed;
+  return worst;
 }
 
-// Our load, draw and freeing apart, for the breakdown line.
-void SplitOurs(const QByteArray& text, int size, double& load, double& draw, double& free) {
-  const std::unique_ptr<TAMGPImage> bitmap = PremultipliedBitmap(size);
-  const auto start = std::chrono::steady_clock::now();
-  auto doc = std::make_unique<TSVGDocument>(nullptr);
-  LoadOurs(*doc, text);
-  const auto loaded = std::chrono::steady_clock::now();
-  DrawSVGToImage(*bitmap, doc.get());
-  const auto drawn = std::chrono::steady_clock::now();
-  bitmap->SetCanvas(nullptr);
-  doc.reset();
-  const auto freed = std::chrono::steady_clock::now();
-  load = Milliseconds(loaded - start);
-  draw = Milliseconds(drawn - loaded);
-  free = Milliseconds(freed - drawn);
+// Our load, draw, freeing and read-back apart, into the program's bitmap,
+// summed over the scene's documents, for the breakdown line.
+void SplitOurs(const TScene& scene, int size, double& load, double& draw, double& free, double& read) {
+  load = draw = free = read = 0;
+  for (const QByteArray& text : scene.Texts) {
+    TAMGPBitmap bitmap(static_cast<unsigned>(size), static_cast<unsigned>(size));
+    const auto start = std::chrono::steady_clock::now();
+    auto doc = std::make_unique<TSVGDocument>(nullptr);
+    LoadOurs(*doc, text);
+    const auto loaded = std::chrono::steady_clock::now();
+    DrawSVGToImage(bitmap, doc.get());
+    const auto drawn = std::chrono::steady_clock::now();
+    bitmap.SetCanvas(nullptr);
+    doc.reset();
+    const auto freed = std::chrono::steady_clock::now();
+    ReadPixels(bitmap, PixelFormat32bppARGB, [](const TAMGPBitmapData&) {});
+    const auto done = std::chrono::steady_clock::now();
+    load += Milliseconds(loaded - start);
+    draw += Milliseconds(drawn - loaded);
+    free += Milliseconds(freed - drawn);
+    read += Milliseconds(done - freed);
+  }
 }
 
-// Repeats a render until it has taken at least a few milliseconds, so that
-// the clock's resolution does not dominate small files.
-template <typename F>
-double TimePerRender(F render, int reps) {
+// The mean of Reps renderings, so that the clock's resolution does not
+// dominate small files.
+double TimePerRender(const TScene& scene, TSide side, int size, int reps) {
   double total = 0;
-  for (int i = 0; i < reps; ++i) total += render();
+  for (int i = 0; i < reps; ++i) total += RenderScene(scene, side, size);
   return total / reps;
 }
 
-double Median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  const std::size_t n = v.size();
-  return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+std::vector<int> ParseSizes(const char* text) {
+  std::vector<int> sizes;
+  for (const QByteArray& part : QByteArray(text).split(',')) {
+    bool ok = false;
+    const int size = part.trimmed().toInt(&ok);
+    if (ok) sizes.push_back(std::clamp(size, 16, 4096));
+  }
+  return sizes;
 }
 
 }  // namespace
@@ -290,7 +340,8 @@ int main(int argc, char** argv) {
   QGuiApplication app(argc, argv);
   TGdiplusSession gdiplus;
   const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 9;
-  const int size = argc > 2 ? std::clamp(std::atoi(argv[2]), 16, 4096) : 256;
+  std::vector<int> sizes = argc > 2 ? ParseSizes(argv[2]) : std::vector<int>{};
+  if (sizes.empty()) sizes = {16, 21, 32, 256};
 
   std::vector<TScene> scenes;
   for (int i = 3; i < argc; ++i) {
@@ -299,46 +350,52 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "cannot read %s\n", argv[i]);
       return 1;
     }
-    scenes.push_back({QFileInfo(file).fileName().toStdString(), file.readAll()});
+    scenes.push_back({QFileInfo(file).fileName().toStdString(), {file.readAll()}});
   }
   if (scenes.empty()) scenes = BuiltInScenes();
 
-  std::printf("rounds: %d, size: %d x %d; ratio = ours / librsvg (below 1: ours is faster)\n", rounds, size, size);
-  std::printf("%-24s %10s %10s %8s %8s %8s %12s %9s\n", "file", "ours ms", "rsvg ms", "min", "median", "max",
-              "straight ms", "differ");
-  std::vector<double> allMedians;
-  for (const TScene& scene : scenes) {
-    // Warm both sides up once (fonts, caches) and choose the repetitions.
-    const double first = std::max(RenderOurs(scene.Text, size), RenderRsvg(scene.Text, size));
-    const int reps = std::clamp(static_cast<int>(20.0 / std::max(first, 0.01)), 1, 200);
-    std::vector<double> ratios, ours, theirs, straight;
-    for (int round = 0; round < rounds; ++round) {
-      double a, b;
-      if (round % 2 == 0) {
-        a = TimePerRender([&] { return RenderOurs(scene.Text, size); }, reps);
-        b = TimePerRender([&] { return RenderRsvg(scene.Text, size); }, reps);
-      } else {
-        b = TimePerRender([&] { return RenderRsvg(scene.Text, size); }, reps);
-        a = TimePerRender([&] { return RenderOurs(scene.Text, size); }, reps);
+  std::printf("rounds: %d; ratio = ours / librsvg, one per round (below 1: ours is faster)\n", rounds);
+  std::printf("ours: DrawSVGToImage into the program's straight-alpha bitmap, pixels read back\n");
+  std::printf("premultiplied: ours into a bitmap of premultiplied pixels, as cairo's surfaces hold\n");
+  std::printf("librsvg: rendered into a cairo image surface, flushed\n");
+  std::printf("%5s %-14s %9s %9s %6s %6s %6s %10s %6s %6s %6s %7s\n", "size", "scene", "ours ms", "rsvg ms", "min",
+              "median", "max", "premul ms", "min", "median", "max", "differ");
+  std::vector<std::pair<double, double>> headline;  // per size: straight, premultiplied
+  for (const int size : sizes) {
+    std::vector<double> straightMedians, premultipliedMedians;
+    for (const TScene& scene : scenes) {
+      // Warm every side up once (fonts, caches) and choose the repetitions.
+      const double first = std::max({RenderScene(scene, sStraight, size), RenderScene(scene, sPremultiplied, size),
+                                     RenderScene(scene, sRsvg, size)});
+      const int reps = std::clamp(static_cast<int>(20.0 / std::max(first, 0.01)), 1, 200);
+      std::vector<double> straight, premultiplied, theirs, straightRatios, premultipliedRatios;
+      for (int round = 0; round < rounds; ++round) {
+        double times[3] = {0, 0, 0};
+        for (int turn = 0; turn < 3; ++turn) {
+          const auto side = static_cast<TSide>((round + turn) % 3);
+          times[side] = TimePerRender(scene, side, size, reps);
+        }
+        straight.push_back(times[sStraight]);
+        premultiplied.push_back(times[sPremultiplied]);
+        theirs.push_back(times[sRsvg]);
+        straightRatios.push_back(times[sStraight] / times[sRsvg]);
+        premultipliedRatios.push_back(times[sPremultiplied] / times[sRsvg]);
       }
-      ours.push_back(a);
-      theirs.push_back(b);
-      straight.push_back(TimePerRender([&] { return RenderOurs(scene.Text, size, true); }, reps));
-      ratios.push_back(b > 0 ? a / b : 0);
+      const TSpread s = Spread(straightRatios), p = Spread(premultipliedRatios);
+      straightMedians.push_back(s.median);
+      premultipliedMedians.push_back(p.median);
+      std::printf("%5d %-14s %9.3f %9.3f %6.2f %6.2f %6.2f %10.3f %6.2f %6.2f %6.2f %6.1f%%\n", size,
+                  scene.Name.c_str(), Spread(straight).median, Spread(theirs).median, s.min, s.median, s.max,
+                  Spread(premultiplied).median, p.min, p.median, p.max, SceneDifference(scene, size) * 100);
+      double load = 0, draw = 0, free = 0, read = 0;
+      SplitOurs(scene, size, load, draw, free, read);
+      std::printf("%5s %-14s ours: load %.3f ms, draw %.3f ms, free %.3f ms, read %.3f ms\n", "", "", load, draw, free,
+                  read);
     }
-    const auto [minIt, maxIt] = std::minmax_element(ratios.begin(), ratios.end());
-    const double median = Median(ratios);
-    allMedians.push_back(median);
-    const std::vector<std::uint32_t> ourPicture = OurPicture(scene.Text, size);
-    const std::vector<std::uint32_t> theirPicture = RsvgPicture(scene.Text, size);
-    const double differ =
-        std::max(DifferingShare(ourPicture, theirPicture, size), DifferingShare(theirPicture, ourPicture, size));
-    std::printf("%-24s %10.3f %10.3f %8.2f %8.2f %8.2f %12.3f %8.1f%%\n", scene.Name.c_str(), Median(ours),
-                Median(theirs), *minIt, median, *maxIt, Median(straight), differ * 100);
-    double load = 0, draw = 0, free = 0;
-    SplitOurs(scene.Text, size, load, draw, free);
-    std::printf("%-24s ours: load %.3f ms, draw %.3f ms, free %.3f ms\n", "", load, draw, free);
+    headline.emplace_back(Spread(straightMedians).median, Spread(premultipliedMedians).median);
   }
-  std::printf("median of the files' median ratios: %.2f\n", Median(allMedians));
+  std::printf("median of the scenes' median ratios, by size (program's bitmap; premultiplied beside):\n");
+  for (std::size_t i = 0; i < sizes.size(); ++i)
+    std::printf("  %4d px: %.2f  (premultiplied %.2f)\n", sizes[i], headline[i].first, headline[i].second);
   return 0;
 }

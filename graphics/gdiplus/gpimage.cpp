@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QPainter>
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 
@@ -120,6 +121,54 @@ TCodecList& Decoders() {
 QString Text16(const GpWCHAR* text) {
   if (!text) return {};
   return QString::fromUtf16(text);
+}
+
+// ---- premultiplied drawing ---------------------------------------------------------
+
+// 2^32 / a rounded up (0 for a = 0): multiplying a numerator below 2^16 by
+// it and keeping the high half divides by a exactly.
+constexpr std::array<std::uint64_t, 256> Reciprocals() {
+  std::array<std::uint64_t, 256> r{};
+  for (std::uint64_t a = 1; a < 256; ++a) r[a] = ((std::uint64_t{1} << 32) + a - 1) / a;
+  return r;
+}
+constexpr std::array<std::uint64_t, 256> reciprocals = Reciprocals();
+
+// A premultiplied pixel as a straight-alpha one: each channel C * 255 / A
+// rounded to nearest, at most 255. Alpha 0 and 255 keep the pixel as it is.
+inline void Unpremultiply(std::uint32_t& Pixel) {
+  const std::uint32_t a = Pixel >> 24;
+  if (a == 0 || a == 255) return;
+  const std::uint64_t reciprocal = reciprocals[a];
+  const auto channel = [&](int shift) {
+    const std::uint64_t c = (Pixel >> shift) & 0xFF;
+    return static_cast<std::uint32_t>(std::min<std::uint64_t>(((c * 255 + a / 2) * reciprocal) >> 32, 255)) << shift;
+  };
+  Pixel = (a << 24) | channel(16) | channel(8) | channel(0);
+}
+
+// Width premultiplied pixels turned into straight-alpha ones in place. Most
+// pixels of a picture are transparent or opaque: runs of sixteen of those
+// are found two pixels at a time, each alpha byte having every bit equal to
+// the one below it, and left alone. The test runs in general-purpose
+// registers: legacy vector instructions slow down where earlier code has
+// left the vector registers' upper halves in use, as libraries in this
+// process do.
+void UnpremultiplyRow(std::uint32_t* Row, std::size_t Width) {
+  constexpr std::size_t run = 16;
+  constexpr std::uint64_t alphaBits = 0xFE000000FE000000;
+  std::uint32_t* const runsEnd = Row + Width / run * run;
+  for (std::uint32_t* p = Row; p != runsEnd; p += run) {
+    std::uint64_t steps = 0;
+    for (std::size_t i = 0; i < run; i += 2) {
+      std::uint64_t twoPixels;
+      std::memcpy(&twoPixels, p + i, sizeof twoPixels);
+      steps |= twoPixels ^ (twoPixels << 1);
+    }
+    if ((steps & alphaBits) == 0) continue;
+    for (std::size_t i = 0; i < run; ++i) Unpremultiply(p[i]);
+  }
+  for (std::uint32_t* p = runsEnd; p != Row + Width; ++p) Unpremultiply(*p);
 }
 
 }  // namespace
@@ -389,6 +438,33 @@ int TAMGPImage::IndexOfCodec(const TAMGPImageCodecInfos& Codecs, const TGUID& aC
   return -1;
 }
 
+// ---- TAMGPPremultipliedBitmap ----------------------------------------------------
+
+TAMGPPremultipliedBitmap::TAMGPPremultipliedBitmap(unsigned aWidth, unsigned aHeight, std::uint8_t* Pixels,
+                                                   int Stride) {
+  TAMGPBitmap::CheckSize(aWidth, aHeight);
+  GpBitmap* native = nullptr;
+  CheckGPStatus(GdipCreateBitmapFromScan0(static_cast<int>(aWidth), static_cast<int>(aHeight), Pixels ? Stride : 0,
+                                          PixelFormat32bppPARGB, Pixels, &native));
+  SetNative(native);
+}
+
+std::vector<std::uint32_t> TAMGPPremultipliedBitmap::PremultipliedPixels() {
+  const unsigned w = GetWidth(), h = GetHeight();
+  auto* bitmap = reinterpret_cast<GpBitmap*>(NativeImage());
+  const GpRect whole{0, 0, static_cast<int>(w), static_cast<int>(h)};
+  TAMGPBitmapData data{};
+  CheckGPStatus(
+      GdipBitmapLockBits(bitmap, &whole, SetToMask(TGPImageLockFlags{ilfRead}), PixelFormat32bppPARGB, &data));
+  std::vector<std::uint32_t> pixels(static_cast<std::size_t>(w) * h);
+  for (unsigned y = 0; y < h; ++y)
+    std::memcpy(&pixels[static_cast<std::size_t>(y) * w],
+                static_cast<const std::uint8_t*>(data.Scan0) + static_cast<std::ptrdiff_t>(y) * data.Stride,
+                static_cast<std::size_t>(w) * 4);
+  CheckGPStatus(GdipBitmapUnlockBits(bitmap, &data));
+  return pixels;
+}
+
 // ---- TAMGPBitmap ----------------------------------------------------------------
 
 TAMGPBitmap::TAMGPBitmap() { SetSize(0, 0); }
@@ -570,6 +646,38 @@ void TAMGPBitmap::UnlockBits(TAMGPBitmapData& Data) {
   const std::unique_ptr<TAMGPBitmapData> lock = std::move(FLock);
   CheckGPStatus(GdipBitmapUnlockBits(NativeImage(), lock.get()));
   Data.Scan0 = nullptr;
+}
+
+void TAMGPBitmap::DrawPremultiplied(const std::function<void(TAMGPImage&)>& Draw) {
+  const unsigned w = GetWidth(), h = GetHeight();
+  // Locked in its own format, the bitmap hands out its own pixels, which a
+  // premultiplied image over the same memory draws on.
+  TAMGPBitmapData pixels{};
+  LockBits({0, 0, static_cast<float>(w), static_cast<float>(h)}, {ilfWrite}, {PixelFormat32bppARGB}, pixels);
+  auto* const scan0 = static_cast<std::uint8_t*>(pixels.Scan0);
+  const auto row = [&](unsigned y) {
+    return reinterpret_cast<std::uint32_t*>(scan0 + std::ptrdiff_t{pixels.Stride} * y);
+  };
+  const auto clear = [&] {
+    for (unsigned y = 0; y < h; ++y) std::fill_n(row(y), w, 0u);
+  };
+  try {
+    clear();
+    {
+      TAMGPPremultipliedBitmap drawn(w, h, scan0, pixels.Stride);
+      CheckGPStatus(GdipBitmapSetResolution(drawn.NativeImage(), HorizontalResolution(), VerticalResolution()));
+      Draw(drawn);
+      // The canvas and the image go before the pixels are read: what the
+      // canvas drew is then all in them.
+    }
+    for (unsigned y = 0; y < h; ++y) UnpremultiplyRow(row(y), w);
+  } catch (...) {
+    // A drawing cut short leaves a transparent bitmap, not premultiplied pixels.
+    clear();
+    UnlockBits(pixels);
+    throw;
+  }
+  UnlockBits(pixels);
 }
 
 void TAMGPBitmap::FreeHandle() {

@@ -3,7 +3,9 @@
 // size, resolution, format and flags, thumbnails, rotation, and saving
 // through GDI+'s encoders. TAMGPBitmap: a 32-bit ARGB bitmap the program
 // draws into, with pixels, locked pixel data and conversion to and from the
-// class-library stand-ins (TBitmap, TIcon).
+// class-library stand-ins (TBitmap, TIcon), and drawing on it through
+// premultiplied pixels. TAMGPPremultipliedBitmap: a 32-bit bitmap of
+// premultiplied pixels.
 //
 // Streams reach GDI+ through the library's delegate loaders: the stream is
 // read into a buffer the image keeps, and GDI+ decodes from that buffer
@@ -12,6 +14,7 @@
 #include <QByteArray>
 #include <QIODevice>
 #include <QString>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -113,6 +116,18 @@ class TAMGPImage : public TAMGPGraphicsObject {
   QByteArray FStreamData;
 };
 
+// A 32-bit bitmap of premultiplied pixels, the library's drawing form: its
+// canvas draws without conversions. The library allocates the transparent
+// pixels, or they are the caller's memory (Stride bytes a row), which must
+// outlive the bitmap.
+class TAMGPPremultipliedBitmap : public TAMGPImage {
+ public:
+  TAMGPPremultipliedBitmap(unsigned aWidth, unsigned aHeight, std::uint8_t* Pixels = nullptr, int Stride = 0);
+  const char* ClassName() const override { return "TAMGPPremultipliedBitmap"; }
+  // The pixels as drawn (premultiplied 0xAARRGGBB), row after row.
+  std::vector<std::uint32_t> PremultipliedPixels();
+};
+
 // The encoder of a standard format: 0 BMP, 1 JPEG, 2 GIF, 3 TIFF, 4 PNG.
 void GetEncoderInfo(int Format, TAMGPImageCodecInfo& Info);
 const TAMGPImageCodecInfos& GetImageEncoders();
@@ -169,6 +184,15 @@ class TAMGPBitmap : public TAMGPImage {
   void UnlockBits(TAMGPBitmapData& Data);
   // The formats LockBits converts a bitmap's pixels to.
   static bool CanLockInFormat(const TAMGPPixelFormatRec& aFormat);
+
+  // Runs Draw on a transparent premultiplied image of the bitmap's size and
+  // resolution, then makes what it drew the bitmap's pixels, each channel
+  // divided by alpha and rounded to nearest (premultiplying them again gives
+  // back what was drawn). The library draws on a straight-alpha bitmap
+  // through a premultiplied copy: it converts the whole bitmap when a canvas
+  // is made on it, and back and forth again around every lock of its
+  // pixels. This converts once.
+  void DrawPremultiplied(const std::function<void(TAMGPImage&)>& Draw);
 
  protected:
   std::unique_ptr<TAMGPGraphicsObject> NewInstance(IGPObjectOwner*) const override {

@@ -52,12 +52,21 @@ void DrawElementInRect(TGPCanvas& Canvas, TSVGGraphicElement& E, const TRectF& R
 
 void DrawSVGToImage(TAMGPImage& Image, TSVGGraphicElement* Doc) {
   if (!Doc || Image.Width() == 0 || Image.Height() == 0) return;
-  const TRectF r{0, 0, static_cast<float>(Image.Width()) - 1, static_cast<float>(Image.Height()) - 1};
-  TGPCanvas& canvas = ImageCanvas(Image);
-  canvas.Clear(0);
-  canvas.SetSmoothingMode(4);
-  canvas.SetCompositingQuality(2);
-  DrawElementInRect(canvas, *Doc, r);
+  const auto render = [Doc](TAMGPImage& Target) {
+    const TRectF r{0, 0, static_cast<float>(Target.Width()) - 1, static_cast<float>(Target.Height()) - 1};
+    TGPCanvas& canvas = ImageCanvas(Target);
+    canvas.Clear(0);
+    canvas.SetSmoothingMode(4);
+    canvas.SetCompositingQuality(2);
+    DrawElementInRect(canvas, *Doc, r);
+  };
+  // A straight-alpha bitmap is drawn through premultiplied pixels converted
+  // once, which is cheaper than the library's conversions around drawing on it.
+  auto* bitmap = dynamic_cast<TAMGPBitmap*>(&Image);
+  if (bitmap && bitmap->PixelFormat().PixelFormat == PixelFormat32bppARGB)
+    bitmap->DrawPremultiplied(render);
+  else
+    render(Image);
 }
 
 void DrawSVGInRect(TGPCanvas& Canvas, TSVGGraphicElement* Doc, const TRectF& Rect, float Scale, TAMImageDrawMode Mode) {

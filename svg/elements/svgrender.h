@@ -23,8 +23,11 @@ enum TAMImageDrawMode : std::uint8_t { idmOriginal, idmFit, idmStretch, idmTile,
 inline constexpr double MaxDrawTiles = 16384;
 
 // Clears Image to transparent and maps Doc onto (0, 0, width - 1,
-// height - 1) with anti-aliasing and high-quality compositing (the settings
-// stay on the image's canvas). Nothing for a nil Doc or an empty image.
+// height - 1) with anti-aliasing and high-quality compositing. A 32-bit
+// straight-alpha bitmap is drawn on a canvas of its own and given the result
+// (TAMGPBitmap::DrawPremultiplied), leaving the bitmap's canvas, if any,
+// as it was; any other image is drawn on its own canvas, where the settings
+// stay. Nothing for a nil Doc or an empty image.
 void DrawSVGToImage(TAMGPImage& Image, TSVGGraphicElement* Doc);
 // Draws Doc into Rect by Mode, its natural size multiplied by Scale first;
 // the canvas state is restored afterwards.

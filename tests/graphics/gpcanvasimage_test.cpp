@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QPainterPath>
+#include <cstdlib>
 #include <functional>
 #include <vector>
 
@@ -91,6 +92,81 @@ TEST_F(ImageTest, ClassLibraryPicturesAtAnOpacity) {
   Canvas->DrawBitmap(picture, TRectF{0, 0, 8, 8}, TRectF{40, 40, 56, 56}, 1.0f, true);
   EXPECT_EQ(Canvas->CompositingQuality(), 3);
   EXPECT_EQ(Blue(DC->Pixel(48, 48)), 255);
+}
+
+// ---- drawing a straight-alpha bitmap through premultiplied pixels -------------------------
+
+// Every alpha from 0 to 255 under changing colours, one pixel each, and an
+// anti-aliased ellipse at half opacity over them.
+void DrawAlphaScene(TAMGPImage& Image) {
+  TGPCanvas& canvas = ImageCanvas(Image);
+  for (int y = 0; y < 64; ++y)
+    for (int x = 0; x < 64; ++x) {
+      const std::uint32_t alpha = (y * 64 + x) % 256;
+      canvas.Fill().SetColor(alpha << 24 | std::uint32_t(x * 4) << 16 | std::uint32_t(y * 4) << 8 | ((x + y) * 2));
+      canvas.FillRect(TRectF{float(x), float(y), float(x + 1), float(y + 1)}, 1.0f);
+    }
+  canvas.SetSmoothingMode(4);
+  canvas.Fill().SetColor(0xFF30C0F0);
+  canvas.FillEllipse(TRectF{5.3f, 7.1f, 58.6f, 50.2f}, 0.5f);
+}
+
+// The bitmap's pixels as the library hands them out (straight alpha).
+std::vector<std::uint32_t> StraightPixels(TAMGPBitmap& Bitmap) {
+  std::vector<std::uint32_t> pixels;
+  for (int y = 0; y < 64; ++y)
+    for (int x = 0; x < 64; ++x) pixels.push_back(Bitmap.Pixels(x, y));
+  return pixels;
+}
+
+TEST(DrawPremultiplied, GivesTheStraightFormOfThePremultipliedDrawing) {
+  TAMGPPremultipliedBitmap premultiplied(64, 64);
+  DrawAlphaScene(premultiplied);
+  premultiplied.SetCanvas(nullptr);
+  TAMGPBitmap straight(64, 64);
+  straight.DrawPremultiplied(DrawAlphaScene);
+  // The library's own way: drawing on the straight-alpha bitmap itself.
+  TAMGPBitmap library(64, 64);
+  DrawAlphaScene(library);
+  const std::vector<std::uint32_t> drawnPixels = premultiplied.PremultipliedPixels();
+  const std::vector<std::uint32_t> ours = StraightPixels(straight), theirs = StraightPixels(library);
+  int mismatches = 0;
+  for (std::size_t i = 0; i < drawnPixels.size(); ++i) {
+    const std::uint32_t drawn = drawnPixels[i], p = ours[i], q = theirs[i];
+    // Premultiplied again as the library and cairo round, it is what was drawn.
+    std::uint32_t again = p & 0xFF000000;
+    for (int shift = 0; shift < 24; shift += 8) again |= ((((p >> shift) & 0xFF) * (p >> 24) + 127) / 255) << shift;
+    bool near = Alpha(p) == Alpha(q);
+    for (int shift = 0; shift < 24; shift += 8)
+      near = near && std::abs(int((p >> shift) & 0xFF) - int((q >> shift) & 0xFF)) <= 1;
+    if ((again != drawn || (Alpha(p) > 0 && !near)) && ++mismatches <= 5)
+      ADD_FAILURE() << "pixel " << i << ": drawn " << std::hex << drawn << ", ours " << p << ", library's " << q;
+  }
+  EXPECT_EQ(mismatches, 0);
+}
+
+TEST(DrawPremultiplied, KeepsTheBitmapsCanvasInStepAndClearsAfterAFailure) {
+  TAMGPBitmap bitmap(16, 16);
+  TGPCanvas& canvas = ImageCanvas(bitmap);
+  canvas.Clear(0xFF00FF00);
+  bitmap.DrawPremultiplied([](TAMGPImage& image) { ImageCanvas(image).Clear(0x80FF0000); });
+  EXPECT_EQ(bitmap.Pixels(3, 3), 0x80FF0000u);
+  // The bitmap's own canvas draws on what the premultiplied drawing left.
+  canvas.Fill().SetColor(0xFF0000FF);
+  canvas.FillRect(TRectF{8, 8, 16, 16}, 1.0f);
+  EXPECT_EQ(bitmap.Pixels(3, 3), 0x80FF0000u);
+  EXPECT_EQ(bitmap.Pixels(12, 12), 0xFF0000FFu);
+
+  EXPECT_THROW(bitmap.DrawPremultiplied([](TAMGPImage& image) {
+    ImageCanvas(image).Clear(0xFFFFFFFF);
+    throw EGDIPException(std::string("cut short"));
+  }),
+               EGDIPException);
+  EXPECT_EQ(bitmap.Pixels(3, 3), 0u);
+  EXPECT_EQ(bitmap.Pixels(12, 12), 0u);
+  TAMGPBitmapData data{};
+  bitmap.LockBits(TRectF{0, 0, 16, 16}, {ilfRead}, {PixelFormat32bppARGB}, data);  // unlocked again
+  bitmap.UnlockBits(data);
 }
 
 // ---- widening, outlines, text figures ---------------------------------------------------

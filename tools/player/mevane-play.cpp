@@ -16,10 +16,15 @@
 // FILE, or a 1080p clip of S seconds (default 10) generated with ffmpeg. The
 // two run one after the other, in alternating order, N times (default 5);
 // each pair gives CPU, wall-time and peak-memory ratios, printed as
-// min/median/max, beside both sides' dropped frames and A/V offset. A pair
-// counts only when both sides exited normally and reached the same point
-// (both decode the whole clip, nothing beyond it). Run it
-// under a real or virtual X display; SDL_AUDIODRIVER applies to both players.
+// min/median/max, beside both sides' frames shown and dropped. A pair counts
+// only when both sides exited normally and went through every frame of the
+// clip (counted by ffprobe beforehand): ours shows or drops each one, and
+// ffplay's clock reaches the clip's end, its frames shown being the clip's
+// less those it dropped. Each side's own timing figure is printed as what it
+// is: ours, the worst lateness of a frame it showed against its playback
+// clock; ffplay's, the largest audio-video clock difference on its status
+// lines. Run it under a real or virtual X display; SDL_AUDIODRIVER applies
+// to both players.
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -47,10 +52,14 @@ extern "C" {
 #include <libavutil/log.h>
 }
 
+#include "bench/spread.h"
 #include "platform/qt/qtsync.h"
 #include "player/explayer.h"
 
 extern char** environ;
+
+using mevane::bench::Spread;
+using mevane::bench::TSpread;
 
 namespace {
 
@@ -106,8 +115,9 @@ TRun Spawn(const QString& program, const QStringList& args, const QString& dir) 
 struct TPlayStats {
   bool valid = false;
   double reached = 0;  // seconds of the clip played
+  int shown = 0;
   int dropped = 0;
-  double worstOffsetMs = 0;
+  double timingMs = 0;  // ours: worst lateness of a shown frame; ffplay: largest |A-V|
 };
 
 // Our player's --stats line.
@@ -117,15 +127,17 @@ TPlayStats OurStats(const TRun& run) {
   const auto m = line.match(QString::fromLocal8Bit(run.out));
   if (!m.hasMatch()) return stats;
   stats.valid = true;
+  stats.shown = m.captured(1).toInt();
   stats.dropped = m.captured(2).toInt();
-  stats.worstOffsetMs = m.captured(3).toDouble();
+  stats.timingMs = m.captured(3).toDouble();
   stats.reached = m.captured(4).toDouble() / 1000;
   return stats;
 }
 
 // ffplay's status lines ("  4.98 A-V: -0.007 fd=   2 ..."): the last clock,
-// the frames it dropped, the largest A/V difference it reported.
-TPlayStats ReferenceStats(const TRun& run) {
+// the frames it dropped, the largest A/V difference it reported; its frames
+// shown are the clip's Frames less those dropped.
+TPlayStats ReferenceStats(const TRun& run, int frames) {
   TPlayStats stats;
   const QRegularExpression line(R"(^\s*(-?[0-9.]+) A-V:\s*(-?[0-9.]+) fd=\s*(\d+))");
   for (const QString& part : QString::fromLocal8Bit(run.err).split(QRegularExpression("[\r\n]"))) {
@@ -133,20 +145,26 @@ TPlayStats ReferenceStats(const TRun& run) {
     if (!m.hasMatch()) continue;
     stats.valid = true;
     stats.reached = std::max(stats.reached, m.captured(1).toDouble());
-    stats.worstOffsetMs = std::max(stats.worstOffsetMs, std::fabs(m.captured(2).toDouble()) * 1000);
+    stats.timingMs = std::max(stats.timingMs, std::fabs(m.captured(2).toDouble()) * 1000);
     stats.dropped = m.captured(3).toInt();
   }
+  stats.shown = frames - stats.dropped;
   return stats;
 }
 
-struct TSpread {
-  double min = 0, median = 0, max = 0;
-};
-
-TSpread Spread(std::vector<double> values) {
-  if (values.empty()) return {};
-  std::sort(values.begin(), values.end());
-  return {values.front(), values[values.size() / 2], values.back()};
+// What ffprobe reads of the clip's first video stream: its frames, counted by
+// decoding, and the clip's length in seconds; 0 when it cannot tell.
+void ProbeClip(const QString& file, int& frames, double& seconds) {
+  QProcess probe;
+  probe.start("ffprobe", {"-v", "error", "-select_streams", "v:0", "-count_frames", "-show_entries",
+                          "stream=nb_read_frames:format=duration", "-of", "default=noprint_wrappers=1", file});
+  frames = 0;
+  seconds = 0;
+  if (!probe.waitForFinished(-1) || probe.exitCode() != 0) return;
+  for (const QString& line : QString::fromLocal8Bit(probe.readAllStandardOutput()).split('\n')) {
+    if (line.startsWith("nb_read_frames=")) frames = line.mid(15).toInt();
+    if (line.startsWith("duration=")) seconds = line.mid(9).toDouble();
+  }
 }
 
 bool RunFfmpeg(const QStringList& args) {
@@ -173,15 +191,27 @@ int Bench(QString file, double seconds, int runs) {
       return 2;
     }
   }
+  int frames = 0;
+  double length = 0;
+  ProbeClip(file, frames, length);
+  if (frames <= 0 || length <= 0) {
+    std::fprintf(stderr, "ffprobe cannot count the clip's frames\n");
+    return 2;
+  }
   const QString self = QFileInfo("/proc/self/exe").canonicalFilePath();
   const QString size = QString("%1x%2").arg(kBenchWidth).arg(kBenchHeight);
   const QStringList ours{file, "--size", size, "--stats"};
   const QStringList reference{"-hide_banner", "-loglevel", "error", "-stats", "-autoexit", "-x",
                               QString::number(kBenchWidth), "-y", QString::number(kBenchHeight), file};
 
-  std::printf("%s to its end in %s, %d pairs, alternating order\n", qPrintable(QFileInfo(file).fileName()),
-              qPrintable(size), runs);
-  std::printf("pair  first    ours: cpu s  wall s  MB  drop  off ms | ffplay: cpu s  wall s  MB  drop  off ms | cpu ratio\n");
+  std::printf("%s (%d frames, %.2f s) to its end in %s, %d pairs, alternating order\n",
+              qPrintable(QFileInfo(file).fileName()), frames, length, qPrintable(size), runs);
+  std::printf("shown: ours counts the frames it showed; ffplay's are the clip's frames less those it dropped\n");
+  std::printf("late ms: ours, the worst lateness of a frame it showed against its playback clock\n");
+  std::printf("A-V ms: ffplay's largest audio-video clock difference on its status lines (not a frame's lateness)\n");
+  std::printf(
+      "pair  first    ours: cpu s  wall s  MB  shown  drop  late ms | ffplay: cpu s  wall s  MB  shown  drop"
+      "  A-V ms | cpu ratio\n");
   std::vector<double> cpuRatios, wallRatios, rssRatios;
   int met = 0, offsetMet = 0, dropMet = 0;
   for (int i = 0; i < runs; ++i) {
@@ -194,15 +224,19 @@ int Bench(QString file, double seconds, int runs) {
       b = Spawn("ffplay", reference, tmp.path());
       a = Spawn(self, ours, tmp.path());
     }
-    const TPlayStats sa = OurStats(a), sb = ReferenceStats(b);
-    // The same work: both exited normally and played to the same point.
-    const bool same = a.ok && b.ok && sa.valid && sb.valid && sa.reached > 0 && std::fabs(sa.reached - sb.reached) <= 0.5;
-    std::printf("%4d  %-7s  %10.2f  %6.2f  %3ld  %4d  %6.1f | %12.2f  %6.2f  %3ld  %4d  %6.1f | ", i + 1,
-                oursFirst ? "ours" : "ffplay", a.cpu, a.wall, a.maxRssKb / 1024, sa.dropped, sa.worstOffsetMs, b.cpu,
-                b.wall, b.maxRssKb / 1024, sb.dropped, sb.worstOffsetMs);
+    const TPlayStats sa = OurStats(a), sb = ReferenceStats(b, frames);
+    // The same work: both exited normally and went through every frame, ours
+    // showing or dropping each, ffplay's clock reaching the end (its last
+    // status line comes up to a frame early).
+    const bool oursWhole = sa.valid && sa.shown + sa.dropped >= frames;
+    const bool referenceWhole = sb.valid && sb.reached >= length - 2 * length / frames - 0.05;
+    const bool same = a.ok && b.ok && oursWhole && referenceWhole;
+    std::printf("%4d  %-7s  %10.2f  %6.2f  %3ld  %5d  %4d  %7.1f | %12.2f  %6.2f  %3ld  %5d  %4d  %6.1f | ", i + 1,
+                oursFirst ? "ours" : "ffplay", a.cpu, a.wall, a.maxRssKb / 1024, sa.shown, sa.dropped, sa.timingMs,
+                b.cpu, b.wall, b.maxRssKb / 1024, sb.shown, sb.dropped, sb.timingMs);
     if (!same || b.cpu <= 0) {
-      std::printf("not the same work (exit %d/%d, reached %.2f/%.2f s): left out\n", a.ok, b.ok, sa.reached,
-                  sb.reached);
+      std::printf("not the same work (exit %d/%d, ours %d of %d frames, ffplay's clock %.2f of %.2f s): left out\n",
+                  a.ok, b.ok, sa.shown + sa.dropped, frames, sb.reached, length);
       continue;
     }
     const double ratio = a.cpu / b.cpu;
@@ -211,7 +245,7 @@ int Bench(QString file, double seconds, int runs) {
     wallRatios.push_back(a.wall / b.wall);
     rssRatios.push_back(b.maxRssKb > 0 ? static_cast<double>(a.maxRssKb) / b.maxRssKb : 0);
     met += ratio <= 0.95;
-    offsetMet += sa.worstOffsetMs < 40;
+    offsetMet += sa.timingMs < 40;
     dropMet += sa.dropped <= sb.dropped;
   }
   const int pairs = static_cast<int>(cpuRatios.size());
@@ -223,8 +257,10 @@ int Bench(QString file, double seconds, int runs) {
   std::printf("CPU ratio ours/ffplay   min %.3f  median %.3f  max %.3f\n", cpu.min, cpu.median, cpu.max);
   std::printf("wall ratio              min %.3f  median %.3f  max %.3f\n", wall.min, wall.median, wall.max);
   std::printf("peak memory ratio       min %.3f  median %.3f  max %.3f\n", rss.min, rss.median, rss.max);
-  std::printf("targets: CPU <= 0.95 in %d of %d pairs; offset < 40 ms in %d of %d; no more drops than ffplay in %d of %d\n",
-              met, pairs, offsetMet, pairs, dropMet, pairs);
+  std::printf(
+      "targets: CPU <= 0.95 in %d of %d pairs; ours late < 40 ms in %d of %d; no more drops than ffplay in %d of "
+      "%d\n",
+      met, pairs, offsetMet, pairs, dropMet, pairs);
   return 0;
 }
 

@@ -81,12 +81,15 @@ int main(int argc, char** argv) {
     if (*mode < 0) {
       DrawSVGToImage(bitmap, &doc);
     } else {
-      TGPCanvas& canvas = ImageCanvas(bitmap);
-      canvas.Clear(0);
-      canvas.SetSmoothingMode(4);
-      canvas.SetCompositingQuality(2);
-      DrawSVGInRect(canvas, &doc, TRectF{0, 0, static_cast<float>(*width), static_cast<float>(*height)}, 1,
-                    static_cast<TAMImageDrawMode>(*mode));
+      // Through premultiplied pixels, as DrawSVGToImage draws the bitmap.
+      bitmap.DrawPremultiplied([&](TAMGPImage& image) {
+        TGPCanvas& canvas = ImageCanvas(image);
+        canvas.Clear(0);
+        canvas.SetSmoothingMode(4);
+        canvas.SetCompositingQuality(2);
+        DrawSVGInRect(canvas, &doc, TRectF{0, 0, static_cast<float>(*width), static_cast<float>(*height)}, 1,
+                      static_cast<TAMImageDrawMode>(*mode));
+      });
     }
     try {
       bitmap.SaveToFile(output);

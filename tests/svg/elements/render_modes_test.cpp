@@ -14,6 +14,7 @@
 namespace mevane {
 namespace {
 
+using testing::BitmapToImage;
 using testing::DataPath;
 using testing::LoadSVGText;
 
@@ -104,6 +105,30 @@ TEST(DrawSVGToImage, ClearsAndMapsOntoOnePixelLess) {
   ExpectRect(rects[0], {0, 0, 15, 15}, "image");
   EXPECT_EQ(bitmap.Pixels(3, 3), 0u);
   DrawSVGToImage(bitmap, nullptr);
+}
+
+TEST(DrawSVGToImage, AStraightAlphaBitmapGetsThePremultipliedPictureUndone) {
+  // Translucent gradient stops and anti-aliased edges: alphas of every kind.
+  auto doc = LoadSVGText(QStringLiteral(R"svg(<svg xmlns="http://www.w3.org/2000/svg" width="48" height="48">
+<linearGradient id="g"><stop offset="0" stop-color="#3366cc" stop-opacity="0.8"/>
+<stop offset="1" stop-color="#ff9900" stop-opacity="0.3"/></linearGradient>
+<rect width="48" height="48" fill="url(#g)"/><circle cx="24" cy="24" r="15.3" fill="#e0f0a0" opacity="0.7"/>
+</svg>)svg"));
+  TAMGPPremultipliedBitmap premultiplied(48, 48);
+  DrawSVGToImage(premultiplied, doc.get());
+  premultiplied.SetCanvas(nullptr);
+  TAMGPBitmap straight(48, 48);
+  DrawSVGToImage(straight, doc.get());
+  const QImage picture = BitmapToImage(straight).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+  const std::vector<std::uint32_t> drawn = premultiplied.PremultipliedPixels();
+  int differing = 0;
+  for (int y = 0; y < 48; ++y)
+    for (int x = 0; x < 48; ++x) {
+      const QRgb expected = drawn[static_cast<std::size_t>(y) * 48 + x];
+      if (picture.pixel(x, y) != expected && ++differing <= 3)
+        ADD_FAILURE() << x << "," << y << ": " << std::hex << picture.pixel(x, y) << " for " << expected;
+    }
+  EXPECT_EQ(differing, 0);
 }
 
 TEST(DrawBitmapInRect, GeometryTable) {
