@@ -16,13 +16,14 @@
 #include <vector>
 
 #include "bench/appbench.h"
+#include "bench/spread.h"
 #include "controls/svg/svgimages.h"
 #include "controls/svg/svgimagesstream.h"
 #include "platform/gdiplus/gdiplus_startup.h"
 
 using namespace mevane;
-using mevane::bench::Of;
-using mevane::bench::Stats;
+using mevane::bench::Spread;
+using mevane::bench::TSpread;
 
 namespace {
 
@@ -83,7 +84,7 @@ int main(int argc, char** argv) {
       }
       ratios.push_back(storeTime / walkTime);
     }
-    const Stats s = Of(ratios);
+    const TSpread s = Spread(ratios);
     std::printf("%6d items: store / walk %.2f / %.2f / %.2f (min / median / max)\n", count, s.min, s.median, s.max);
   }
   return 0;
