@@ -545,7 +545,7 @@ void TSVGGraphicElement::ApplyStyle(const TSVGStyle& aStyle) {
   const TSVGUnitFactors factors = GetUnitFactors();
   auto text = [&](TSVGStyleProperty p) -> const QString& { return declared[p]; };
   bool inherit = true;
-  // Steps 1-4: paint-server references of color, fill and stroke.
+  // Paint-server references of color, fill and stroke.
   if (seen[ipColor]) {
     FBrush.SetURI(ParsePaintURI(text(ipColor), FBrush.URI(), inherit));
     FPen.SetURI(ParsePaintURI(text(ipColor), FPen.URI(), inherit));
@@ -578,7 +578,7 @@ void TSVGGraphicElement::ApplyStyle(const TSVGStyle& aStyle) {
        [&](bool& f) { FShapeRendering = ParseShapeRendering(text(ipShapeRendering), FShapeRendering, f); });
   step(ipTextRendering,
        [&](bool& f) { FTextRendering = ParseTextRendering(text(ipTextRendering), FTextRendering, f); });
-  // Steps 11-13: colours; none gives the kind bkNone.
+  // The colours of color, fill and stroke; none gives the kind bkNone.
   auto paint = [&](TSVGStyleProperty property, TSVGStyleProperty member, auto& object) {
     const QString value = text(property);
     if (value.isEmpty()) return;

@@ -8,7 +8,9 @@
 //
 // Implementation files: svggraphic.cpp (properties, ApplyStyle, resolution,
 // attributes, copying), svgcascade.cpp (ApplyStyles, Matches, AssignTo a
-// style), svgdrawing.cpp (the drawing pipeline, markers, child loading).
+// style), svgdrawing.cpp (the drawing pipeline, markers, child loading),
+// svggenerate.cpp (control generation: paint onto a control, placement,
+// marker controls).
 //
 // How an element kind plugs in:
 // - geometry: override ReadAttributes (call the inherited one first),
