@@ -15,7 +15,8 @@ namespace mevane {
 
 class TSVGStyle : public TPersistent {
  public:
-  // AddStyle and SetStyle of a text with more declarations raise ESVGException.
+  // AddStyle and SetStyle read at most this many declarations of one text
+  // (the first ones; the rest are dropped).
   static constexpr int MaxDeclarations = 1024;
 
   TSVGStyle();
