@@ -505,6 +505,7 @@ bool TSVGDocument::IsValidSVG(const TXMLDocument& XML, bool StrictVerification) 
   if (StrictVerification) {
     try {
       TSVGDocument doc(nullptr);
+      doc.FStrictVerification = true;
       doc.LoadFromXML(XML);
       return true;
     } catch (const std::exception&) {

@@ -105,6 +105,7 @@ class TSVGDocument : public TSVGCustomViewBox, public ISVGOwner {
   void DoParsedNode(TSVGElement* Element) override;
   void ReadStyleElement(const TXMLNode& Node) override;
   void NoteLoadedElement(int Depth) override;
+  bool StrictVerification() const override { return RootDocument()->FStrictVerification; }
 
   // ---- settings
   void SetOptions(const TSVGOptions& Value);
@@ -211,6 +212,8 @@ class TSVGDocument : public TSVGCustomViewBox, public ISVGOwner {
   const QByteArray* FLoadingBytes = nullptr;
   int FLoadedElements = 0;
   int FLoadedImages = 0;
+  // Set for the load of a strict IsValidSVG.
+  bool FStrictVerification = false;
   // The render budget: reset when a top-level draw begins.
   int FDrawNesting = 0;
   int FReferencedElements = 0;

@@ -454,15 +454,23 @@ void TSVGGraphicElement::ReadAttributes(const TXMLNode& Node) {
   FY = ReadLengthOrFractionAttr(Node, QStringLiteral("y"), FYIsPercent, factors, FY);
   FWidth = ReadLengthOrFractionAttr(Node, QStringLiteral("width"), FWidthIsPercent, factors, FWidth);
   FHeight = ReadLengthOrFractionAttr(Node, QStringLiteral("height"), FHeightIsPercent, factors, FHeight);
+  FMatrix = ReadTransform(Node, QStringLiteral("transform"));
+}
+
+bool TSVGGraphicElement::StrictVerification() const {
+  const ISVGOwner* owner = OwnerDocument();
+  return owner && owner->StrictVerification();
+}
+
+TMatrix TSVGGraphicElement::ReadTransform(const TXMLNode& Node, const QString& Name) const {
   TMatrix m = IdentityMatrix;
   try {
-    StrToTransform(Node.GetAttribute(QStringLiteral("transform")), m);
+    StrToTransform(Node.GetAttribute(Name), m);
   } catch (const Exception&) {
-    // A transform list that cannot be read is ignored like any bad
-    // attribute value; the element keeps no transform.
+    if (StrictVerification()) throw;
     m = IdentityMatrix;
   }
-  FMatrix = m;
+  return m;
 }
 
 void TSVGGraphicElement::AssignProperties(const TPersistent* Source) {

@@ -345,6 +345,13 @@ class TSVGGraphicElement : public TSVGElement {
   bool FWidthIsPercent = false;
   bool FHeightIsPercent = false;
 
+  // The transform list of attribute Name; one that cannot be read gives the
+  // identity, like any bad attribute value, except in a strict verification,
+  // where it fails the load.
+  TMatrix ReadTransform(const TXMLNode& Node, const QString& Name) const;
+  // Whether the owner loads for a strict validity check.
+  bool StrictVerification() const;
+
  private:
   friend class TSVGUseScope;
   void InitDefaults();

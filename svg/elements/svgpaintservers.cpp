@@ -29,22 +29,6 @@ TPointF ToFraction(const TPointF& P, const TRectF& R) {
   return {(P.X - R.Left) / w, (P.Y - R.Top) / h};
 }
 
-// A transform attribute that cannot be read leaves the identity: one bad
-// attribute does not fail the document.
-TMatrix ReadTransformAttr(const TXMLNode& Node, const QString& Name) {
-  QString text;
-  ReadAttribute(Node, Name, QString(), text);
-  TMatrix m = IdentityMatrix;
-  try {
-    StrToTransform(text, m);
-  } catch (const ESVGException&) {
-    m = IdentityMatrix;
-  } catch (const EConvertError&) {
-    m = IdentityMatrix;
-  }
-  return m;
-}
-
 // "href" in the xlink namespace, else without namespace; the leading "#"
 // removed.
 QString ReadHRef(const TXMLNode& Node, const QString& Default) {
@@ -93,7 +77,7 @@ void TSVGCustomGradient::SetUnits(TSVGCoordinateSystemUnit Value) {
 
 void TSVGCustomGradient::ReadAttributes(const TXMLNode& Node) {
   TSVGGraphicElement::ReadAttributes(Node);
-  FMatrix = ReadTransformAttr(Node, QStringLiteral("gradientTransform"));
+  FMatrix = ReadTransform(Node, QStringLiteral("gradientTransform"));
   FReference = ReadHRef(Node, FReference);
   FUnits = ParseCoordinateUnits(ReadText(Node, QStringLiteral("gradientUnits")), FUnits);
   FSpread = ParseSpreadMethod(ReadText(Node, QStringLiteral("spreadMethod")), FSpread);
@@ -518,7 +502,7 @@ void TSVGPattern::SetReference(const QString& Value) {
 
 void TSVGPattern::ReadAttributes(const TXMLNode& Node) {
   TSVGCustomViewBox::ReadAttributes(Node);
-  FMatrix = ReadTransformAttr(Node, QStringLiteral("patternTransform"));
+  FMatrix = ReadTransform(Node, QStringLiteral("patternTransform"));
   FReference = ReadHRef(Node, FReference);
   FContentUnits = ParseCoordinateUnits(ReadText(Node, QStringLiteral("patternContentUnits")), FContentUnits);
   FUnits = ParseCoordinateUnits(ReadText(Node, QStringLiteral("patternUnits")), FUnits);
