@@ -181,9 +181,9 @@ class TSVGGraphicElement : public TSVGElement {
   void SetX(float Value);
   float Y() const;
   void SetY(float Value);
-  float Width() const;
+  virtual float Width() const;
   void SetWidth(float Value) { SetWidthValue(Value); }
-  float Height() const;
+  virtual float Height() const;
   void SetHeight(float Value) { SetHeightValue(Value); }
   bool XIsPercent() const { return FXIsPercent; }
   bool YIsPercent() const { return FYIsPercent; }

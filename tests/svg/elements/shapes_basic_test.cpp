@@ -108,6 +108,18 @@ TEST(ShapeBounds, Table) {
   }
 }
 
+TEST(ShapeBounds, LineDrawnBackwardsHasPositiveSizeAndKeepsItsEnd) {
+  auto doc = LoadSVGText(
+      Doc(QStringLiteral("0 0 200 100"), QStringLiteral(R"(<line id="l" x1="10" y1="5" x2="0" y2="0"/>)")));
+  auto* line = Find<TSVGLine>(*doc, "l");
+  ASSERT_NE(line, nullptr);
+  const TSVGGraphicElement& element = *line;
+  EXPECT_FLOAT_EQ(element.Width(), 10);
+  EXPECT_FLOAT_EQ(element.Height(), 5);
+  EXPECT_FLOAT_EQ(line->GetEndX(), 0);
+  EXPECT_FLOAT_EQ(line->GetEndY(), 0);
+}
+
 TEST(ShapeBounds, MirroredMatrixKeepsPositiveExtents) {
   auto doc = LoadSVGText(
       Doc(QStringLiteral("0 0 100 100"), QStringLiteral(R"(<rect id="r" x="10" y="0" width="10" height="5"/>)")));
