@@ -278,7 +278,12 @@ bool TSVGCustomViewBox::IsDrawable() {
 
 TPointF TSVGCustomViewBox::ViewportSize() const {
   if (FViewBoxSpecified) return {FViewBox.Width(), FViewBox.Height()};
-  return {Width(), Height()};
+  // The enclosing viewport is asked once for both axes: asking once per
+  // axis would double the work at every level of nested percentages.
+  const TSVGElement* viewport = FWidthIsPercent || FHeightIsPercent ? GetNearestViewport() : nullptr;
+  const TPointF base = viewport ? viewport->ViewportSize() : TPointF{};
+  return {FWidthIsPercent && viewport ? FWidth * base.X : FWidth,
+          FHeightIsPercent && viewport ? FHeight * base.Y : FHeight};
 }
 
 TSVGCustomViewBox* TSVGCustomViewBox::GetNearestViewBox() {

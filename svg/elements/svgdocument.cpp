@@ -383,6 +383,12 @@ void TSVGDocument::Clear() {
     TSVGCustomViewBox::Clear();
     ClearStyles();
     if (!ForeignOwner()) FAllItems.Clear();
+    if (ForeignOwner()) {
+      // A nested svg without width or height fills its parent's viewport
+      // (100 %) on that axis.
+      FWidth = FHeight = 1;
+      FWidthIsPercent = FHeightIsPercent = true;
+    }
     FColorInterpolation = FDefaultColorInterpolation;
     FColorRendering = FDefaultColorRendering;
     FShapeRendering = FDefaultShapeRendering;

@@ -100,6 +100,21 @@ TEST(NestedSvg, ViewportInUserSpaceUnderRotation) {
   EXPECT_TRUE(NearColor(image.pixel(5, 15), kNone));
 }
 
+TEST(NestedSvg, MissingWidthAndHeightFillTheParentViewport) {
+  // 100 % of the 20 x 20 viewport on each missing axis: the viewBox 0 0 2 2
+  // scales by 10, so the unit rect covers the top-left quarter.
+  for (const char* size : {"", R"svg(width="100%")svg", R"svg(height="20")svg"}) {
+    SCOPED_TRACE(size);
+    auto doc = LoadSVGText(
+        QStringLiteral(R"svg(<svg xmlns="http://www.w3.org/2000/svg" width="20" height="20" viewBox="0 0 20 20">)svg"
+                       R"svg(<svg %1 viewBox="0 0 2 2"><rect width="1" height="1" fill="red"/></svg></svg>)svg")
+            .arg(QString::fromUtf8(size)));
+    const QImage image = RenderSVG(*doc, 20, 20);
+    EXPECT_TRUE(NearColor(image.pixel(5, 5), kRed));
+    EXPECT_TRUE(NearColor(image.pixel(15, 15), kNone));
+  }
+}
+
 const char* const kSymbolDoc = R"svg(<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink"
     width="40" height="40" viewBox="0 0 40 40">
   <defs><symbol id="s" viewBox="10 10 10 10" preserveAspectRatio="none">
