@@ -453,6 +453,8 @@ void TSVGDocument::LoadFromFile(const QString& FileName) {
 }
 
 void TSVGDocument::LoadFromStream(QIODevice& Stream) {
+  // No file is being loaded: an image may name any file, this one's too.
+  FLoadingFiles.clear();
   LoadFromData(ReadCapped(Stream), QString());
 }
 

@@ -20,7 +20,7 @@
 // Files: regular files only, at most TXMLDocument::MaxDocumentSize bytes,
 // opened read-only. A document loaded from a file resolves the relative
 // names of its images against the file's folder; one loaded from a stream
-// or a text has no folder and loads no image file.
+// or a text has no folder: its images load by absolute names only.
 //
 // Main thread only; nothing is locked.
 
