@@ -184,18 +184,16 @@ bool LookupColorName(const QString& name, TAMGPColor& color) {
   return true;
 }
 
-// An rgb() component: a number, or a percentage of 255; only the low eight
-// bits of the rounded value are kept (300 becomes 44).
+// An rgb() component: a number, or a percentage of 255, rounded and limited
+// to 0 .. 255 (300 and 120 % give 255, -5 gives 0).
 bool ReadColorComponent(const QString& part, std::uint32_t& component) {
   const QString text = Trim(part);
   const bool percent = text.endsWith(u'%');
   float number = 0;
   if (!TryStrToFloat(percent ? text.chopped(1) : text, number)) return false;
   const double value = percent ? static_cast<double>(number) * 255.0 / 100.0 : number;
-  // A component beyond any sensible colour value cannot be read.
-  if (!(std::fabs(value) < 1e15)) return false;
-  const long long rounded = Round<long long>(value);
-  component = static_cast<std::uint32_t>(rounded) & 0xFFu;
+  if (!std::isfinite(value)) return false;
+  component = Round<std::uint32_t>(std::clamp(value, 0.0, 255.0));
   return true;
 }
 
