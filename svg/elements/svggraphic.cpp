@@ -97,6 +97,8 @@ void TSVGGraphicElement::InitDefaults() {
   FMarkerEndURI.clear();
   FOpacity = 1;
   FOverflow = true;
+  FColor = 0xFF000000u;
+  FFillCurrentColor = FStrokeCurrentColor = false;
   FColorInterpolation = sciSRGB;
   FColorRendering = clrnAuto;
   FShapeRendering = srnAuto;
@@ -507,6 +509,9 @@ void TSVGGraphicElement::AssignProperties(const TPersistent* Source) {
     FMarkerStartURI = source->MarkerStartURI();
     FMarkerMidURI = source->MarkerMidURI();
     FMarkerEndURI = source->MarkerEndURI();
+    FColor = source->CurrentColor();
+    FFillCurrentColor = source->FFillCurrentColor;
+    FStrokeCurrentColor = source->FStrokeCurrentColor;
     FPen.Assign(source->FPen);
     FFont.Assign(source->FFont);
     FBrush.Assign(source->FBrush);
@@ -586,19 +591,37 @@ void TSVGGraphicElement::ApplyStyle(const TSVGStyle& aStyle) {
        [&](bool& f) { FShapeRendering = ParseShapeRendering(text(ipShapeRendering), FShapeRendering, f); });
   step(ipTextRendering,
        [&](bool& f) { FTextRendering = ParseTextRendering(text(ipTextRendering), FTextRendering, f); });
-  // The colours of color, fill and stroke; none gives the kind bkNone.
-  auto paint = [&](TSVGStyleProperty property, TSVGStyleProperty member, auto& object) {
+  // The color property itself, which currentColor reads (inherited).
+  step(ipColor, [&](bool& f) {
+    const QString value = Trim(text(ipColor));
+    // currentColor as the color is the inherited color.
+    if (SameText(value, QLatin1String("currentColor"))) {
+      f = true;
+      return;
+    }
+    bool isNone = false;
+    FColor = ParseColor(value, FColor, isNone, f);
+  });
+  // The colours of color, fill and stroke; none gives the kind bkNone. A
+  // paint-server reference's colour is its fallback, which is used when the
+  // reference names no paint server; currentColor is resolved when the
+  // paint is (it follows the color in effect there).
+  auto paint = [&](TSVGStyleProperty property, TSVGStyleProperty member, auto& object, bool& currentColor) {
     const QString value = text(property);
     if (value.isEmpty()) return;
+    QString fallback;
+    const bool reference = !ExtractURLId(value, &fallback).isEmpty();
+    const QString color = reference && !fallback.isEmpty() ? fallback : value;
     bool isNone = object.Kind() == bkNone;
     bool flag = FInherits.Contains(member);
-    object.SetColor(ParseColor(value, object.Color(), isNone, flag));
+    object.SetColor(ParseColor(color, object.Color(), isNone, flag));
     object.SetKind(isNone ? bkNone : bkSolid);
     SetMember(FInherits, member, flag);
+    if (!flag) currentColor = SameText(Trim(color), QLatin1String("currentColor"));
   };
-  paint(ipColor, ipFill, FBrush);
-  paint(ipFill, ipFill, FBrush);
-  paint(ipStroke, ipStroke, FPen);
+  paint(ipColor, ipFill, FBrush, FFillCurrentColor);
+  paint(ipFill, ipFill, FBrush, FFillCurrentColor);
+  paint(ipStroke, ipStroke, FPen, FStrokeCurrentColor);
   // A later fill or stroke replaces an earlier paint-server reference, as
   // every later declaration does (a colour or none drops the reference).
   for (const auto property : {ipFill, ipStroke}) {
@@ -713,6 +736,24 @@ QString TSVGGraphicElement::StrokeURI() const {
   return FPen.URI();
 }
 
+TAMGPColor TSVGGraphicElement::CurrentColor() const {
+  if (FInherits.Contains(ipColor))
+    if (const TSVGGraphicElement* parent = GetGraphicParent()) return parent->CurrentColor();
+  return FColor;
+}
+
+bool TSVGGraphicElement::FillIsCurrentColor() const {
+  if (FInherits.Contains(ipFill))
+    if (const TSVGGraphicElement* parent = GetGraphicParent()) return parent->FillIsCurrentColor();
+  return FFillCurrentColor;
+}
+
+bool TSVGGraphicElement::StrokeIsCurrentColor() const {
+  if (FInherits.Contains(ipStroke))
+    if (const TSVGGraphicElement* parent = GetGraphicParent()) return parent->StrokeIsCurrentColor();
+  return FStrokeCurrentColor;
+}
+
 TSVGBrush* TSVGGraphicElement::GetBrush(const TMatrix& aMatrix, const TRectF& aRect) {
   if (!FBrushChanged) return &FBrush;
   TSuspendChange quiet(FBrush);
@@ -728,6 +769,8 @@ TSVGBrush* TSVGGraphicElement::GetBrush(const TMatrix& aMatrix, const TRectF& aR
     }
     if (FInherits.Contains(ipFillOpacity)) FBrush.SetOpacity(parent->Brush().Opacity());
   }
+  // currentColor takes this element's color, also when the fill is inherited.
+  if (FillIsCurrentColor()) FBrush.SetColor(CurrentColor());
   ApplyServer(OwnerDocument(), uri, FBrush, aMatrix, aRect);
   FBrushChanged = false;
   return &FBrush;
@@ -759,6 +802,7 @@ TSVGPen* TSVGGraphicElement::GetPen(const TMatrix& aMatrix, const TRectF& aRect)
     if (FInherits.Contains(ipStrokeDasharray) && from.Dash() != sdSolid)
       FPen.SetCustomDash(from.DashArray(), from.SVGDashOffset());
   }
+  if (StrokeIsCurrentColor()) FPen.SetColor(CurrentColor());
   // The pen gets a brush of its own only for a paint server.
   if (!uri.isEmpty() && ApplyServer(OwnerDocument(), uri, FPen.Brush(), aMatrix, aRect))
     FPen.SetKind(FPen.Brush().Kind());

@@ -157,6 +157,9 @@ class TSVGGraphicElement : public TSVGElement {
   void SetMarkerMidURI(const QString& Value);
   QString MarkerEndURI() const;
   void SetMarkerEndURI(const QString& Value);
+  // The color property in effect (inherited unless the element sets it):
+  // what currentColor paints with.
+  TAMGPColor CurrentColor() const;
   // The resolved fill, stroke and font (cached; see GetBrush).
   TSVGBrush& Brush() { return *GetBrush(); }
   void SetBrush(const TSVGBrush& Value);
@@ -360,10 +363,17 @@ class TSVGGraphicElement : public TSVGElement {
   // or the one an inherited paint comes with (from however far up).
   QString FillURI() const;
   QString StrokeURI() const;
+  // Whether the fill or stroke in effect is currentColor (inherited as the
+  // keyword, so each element paints with its own color).
+  bool FillIsCurrentColor() const;
+  bool StrokeIsCurrentColor() const;
   void PlaceTile(const QString& URI, TAMGPBrush& Target, const TMatrix& aMatrix, const TRectF& Bounds);
 
   mutable TSVGStyle FAttributeStyle;
   mutable TSVGStyle FInlineStyle;
+  TAMGPColor FColor = 0xFF000000u;
+  bool FFillCurrentColor = false;
+  bool FStrokeCurrentColor = false;
   bool FInUse = false;
   // display: none, kept apart from FVisible so that a later visibility
   // declaration cannot undo it.

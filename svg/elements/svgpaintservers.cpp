@@ -10,6 +10,7 @@
 #include "svg/values/svggeometryvalues.h"
 #include "svg/values/svgkeywords.h"
 #include "svg/values/svglengths.h"
+#include "svg/values/svgtokens.h"
 #include "svg/values/svgxmlreaders.h"
 
 namespace mevane {
@@ -447,6 +448,7 @@ void TSVGGradientStop::Clear() {
     FStopBrush->SetURI(QString());
     FStopBrush->SetOpacity(1);
     FStopBrushChanged = true;
+    FStopCurrentColor = false;
   } catch (...) {
     EndUpdate();
     throw;
@@ -458,13 +460,18 @@ void TSVGGradientStop::ApplyStyle(const TSVGStyle& aStyle) {
   TSVGGraphicElement::ApplyStyle(aStyle);
   bool isNone = FStopBrush->Kind() == bkNone;
   bool inherit = FInherits.Contains(ipStopColor);
-  const TAMGPColor color = ParseColor(aStyle.GetStyleProp(ipStopColor), FStopBrush->Color(), isNone, inherit);
+  const QString stopColor = Trim(aStyle.GetStyleProp(ipStopColor));
+  const TAMGPColor color = ParseColor(stopColor, FStopBrush->Color(), isNone, inherit);
   FStopBrush->SetColor(color);
   FStopBrush->SetKind(isNone ? bkNone : bkSolid);
   if (inherit)
     FInherits.Include(ipStopColor);
   else
     FInherits.Exclude(ipStopColor);
+  if (!stopColor.isEmpty() && !inherit) FStopCurrentColor = SameText(stopColor, QLatin1String("currentColor"));
+  // currentColor follows the stop's color as the styles applied so far
+  // leave it (the last style applied settles it).
+  if (FStopCurrentColor) FStopBrush->SetColor(CurrentColor());
   inherit = FInherits.Contains(ipStopOpacity);
   const float opacity =
       ParseLengthOrPercent(aStyle.GetStyleProp(ipStopOpacity), inherit, GetUnitFactors(), FStopBrush->Opacity(), 0, 1);

@@ -168,6 +168,8 @@ class TSVGGradientStop : public TSVGGraphicElement {
 
   std::unique_ptr<TSVGBrush> FStopBrush;
   bool FStopBrushChanged = true;
+  // stop-color is currentColor.
+  bool FStopCurrentColor = false;
 };
 
 class TSVGPattern : public TSVGCustomViewBox, public ISVGPaintServer {

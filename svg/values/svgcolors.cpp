@@ -257,11 +257,32 @@ TAMGPColor ParseColor(const QString& Text, TAMGPColor Default, bool& IsNone, boo
   return read ? color : Default;
 }
 
-QString ExtractURLId(const QString& Text) {
+QString ExtractURLId(const QString& Text, QString* Fallback) {
+  if (Fallback) Fallback->clear();
   const QString text = Trim(Text);
-  if (!(StartsText(text, QLatin1String("url(#")) || StartsText(text, QLatin1String("uri(#"))) || !text.endsWith(u')'))
-    return {};
-  return text.mid(5, text.size() - 6);
+  if (!(StartsText(text, QLatin1String("url(")) || StartsText(text, QLatin1String("uri(")))) return {};
+  const qsizetype size = text.size();
+  auto skipBlanks = [&](qsizetype i) {
+    while (i < size && text[i].isSpace()) ++i;
+    return i;
+  };
+  qsizetype i = skipBlanks(4);
+  QString reference;
+  qsizetype close;
+  if (i < size && (text[i] == u'"' || text[i] == u'\'')) {
+    const qsizetype end = text.indexOf(text[i], i + 1);
+    if (end < 0) return {};
+    reference = text.mid(i + 1, end - i - 1);
+    close = skipBlanks(end + 1);
+    if (close >= size || text[close] != u')') return {};
+  } else {
+    close = text.indexOf(u')', i);
+    if (close < 0) return {};
+    reference = Trim(text.mid(i, close - i));
+  }
+  if (reference.size() < 2 || reference[0] != u'#') return {};
+  if (Fallback) *Fallback = Trim(text.mid(close + 1));
+  return reference.mid(1);
 }
 
 QString ParsePaintURI(const QString& Text, const QString& Default, bool& Inherit) {

@@ -211,10 +211,27 @@ TEST(SVGColors, NoneInheritAndEmpty) {
 }
 
 TEST(SVGReferences, URLIdsAndPaint) {
-  const std::pair<const char*, const char*> ids[] = {
-      {"url(#grad)", "grad"}, {" URL(#a b) ", "a b"}, {"uri(#x)", "x"}, {"url(grad)", ""},
-      {"url(\"#q\")", ""},    {"url(#open", ""},      {"", ""}};
-  for (const auto& [text, id] : ids) EXPECT_EQ(ExtractURLId(QString::fromUtf8(text)), QString::fromUtf8(id)) << text;
+  const struct {
+    const char* Text;
+    const char* Id;
+    const char* Fallback;
+  } ids[] = {{"url(#grad)", "grad", ""},
+             {" URL(#a b) ", "a b", ""},
+             {"uri(#x)", "x", ""},
+             {"url(grad)", "", ""},
+             {"url(\"#q\")", "q", ""},
+             {"url( '#q' )", "q", ""},
+             {"url('#q)", "", ""},
+             {"url(#g) green", "g", "green"},
+             {"url('#g')none", "g", "none"},
+             {"url(#open", "", ""},
+             {"url(#)", "", ""},
+             {"", "", ""}};
+  for (const auto& c : ids) {
+    QString fallback = QStringLiteral("stale");
+    EXPECT_EQ(ExtractURLId(QString::fromUtf8(c.Text), &fallback), QString::fromUtf8(c.Id)) << c.Text;
+    EXPECT_EQ(fallback, QString::fromUtf8(c.Fallback)) << c.Text;
+  }
   bool inherit = false;
   EXPECT_EQ(ParsePaintURI(QStringLiteral("none"), QStringLiteral("prev"), inherit), QStringLiteral("prev"));
   EXPECT_EQ(ParsePaintURI(QStringLiteral("url(#grad)"), QStringLiteral("prev"), inherit), QStringLiteral("grad"));
