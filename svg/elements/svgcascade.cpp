@@ -344,7 +344,7 @@ void TSVGGraphicElement::AssignTo(TPersistent* Dest) const {
   put(ipColorInterpolation, ColorInterpolationName(FColorInterpolation));
   put(ipColorRendering, ColorRenderingName(FColorRendering));
   put(ipCursor, CursorName(CursorToCursorIndex(Cursor())));
-  put(ipDisplay, Visible() ? QStringLiteral("visible") : QStringLiteral("hidden"));
+  put(ipDisplay, FDisplayed && Visible() ? QStringLiteral("visible") : QStringLiteral("hidden"));
   put(ipFill, brush.URI().isEmpty() ? ColorToText(static_cast<std::int32_t>(brush.Color())) : url(brush.URI()));
   put(ipFillOpacity, number(brush.Opacity()));
   put(ipFillRule, FillRuleName(FillRule()));

@@ -35,7 +35,7 @@ class TSVGClipPath : public TSVGGraphicElement {
     return std::make_unique<TSVGClipPath>(aOwner);
   }
   TSVGElementType SVGType() const override { return etClipPath; }
-  bool IsDrawable() override { return false; }
+  bool IsRendered() override { return false; }
   // Shapes, text and use; everything else is kept out of the clip.
   int CreateChild(const TXMLNode& Node) override;
   // The clip area in the clip path's own user space, refilled on every call

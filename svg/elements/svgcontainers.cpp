@@ -271,9 +271,10 @@ TMatrix TSVGCustomViewBox::GetViewMatrix(const TMatrix& OldTransformation, const
                         TranslationMatrix(aRect.Left, aRect.Top));
 }
 
-bool TSVGCustomViewBox::IsDrawable() {
+bool TSVGCustomViewBox::IsRendered() {
+  if (!DrawnInPlace() && !BorrowedByUse()) return false;
   if (FViewBoxSpecified && (FViewBox.Width() == 0 || FViewBox.Height() == 0)) return false;
-  return TSVGCustomGroup::IsDrawable();
+  return TSVGCustomGroup::IsRendered();
 }
 
 TPointF TSVGCustomViewBox::ViewportSize() const {
@@ -308,7 +309,7 @@ TMatrix TSVGCustomViewBox::ContentMatrix(const TMatrix& aMatrix) {
 }
 
 void TSVGCustomViewBox::Draw(const TMatrix& aMatrix, TGPCanvas& Canvas, const TRectF& aRect) {
-  if (!DrawnInPlace() && !BorrowedByUse()) return;
+  if (!IsRendered()) return;
   DrawViewBoxContent(aMatrix, Canvas, aRect);
 }
 

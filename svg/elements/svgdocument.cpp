@@ -434,7 +434,7 @@ void TSVGDocument::Draw(const TMatrix& aMatrix, TGPCanvas& Canvas, const TRectF&
   if (root->FDrawNesting == 0) root->FReferencedElements = 0;
   ++root->FDrawNesting;
   try {
-    if (IsDrawable()) TSVGCustomViewBox::Draw(aMatrix, Canvas, aRect);
+    TSVGCustomViewBox::Draw(aMatrix, Canvas, aRect);
   } catch (...) {
     --root->FDrawNesting;
     throw;

@@ -133,7 +133,7 @@ void WalkMarkerVertices(const TFPoints& Points, const TSVGMarkerVisit& Visit) {
 void TSVGGraphicElement::Draw(TGPCanvas& Canvas, const TRectF& aRect) { Draw(GetViewMatrix(aRect), Canvas, aRect); }
 
 void TSVGGraphicElement::Draw(const TMatrix& aMatrix, TGPCanvas& Canvas, const TRectF& aRect) {
-  if (!IsDrawable()) return;
+  if (!IsRendered()) return;
   // An element whose drawing reaches itself (through use, marker or
   // pattern content) or nests too deep is skipped, not drawn again.
   TSVGUseScope scope(*this);
@@ -153,7 +153,9 @@ void TSVGGraphicElement::PaintElement(const TMatrix& aMatrix, TGPCanvas& Canvas,
   TRestoreState restore(Canvas, Canvas.SaveState());
   BeginDraw(m, Canvas, aRect);
   try {
-    DrawShape(m, Canvas, aRect);
+    // A hidden element paints nothing of its own; its children show by
+    // their own (inherited) visibility.
+    if (IsDrawable()) DrawShape(m, Canvas, aRect);
     DrawChildren(m, Canvas, aRect);
   } catch (...) {
     try {

@@ -202,7 +202,7 @@ QString TSVGGraphicElement::MarkerEndURI() const {
 #undef MEVANE_INHERITED
 
 bool TSVGGraphicElement::Visible() const {
-  if (FInherits.Contains(ipDisplay) && FInherits.Contains(ipVisibility))
+  if (FInherits.Contains(ipVisibility))
     if (const TSVGGraphicElement* parent = GetGraphicParent()) return parent->Visible();
   return FVisible;
 }
@@ -394,7 +394,9 @@ void TSVGGraphicElement::SetParent(TSVGElement* Value) {
   Reset();
 }
 
-bool TSVGGraphicElement::IsDrawable() { return FDisplayed && Visible() && TSVGElement::IsDrawable(); }
+bool TSVGGraphicElement::IsRendered() { return FDisplayed && TSVGElement::IsDrawable(); }
+
+bool TSVGGraphicElement::IsDrawable() { return IsRendered() && Visible(); }
 
 void TSVGGraphicElement::Changed() {
   FShapeCacheChanged = true;
@@ -576,12 +578,9 @@ void TSVGGraphicElement::ApplyStyle(const TSVGStyle& aStyle) {
     SetMember(FInherits, member, flag);
   };
   step(ipVisibility, [&](bool& f) { FVisible = ParseVisibility(text(ipVisibility), FVisible, f); });
-  step(ipDisplay, [&](bool& f) {
-    const QString value = text(ipDisplay);
-    FVisible = ParseDisplay(value, FVisible, f);
-    bool unused = false;
-    if (!f && !value.isEmpty()) FDisplayed = ParseDisplay(value, FDisplayed, unused);
-  });
+  // display is kept apart from visibility: none hides the subtree, which no
+  // visibility below (or declared later) can undo.
+  step(ipDisplay, [&](bool& f) { FDisplayed = ParseDisplay(text(ipDisplay), FDisplayed, f); });
   step(ipColorInterpolation, [&](bool& f) {
     FColorInterpolation = ParseColorInterpolation(text(ipColorInterpolation), FColorInterpolation, f);
   });

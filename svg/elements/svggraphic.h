@@ -220,6 +220,9 @@ class TSVGGraphicElement : public TSVGElement {
   TRectF GetBoundsRect() override;
   TRectF GetBoundsRect(const TMatrix& aMatrix) override;
   void ReadAttributes(const TXMLNode& Node) override;
+  // IsRendered and the element's own visibility: whether its own painting
+  // shows. Visibility is inherited but gates nothing below: a child that is
+  // visible shows inside a hidden group.
   bool IsDrawable() override;
   void AssignProperties(const TPersistent* Source) override;
   void ApplyStyles() override;
@@ -241,6 +244,10 @@ class TSVGGraphicElement : public TSVGElement {
                               const TRectF& aRect, const TMatrix& aMatrix);  // svggenerate.cpp
 
   // ---- virtuals added by graphic elements
+  // Whether the element and its subtree take part in rendering: display
+  // (none hides everything below) and the conditional tests; false for the
+  // kinds that are never drawn in place.
+  virtual bool IsRendered();
   virtual TSVGBrush* GetBrush();
   virtual TSVGFont* GetFont();
   virtual TSVGPen* GetPen();
@@ -251,8 +258,8 @@ class TSVGGraphicElement : public TSVGElement {
   virtual void CloneShape(TAMGPRegion& Region, const TMatrix& aMatrix, const TRectF& aRect);
   virtual void DrawChildren(const TMatrix& aMatrix, TGPCanvas& Canvas, const TRectF& aRect);
   virtual TRectF GetClipRect();
-  // Saves the canvas state, BeginDraw, DrawShape, DrawChildren, EndDraw,
-  // restores the state (also when a step fails).
+  // Saves the canvas state, BeginDraw, DrawShape (when IsDrawable),
+  // DrawChildren, EndDraw, restores the state (also when a step fails).
   virtual void PaintElement(const TMatrix& aMatrix, TGPCanvas& Canvas, const TRectF& aRect);
   virtual bool DrawShape(const TMatrix& aMatrix, TGPCanvas& Canvas, const TRectF& aRect);
   // A child element for Node: its index in Items, or -1.
@@ -268,7 +275,7 @@ class TSVGGraphicElement : public TSVGElement {
   virtual TAMGPPath& BuildShape();
   virtual void ApplyPen(TGPCanvas& Canvas, const TMatrix& aMatrix, bool ScaleByMatrix);
   virtual void ApplyStyle(const TSVGStyle& aStyle);
-  // The drawability gate: PaintElement when IsDrawable, the element is not
+  // The rendering gate: PaintElement when IsRendered, the element is not
   // already being drawn and the nesting allows it.
   virtual void Draw(const TMatrix& aMatrix, TGPCanvas& Canvas, const TRectF& aRect);
   virtual TSVGBrush* GetBrush(const TMatrix& aMatrix, const TRectF& aRect);
@@ -375,8 +382,8 @@ class TSVGGraphicElement : public TSVGElement {
   bool FFillCurrentColor = false;
   bool FStrokeCurrentColor = false;
   bool FInUse = false;
-  // display: none, kept apart from FVisible so that a later visibility
-  // declaration cannot undo it.
+  // False for display: none, which hides the element and everything below
+  // it; FVisible holds the visibility property alone.
   bool FDisplayed = true;
 };
 

@@ -42,7 +42,7 @@ class TSVGCustomGradient : public TSVGGraphicElement, public ISVGPaintServer {
   void SetUnits(TSVGCoordinateSystemUnit Value);
 
   void ReadAttributes(const TXMLNode& Node) override;
-  bool IsDrawable() override { return false; }
+  bool IsRendered() override { return false; }
   void AssignProperties(const TPersistent* Source) override;
   void Clear() override;
   int CreateChild(const TXMLNode& Node) override;
@@ -156,7 +156,7 @@ class TSVGGradientStop : public TSVGGraphicElement {
     return std::make_unique<TSVGGradientStop>(aOwner);
   }
   TSVGElementType SVGType() const override { return etGradientStop; }
-  bool IsDrawable() override { return false; }
+  bool IsRendered() override { return false; }
   void ReadAttributes(const TXMLNode& Node) override;
   void AssignProperties(const TPersistent* Source) override;
   void Clear() override;
@@ -193,7 +193,7 @@ class TSVGPattern : public TSVGCustomViewBox, public ISVGPaintServer {
   }
   TSVGElementType SVGType() const override { return etPattern; }
   void ReadAttributes(const TXMLNode& Node) override;
-  bool IsDrawable() override { return false; }
+  bool IsRendered() override { return false; }
   void AssignProperties(const TPersistent* Source) override;
   // A pattern makes no controls of its own.
   TControl* GenerateControls(TControl* Parent, const TMatrix& aMatrix, const TRectF& aRect,
