@@ -207,10 +207,6 @@ void TSVGMarker::Clear() {
   TSVGCustomViewBox::Clear();
 }
 
-TControl* TSVGMarker::GenerateControls(TControl*, const TMatrix&, const TRectF&, const TSVGControlElementEvent&) {
-  return nullptr;
-}
-
 bool TSVGMarker::VertexMatrix(const TPointF& aPoint, const TMatrix& aMatrix, float StrokeWidth, float Angle,
                               TMatrix& Result) const {
   const float t = FUnits == muUserSpaceOnUse ? 1.0f : StrokeWidth;
@@ -301,7 +297,8 @@ void TSVGMarker::GenerateControlsAt(TControl* Parent, const TPointF& aPoint, con
   if (!scope.Entered()) return;
   TMatrix M;
   if (!VertexMatrix(aPoint, aMatrix, StrokeWidth > 0 ? StrokeWidth : 1.0f, Angle, M)) return;
-  GenerateChildControls(Parent, MatrixMultiply(FMatrix, M), Callback, aRect);
+  // The content at the vertex, past the view box's refusal to generate it in place.
+  TSVGCustomGroup::GenerateChildControls(Parent, MatrixMultiply(FMatrix, M), Callback, aRect);
 }
 
 void TSVGMarker::GenerateStartMarker(TControl* Parent, const TPointF& aPoint, const TPointF& NextPoint,

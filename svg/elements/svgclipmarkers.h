@@ -74,9 +74,6 @@ class TSVGMarker : public TSVGCustomViewBox, public ISVGMarker {
   void ReadAttributes(const TXMLNode& Node) override;
   void AssignProperties(const TPersistent* Source) override;
   void Clear() override;
-  // A marker makes no controls in place; GenerateControlsAt makes them.
-  TControl* GenerateControls(TControl* Parent, const TMatrix& aMatrix, const TRectF& aRect,
-                             const TSVGControlElementEvent& Callback) override;
 
   // The content's matrix at a vertex; false when the marker draws nothing
   // (an empty viewport or viewBox).
@@ -100,7 +97,9 @@ class TSVGMarker : public TSVGCustomViewBox, public ISVGMarker {
   float MidAngle(const TPointF& PrevPoint, const TPointF& aPoint, const TPointF& NextPoint) const;
   bool EndAngle(const TPointF& PrevPoint, const TPointF& aPoint, float& Angle) const;
 
-  // Control generation: the content's controls at one vertex, into Parent.
+  // Control generation: the content's controls at one vertex, into Parent
+  // (in place a marker gets only its hidden layout control, as it draws
+  // nothing there).
   void GenerateControlsAt(TControl* Parent, const TPointF& aPoint, const TSVGControlElementEvent& Callback,
                           const TRectF& aRect, const TMatrix& aMatrix, float StrokeWidth, float Angle);
   void GenerateStartMarker(TControl* Parent, const TPointF& aPoint, const TPointF& NextPoint,

@@ -246,6 +246,12 @@ void TSVGCustomViewBox::PlaceControl(TControl* Control, TMatrix& aMatrix, const 
   aMatrix = GetViewMatrix(aMatrix, aRect);
 }
 
+void TSVGCustomViewBox::GenerateChildControls(TControl* Control, const TMatrix& aMatrix,
+                                              const TSVGControlElementEvent& Callback, const TRectF& aRect) {
+  if (!DrawnInPlace() && !BorrowedByUse()) return;
+  TSVGCustomGroup::GenerateChildControls(Control, aMatrix, Callback, aRect);
+}
+
 void TSVGCustomViewBox::AssignProperties(const TPersistent* Source) {
   if (const auto* box = dynamic_cast<const TSVGCustomViewBox*>(Source)) {
     FViewBoxSpecified = box->FViewBoxSpecified;

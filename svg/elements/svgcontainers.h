@@ -111,6 +111,11 @@ class TSVGCustomViewBox : public TSVGCustomGroup {
   void ReadAttributes(const TXMLNode& Node) override;
   void PlaceControl(TControl* Control, TMatrix& aMatrix, const TSVGControlElementEvent& Callback,
                     TRectF& aRect) override;
+  // The content's controls, only where the content is drawn: a kind drawn
+  // only through references gets none in place (its own layout control is
+  // hidden, as IsDrawable is false there).
+  void GenerateChildControls(TControl* Control, const TMatrix& aMatrix, const TSVGControlElementEvent& Callback,
+                             const TRectF& aRect) override;
   void AssignProperties(const TPersistent* Source) override;
   void Clear() override;
   // The matrix that maps this element's user space into aRect.

@@ -73,7 +73,7 @@ TSVGUseScope::~TSVGUseScope() {
 
 // ---- marker vertices ----------------------------------------------------------------------------
 
-void WalkMarkerVertices(const TAMPathData& Path, const TSVGMarkerVisit& Visit) {
+void WalkMarkerVertices(const TAMPathData& Path, const TSVGMarkerVisit& Visit, bool DistinctEnds) {
   const std::vector<TAMPathPoint>& e = Path.Points();
   const int count = static_cast<int>(e.size());
   if (count < 2) return;
@@ -87,7 +87,7 @@ void WalkMarkerVertices(const TAMPathData& Path, const TSVGMarkerVisit& Visit) {
   {
     const TPointF a = e[0].Point;
     for (int i = 1; i < count; ++i) {
-      if (!(e[i].Point == a)) {
+      if (!DistinctEnds || !(e[i].Point == a)) {
         Visit(TSVGMarkerPosition::mpStart, a, e[i].Point, {});
         break;
       }
@@ -101,7 +101,7 @@ void WalkMarkerVertices(const TAMPathData& Path, const TSVGMarkerVisit& Visit) {
   {
     const TPointF b = e[count - 1].Point;
     for (int i = count - 2; i >= 0; --i) {
-      if (!(e[i].Point == b)) {
+      if (!DistinctEnds || !(e[i].Point == b)) {
         Visit(TSVGMarkerPosition::mpEnd, e[i].Point, b, {});
         break;
       }
@@ -110,18 +110,18 @@ void WalkMarkerVertices(const TAMPathData& Path, const TSVGMarkerVisit& Visit) {
   }
 }
 
-void WalkMarkerVertices(const TFPoints& Points, const TSVGMarkerVisit& Visit) {
+void WalkMarkerVertices(const TFPoints& Points, const TSVGMarkerVisit& Visit, bool DistinctEnds) {
   const int count = static_cast<int>(Points.size());
   if (count < 2) return;
   for (int i = 1; i < count; ++i) {
-    if (!(Points[i] == Points[0])) {
+    if (!DistinctEnds || !(Points[i] == Points[0])) {
       Visit(TSVGMarkerPosition::mpStart, Points[0], Points[i], {});
       break;
     }
   }
   for (int i = 1; i < count - 1; ++i) Visit(TSVGMarkerPosition::mpMid, Points[i - 1], Points[i], Points[i + 1]);
   for (int i = count - 2; i >= 0; --i) {
-    if (!(Points[i] == Points[count - 1])) {
+    if (!DistinctEnds || !(Points[i] == Points[count - 1])) {
       Visit(TSVGMarkerPosition::mpEnd, Points[i], Points[count - 1], {});
       break;
     }

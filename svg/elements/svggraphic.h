@@ -86,10 +86,12 @@ using TSVGMarkerVisit =
     std::function<void(TSVGMarkerPosition Position, const TPointF& A, const TPointF& B, const TPointF& C)>;
 // Path data: vertices are the move, line and close entries and the end
 // points of curves; the direction points of a vertex are its neighbouring
-// entries (so a curve's control points give its tangents). Start and end
-// need a neighbour that differs from the vertex, else they are not visited.
-void WalkMarkerVertices(const TAMPathData& Path, const TSVGMarkerVisit& Visit);
-void WalkMarkerVertices(const TFPoints& Points, const TSVGMarkerVisit& Visit);
+// entries (so a curve's control points give its tangents). When drawing,
+// start and end need a neighbour that differs from the vertex, else they
+// are not visited; control generation (DistinctEnds false) takes the first
+// two and the last two vertices as they stand.
+void WalkMarkerVertices(const TAMPathData& Path, const TSVGMarkerVisit& Visit, bool DistinctEnds = true);
+void WalkMarkerVertices(const TFPoints& Points, const TSVGMarkerVisit& Visit, bool DistinctEnds = true);
 
 // The markers an element's start, mid and end URIs name in an owner's
 // registry (nil where a URI is empty or names no marker).

@@ -524,10 +524,6 @@ void TSVGPattern::AssignProperties(const TPersistent* Source) {
   TSVGCustomViewBox::AssignProperties(Source);
 }
 
-TControl* TSVGPattern::GenerateControls(TControl*, const TMatrix&, const TRectF&, const TSVGControlElementEvent&) {
-  return nullptr;
-}
-
 std::unique_ptr<TAMGPBitmap> TSVGPattern::GetPattern(const TMatrix& aMatrix, const TRectF& aRect) {
   TMatrix tile;
   return GetPattern(aMatrix, aRect, tile);

@@ -195,9 +195,6 @@ class TSVGPattern : public TSVGCustomViewBox, public ISVGPaintServer {
   void ReadAttributes(const TXMLNode& Node) override;
   bool IsRendered() override { return false; }
   void AssignProperties(const TPersistent* Source) override;
-  // A pattern makes no controls of its own.
-  TControl* GenerateControls(TControl* Parent, const TMatrix& aMatrix, const TRectF& aRect,
-                             const TSVGControlElementEvent& Callback) override;
 
   // One tile rendered for a painted element with matrix aMatrix and bounds
   // aRect; TileMatrix receives the brush transform that puts the tile where
