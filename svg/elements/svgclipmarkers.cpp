@@ -46,6 +46,34 @@ TSVGClipPath::~TSVGClipPath() {
   FRegion.reset();
 }
 
+void TSVGClipPath::SetUnits(TSVGCoordinateSystemUnit Value) {
+  if (Value == FUnits) return;
+  FUnits = Value;
+  Changed();
+}
+
+TMatrix TSVGClipPath::ContentMatrix(const TRectF& Box) const {
+  if (FUnits != csuObjectBoundingBox) return IdentityMatrix;
+  return MatrixMultiply(ScalingMatrix(Box.Width(), Box.Height()), TranslationMatrix(Box.Left, Box.Top));
+}
+
+void TSVGClipPath::ReadAttributes(const TXMLNode& Node) {
+  TSVGGraphicElement::ReadAttributes(Node);
+  QString text;
+  ReadAttribute(Node, QStringLiteral("clipPathUnits"), QString(), text);
+  FUnits = ParseCoordinateUnits(text, FUnits);
+}
+
+void TSVGClipPath::AssignProperties(const TPersistent* Source) {
+  if (const auto* src = dynamic_cast<const TSVGClipPath*>(Source)) FUnits = src->FUnits;
+  TSVGGraphicElement::AssignProperties(Source);
+}
+
+void TSVGClipPath::Clear() {
+  FUnits = csuUserSpaceOnUse;
+  TSVGGraphicElement::Clear();
+}
+
 int TSVGClipPath::CreateChild(const TXMLNode& Node) {
   const TSVGElementType type = StrToSVGElementType(Node.LocalNameUtf8());
   switch (type) {

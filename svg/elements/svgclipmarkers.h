@@ -1,6 +1,8 @@
 #pragma once
 // Element kinds that are never drawn for themselves: "clipPath", whose
-// children's outlines clip the elements that name it; "marker", a small
+// children's outlines clip the elements that name it (in their user space,
+// or with clipPathUnits="objectBoundingBox" in fractions of the clipped
+// element's bounding box); "marker", a small
 // drawing placed at the vertices of lines, paths, polylines and polygons;
 // "metadata" and "script", which keep their XML text and do nothing with it
 // (a script is never run).
@@ -31,6 +33,17 @@ class TSVGClipPath : public TSVGGraphicElement {
   using TSVGGraphicElement::TSVGGraphicElement;
   ~TSVGClipPath() override;
 
+  // clipPathUnits: user space (the default) or the clipped element's box.
+  TSVGCoordinateSystemUnit Units() const { return FUnits; }
+  void SetUnits(TSVGCoordinateSystemUnit Value);
+  // What the content is mapped by before the clipped element's drawing
+  // matrix: the identity in user space; the box's fractions onto Box.
+  TMatrix ContentMatrix(const TRectF& Box) const;
+
+  void ReadAttributes(const TXMLNode& Node) override;
+  void AssignProperties(const TPersistent* Source) override;
+  void Clear() override;
+
   std::unique_ptr<TSVGElement> Create(ISVGOwner* aOwner) const override {
     return std::make_unique<TSVGClipPath>(aOwner);
   }
@@ -44,6 +57,7 @@ class TSVGClipPath : public TSVGGraphicElement {
 
  private:
   std::unique_ptr<TAMGPRegion> FRegion;
+  TSVGCoordinateSystemUnit FUnits = csuUserSpaceOnUse;
 };
 
 class TSVGMarker : public TSVGCustomViewBox, public ISVGMarker {

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "graphics/geometry/pathdata.h"
+#include "svg/elements/svgclipmarkers.h"
 #include "svg/elements/svggraphic.h"
 
 namespace mevane {
@@ -276,7 +277,9 @@ void TSVGGraphicElement::SetClip(const TMatrix& aMatrix, TGPCanvas& Canvas, cons
   if (!clipPath) return;
   TAMGPRegion region(&Canvas);
   region.Clear();
-  clipPath->CloneShape(region, IdentityMatrix, aRect);
+  // Content in box units is mapped onto this element's bounding box.
+  const auto* clip = dynamic_cast<const TSVGClipPath*>(clipPath);
+  clipPath->CloneShape(region, clip ? clip->ContentMatrix(BoundsRect()) : IdentityMatrix, aRect);
   // An empty clip region (no visible child) clips everything away.
   if (!region.IsEmpty()) region.ApplyMatrix(aMatrix);
   Canvas.ClipRegion().Combine(region, cmIntersect);
