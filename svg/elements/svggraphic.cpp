@@ -3,6 +3,7 @@
 #include <array>
 #include <cmath>
 
+#include "graphics/geometry/numberformat.h"
 #include "svg/values/svgcolors.h"
 #include "svg/values/svggeometryvalues.h"
 #include "svg/values/svgkeywords.h"
@@ -45,8 +46,8 @@ TSVGStyleProperties DefaultInheritedProperties() {
       ipCursor,         ipFill,          ipFillOpacity,     ipFillRule,           ipFont,
       ipFontFamily,     ipFontSize,      ipFontStyle,       ipFontWeight,         ipMarker,
       ipShapeRendering, ipStroke,        ipStrokeDasharray, ipStrokeDashOffset,   ipStrokeLinecap,
-      ipStrokeLineJoin, ipStrokeOpacity, ipStrokeWidth,     ipTextAnchor,         ipTextDecoration,
-      ipTextRendering,  ipVisibility};
+      ipStrokeLineJoin, ipStrokeMiterlimit, ipStrokeOpacity, ipStrokeWidth,     ipTextAnchor,
+      ipTextDecoration, ipTextRendering,  ipVisibility};
   return inherited;
 }
 
@@ -123,6 +124,8 @@ void TSVGGraphicElement::InitDefaults() {
     FPen.SetEndCap(0);
     FPen.SetDashCap(0);
     FPen.SetJoin(sjMiter);
+    // SVG's initial stroke-miterlimit (the pen's own default is 10).
+    FPen.SetMiterLimit(4);
     FPen.SetDash(sdSolid);
     FPen.SetDashOffset(0);
     FPen.SetSVGDashOffset(0);
@@ -647,6 +650,18 @@ void TSVGGraphicElement::ApplyStyle(const TSVGStyle& aStyle) {
     SetMember(FInherits, ipStrokeLinecap, f);
   }
   step(ipStrokeLineJoin, [&](bool& f) { FPen.SetJoin(ParseLineJoin(text(ipStrokeLineJoin), FPen.Join(), f)); });
+  step(ipStrokeMiterlimit, [&](bool& f) {
+    const QString value = Trim(text(ipStrokeMiterlimit));
+    if (SameText(value, QLatin1String("inherit"))) {
+      f = true;
+      return;
+    }
+    // A limit below 1, or no number, is an invalid declaration: ignored.
+    float limit = 0;
+    if (!TryStrToFloat(value, limit) || !(limit >= 1)) return;
+    FPen.SetMiterLimit(limit);
+    f = false;
+  });
   step(ipStrokeWidth, [&](bool& f) {
     bool isPercent = FPen.ThicknessIsPercent;
     const float width = ParseLengthOrFraction(text(ipStrokeWidth), f, isPercent, factors, FPen.Thickness());
@@ -797,6 +812,7 @@ TSVGPen* TSVGGraphicElement::GetPen(const TMatrix& aMatrix, const TRectF& aRect)
       FPen.SetStartCap(from.StartCap());
     }
     if (FInherits.Contains(ipStrokeLineJoin)) FPen.SetJoin(from.Join());
+    if (FInherits.Contains(ipStrokeMiterlimit)) FPen.SetMiterLimit(from.MiterLimit());
     if (FInherits.Contains(ipStrokeDashOffset)) FPen.SetSVGDashOffset(from.SVGDashOffset());
     if (FInherits.Contains(ipStrokeDasharray) && from.Dash() != sdSolid)
       FPen.SetCustomDash(from.DashArray(), from.SVGDashOffset());

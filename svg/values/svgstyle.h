@@ -83,6 +83,7 @@ class TSVGStyle : public TPersistent {
   MEVANE_SVG_STYLE_PROPERTY(stroke_dashoffset, ipStrokeDashOffset)
   MEVANE_SVG_STYLE_PROPERTY(stroke_linecap, ipStrokeLinecap)
   MEVANE_SVG_STYLE_PROPERTY(stroke_linejoin, ipStrokeLineJoin)
+  MEVANE_SVG_STYLE_PROPERTY(stroke_miterlimit, ipStrokeMiterlimit)
   MEVANE_SVG_STYLE_PROPERTY(stroke_opacity, ipStrokeOpacity)
   MEVANE_SVG_STYLE_PROPERTY(stroke_width, ipStrokeWidth)
   MEVANE_SVG_STYLE_PROPERTY(text_anchor, ipTextAnchor)
