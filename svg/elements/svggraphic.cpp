@@ -70,7 +70,10 @@ TSVGGraphicElement::TSVGGraphicElement(ISVGOwner* aOwner) : TSVGElement(aOwner) 
   FBrush.OnChange = [this](TAMGPGraphicsObject*) { ObjectChanged(TSVGChangedObject::coBrush); };
   FPen.OnChange = [this](TAMGPGraphicsObject*) { ObjectChanged(TSVGChangedObject::coPen); };
   FFont.OnChange = [this](TAMGPGraphicsObject*) { ObjectChanged(TSVGChangedObject::coFont); };
-  FStyle.OnChange = [this](TObject*) { ObjectChanged(TSVGChangedObject::coOther); };
+  FStyle.OnChange = [this](TObject*) {
+    FStyleEdited = true;
+    ObjectChanged(TSVGChangedObject::coOther);
+  };
   InitDefaults();
   FClippingChanged = true;
   FShapeCacheChanged = false;
@@ -387,6 +390,7 @@ void TSVGGraphicElement::SetStyle(const TSVGStyle& Value) {
   FInlineStyle.Assign(&Value);
   FAttributeStyle.SetStyle(QString());
   FStyle.Assign(&Value);
+  FStyleEdited = false;
 }
 
 // ---- element overrides ----------------------------------------------------------------------
@@ -437,6 +441,7 @@ void TSVGGraphicElement::Clear() {
     FStyle.SetStyle(QString());
     FAttributeStyle.SetStyle(QString());
     FInlineStyle.SetStyle(QString());
+    FStyleEdited = false;
     FClipPath = nullptr;
     const TRectF clip = FClipRect;
     InitDefaults();
@@ -456,6 +461,7 @@ void TSVGGraphicElement::ReadAttributes(const TXMLNode& Node) {
   // The own declarations: the attributes, then the style attribute over them.
   FStyle.Assign(&FAttributeStyle);
   FStyle.AddStyle(styleText);
+  FStyleEdited = false;
   const TSVGUnitFactors factors = GetUnitFactors();
   FX = ReadLengthOrFractionAttr(Node, QStringLiteral("x"), FXIsPercent, factors, FX);
   FY = ReadLengthOrFractionAttr(Node, QStringLiteral("y"), FYIsPercent, factors, FY);
@@ -491,6 +497,7 @@ void TSVGGraphicElement::AssignProperties(const TPersistent* Source) {
     FStyle.Assign(&source->FStyle);
     FAttributeStyle.Assign(&source->FAttributeStyle);
     FInlineStyle.Assign(&source->FInlineStyle);
+    FStyleEdited = source->FStyleEdited;
     FMatrix = source->FMatrix;
     FTextAlign = source->TextAlign();
     FColorInterpolation = source->ColorInterpolation();

@@ -170,13 +170,16 @@ class TSVGGraphicElement : public TSVGElement {
   TSVGFont& Font() { return *GetFont(); }
   void SetFont(const TSVGFont& Value);
   // The element's own declarations (presentation attributes and the
-  // "style" attribute). Setting it makes the given declarations the
-  // element's style-attribute declarations.
+  // "style" attribute): the ones the cascade applies, also after they are
+  // edited here. Setting it makes the given declarations the element's
+  // style-attribute declarations.
   TSVGStyle& Style() const { return FStyle; }
   void SetStyle(const TSVGStyle& Value);
   // The declarations as written: presentation attributes (every attribute
-  // of the node) and the "style" attribute; the cascade applies the first
-  // below every rule and the second above.
+  // of the node) and the "style" attribute. The cascade ranks a declaration
+  // of Style that still stands as a presentation attribute wrote it below
+  // every rule, and every other one (the style attribute's, or one edited
+  // through Style) above.
   TSVGStyle& AttributeStyle() const { return FAttributeStyle; }
   TSVGStyle& InlineStyle() const { return FInlineStyle; }
 
@@ -378,8 +381,14 @@ class TSVGGraphicElement : public TSVGElement {
   bool StrokeIsCurrentColor() const;
   void PlaceTile(const QString& URI, TAMGPBrush& Target, const TMatrix& aMatrix, const TRectF& Bounds);
 
+  // The own declarations split by rank, as the cascade applies them.
+  void SplitOwnStyle(TSVGStyle& BelowRules, TSVGStyle& AboveRules) const;
+
   mutable TSVGStyle FAttributeStyle;
   mutable TSVGStyle FInlineStyle;
+  // Style was changed since it was read or set as a whole: its split into
+  // the two ranks is made again from it.
+  bool FStyleEdited = false;
   TAMGPColor FColor = 0xFF000000u;
   bool FFillCurrentColor = false;
   bool FStrokeCurrentColor = false;
