@@ -41,13 +41,15 @@ void SetMember(TSVGStyleProperties& Set, TSVGStyleProperty Member, bool Inherit)
 }  // namespace
 
 TSVGStyleProperties DefaultInheritedProperties() {
+  // clang-format off
   static const TSVGStyleProperties inherited{
-      ipNone,           ipClipRule,      ipColor,           ipColorInterpolation, ipColorRendering,
-      ipCursor,         ipFill,          ipFillOpacity,     ipFillRule,           ipFont,
-      ipFontFamily,     ipFontSize,      ipFontStyle,       ipFontWeight,         ipMarker,
-      ipShapeRendering, ipStroke,        ipStrokeDasharray, ipStrokeDashOffset,   ipStrokeLinecap,
-      ipStrokeLineJoin, ipStrokeMiterlimit, ipStrokeOpacity, ipStrokeWidth,     ipTextAnchor,
-      ipTextDecoration, ipTextRendering,  ipVisibility};
+      ipNone,           ipClipRule,         ipColor,           ipColorInterpolation, ipColorRendering,
+      ipCursor,         ipFill,             ipFillOpacity,     ipFillRule,           ipFont,
+      ipFontFamily,     ipFontSize,         ipFontStyle,       ipFontWeight,         ipMarker,
+      ipShapeRendering, ipStroke,           ipStrokeDasharray, ipStrokeDashOffset,   ipStrokeLinecap,
+      ipStrokeLineJoin, ipStrokeMiterlimit, ipStrokeOpacity,   ipStrokeWidth,        ipTextAnchor,
+      ipTextDecoration, ipTextRendering,    ipVisibility};
+  // clang-format on
   return inherited;
 }
 

@@ -109,8 +109,8 @@ TEST(ShapeBounds, Table) {
 }
 
 TEST(ShapeBounds, LineDrawnBackwardsHasPositiveSizeAndKeepsItsEnd) {
-  auto doc = LoadSVGText(
-      Doc(QStringLiteral("0 0 200 100"), QStringLiteral(R"(<line id="l" x1="10" y1="5" x2="0" y2="0"/>)")));
+  auto doc =
+      LoadSVGText(Doc(QStringLiteral("0 0 200 100"), QStringLiteral(R"(<line id="l" x1="10" y1="5" x2="0" y2="0"/>)")));
   auto* line = Find<TSVGLine>(*doc, "l");
   ASSERT_NE(line, nullptr);
   const TSVGGraphicElement& element = *line;
@@ -192,9 +192,10 @@ TEST(StrokeJoins, MiterLimitBevelsSharpJoins) {
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.Group) + " / " + c.Line);
     auto doc = LoadSVGText(
-        QStringLiteral(R"(<svg xmlns="http://www.w3.org/2000/svg" width="40" height="80" viewBox="0 0 40 80">)"
-                       R"(<g %1><polyline points="10,70 20,10 30,70" fill="none" stroke="#000000" stroke-width="4" %2/>)"
-                       R"(</g></svg>)")
+        QStringLiteral(
+            R"(<svg xmlns="http://www.w3.org/2000/svg" width="40" height="80" viewBox="0 0 40 80">)"
+            R"(<g %1><polyline points="10,70 20,10 30,70" fill="none" stroke="#000000" stroke-width="4" %2/>)"
+            R"(</g></svg>)")
             .arg(QString::fromUtf8(c.Group), QString::fromUtf8(c.Line)));
     const QImage image = RenderSVG(*doc, 40, 80);
     EXPECT_TRUE(NearColor(image.pixel(20, 12), qRgb(0, 0, 0)));  // the stroke at the apex

@@ -215,18 +215,10 @@ TEST(SVGReferences, URLIdsAndPaint) {
     const char* Text;
     const char* Id;
     const char* Fallback;
-  } ids[] = {{"url(#grad)", "grad", ""},
-             {" URL(#a b) ", "a b", ""},
-             {"uri(#x)", "x", ""},
-             {"url(grad)", "", ""},
-             {"url(\"#q\")", "q", ""},
-             {"url( '#q' )", "q", ""},
-             {"url('#q)", "", ""},
-             {"url(#g) green", "g", "green"},
-             {"url('#g')none", "g", "none"},
-             {"url(#open", "", ""},
-             {"url(#)", "", ""},
-             {"", "", ""}};
+  } ids[] = {
+      {"url(#grad)", "grad", ""},     {" URL(#a b) ", "a b", ""}, {"uri(#x)", "x", ""}, {"url(grad)", "", ""},
+      {"url(\"#q\")", "q", ""},       {"url( '#q' )", "q", ""},   {"url('#q)", "", ""}, {"url(#g) green", "g", "green"},
+      {"url('#g')none", "g", "none"}, {"url(#open", "", ""},      {"url(#)", "", ""},   {"", "", ""}};
   for (const auto& c : ids) {
     QString fallback = QStringLiteral("stale");
     EXPECT_EQ(ExtractURLId(QString::fromUtf8(c.Text), &fallback), QString::fromUtf8(c.Id)) << c.Text;
