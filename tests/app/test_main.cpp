@@ -7,6 +7,7 @@
 
 #include "app/application.h"
 #include "app/checkpad.h"
+#include "app/mediaprobe.h"
 #include "platform/gdiplus/gdiplus_startup.h"
 #include "platform/qt/qtsync.h"
 #include "platform/core/registry.h"
@@ -15,6 +16,7 @@
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
   mevane::InitDownloads();
+  mevane::TMediaProbe::SetProgram(MEVANE_PROBE);
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QTemporaryDir home;
   // Music folder, settings store and everything else of the desktop stay
