@@ -458,7 +458,9 @@ void TSVGPolyline::ReadAttributes(const TXMLNode& Node) {
   try {
     ReadPointsAttr(Node, QStringLiteral("points"), FPoints);
   } catch (const EConvertError&) {
-    // A malformed list draws nothing, but does not fail the document.
+    // A malformed list draws nothing, but does not fail the document
+    // (except a strict verification).
+    if (StrictVerification()) throw;
     FPoints.clear();
   }
 }

@@ -13,6 +13,7 @@
 //
 // Main thread only.
 
+#include <cmath>
 #include <memory>
 
 #include "graphics/geometry/pathdata.h"
@@ -76,8 +77,8 @@ class TSVGEllipse : public TSVGGraphicElement {
   void AssignToControl(TControl* Dest) override;
 };
 
-// The end point is not stored: Width and Height hold the offsets from start
-// to end and may be negative.
+// The end point is not stored: the width and height fields hold the offsets
+// from start to end and may be negative; Width and Height read their sizes.
 class TSVGLine : public TSVGGraphicElement {
  public:
   using TSVGGraphicElement::GetBoundsRect;
@@ -89,6 +90,8 @@ class TSVGLine : public TSVGGraphicElement {
   void SetStartY(float Value) { SetY(Value); }
   float GetEndX() const { return X() + FWidth; }
   float GetEndY() const { return Y() + FHeight; }
+  float Width() const override { return std::fabs(FWidth); }
+  float Height() const override { return std::fabs(FHeight); }
   // Width := Value - X (and Height likewise), without Changed.
   void SetEndX(float Value);
   void SetEndY(float Value);

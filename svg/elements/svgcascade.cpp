@@ -268,6 +268,23 @@ bool TSVGGraphicElement::MatchAttributeValue(TSVGSelectorTokenType TokenType, co
   }
 }
 
+void TSVGGraphicElement::SplitOwnStyle(TSVGStyle& BelowRules, TSVGStyle& AboveRules) const {
+  const TStrings& own = FStyle.StyleValues();
+  const TStrings& attributes = FAttributeStyle.StyleValues();
+  const TStrings& styleAttribute = FInlineStyle.StyleValues();
+  BelowRules.StyleValues().BeginUpdate();
+  AboveRules.StyleValues().BeginUpdate();
+  for (int i = 0; i < own.Count(); ++i) {
+    const QString name = own.Names(i);
+    const int attribute = attributes.IndexOfName(name);
+    const bool asWritten = attribute >= 0 && styleAttribute.IndexOfName(name) < 0 &&
+                           attributes.ValueFromIndex(attribute) == own.ValueFromIndex(i);
+    (asWritten ? BelowRules : AboveRules).StyleValues().Add(own.Strings(i));
+  }
+  BelowRules.StyleValues().EndUpdate();
+  AboveRules.StyleValues().EndUpdate();
+}
+
 void TSVGGraphicElement::ApplyStyles() {
   // The outermost call reads the owner's rules once for the whole tree.
   std::vector<TCompiledRule> compiled;
@@ -305,9 +322,17 @@ void TSVGGraphicElement::ApplyStyles() {
     }
     std::stable_sort(matched.begin(), matched.end(),
                      [](const TMatched& a, const TMatched& b) { return a.Score < b.Score; });
-    ApplyStyle(FAttributeStyle);
-    for (const TMatched& m : matched) ApplyStyle(*m.Style);
-    ApplyStyle(FInlineStyle);
+    if (FStyleEdited) {
+      TSVGStyle below, above;
+      SplitOwnStyle(below, above);
+      ApplyStyle(below);
+      for (const TMatched& m : matched) ApplyStyle(*m.Style);
+      ApplyStyle(above);
+    } else {
+      ApplyStyle(FAttributeStyle);
+      for (const TMatched& m : matched) ApplyStyle(*m.Style);
+      ApplyStyle(FInlineStyle);
+    }
     TSVGElement::ApplyStyles();
   } catch (...) {
     EndUpdate();
@@ -344,7 +369,7 @@ void TSVGGraphicElement::AssignTo(TPersistent* Dest) const {
   put(ipColorInterpolation, ColorInterpolationName(FColorInterpolation));
   put(ipColorRendering, ColorRenderingName(FColorRendering));
   put(ipCursor, CursorName(CursorToCursorIndex(Cursor())));
-  put(ipDisplay, Visible() ? QStringLiteral("visible") : QStringLiteral("hidden"));
+  put(ipDisplay, FDisplayed && Visible() ? QStringLiteral("visible") : QStringLiteral("hidden"));
   put(ipFill, brush.URI().isEmpty() ? ColorToText(static_cast<std::int32_t>(brush.Color())) : url(brush.URI()));
   put(ipFillOpacity, number(brush.Opacity()));
   put(ipFillRule, FillRuleName(FillRule()));

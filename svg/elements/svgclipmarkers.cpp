@@ -36,6 +36,34 @@ TSVGClipPath::~TSVGClipPath() {
   FRegion.reset();
 }
 
+void TSVGClipPath::SetUnits(TSVGCoordinateSystemUnit Value) {
+  if (Value == FUnits) return;
+  FUnits = Value;
+  Changed();
+}
+
+TMatrix TSVGClipPath::ContentMatrix(const TRectF& Box) const {
+  if (FUnits != csuObjectBoundingBox) return IdentityMatrix;
+  return MatrixMultiply(ScalingMatrix(Box.Width(), Box.Height()), TranslationMatrix(Box.Left, Box.Top));
+}
+
+void TSVGClipPath::ReadAttributes(const TXMLNode& Node) {
+  TSVGGraphicElement::ReadAttributes(Node);
+  QString text;
+  ReadAttribute(Node, QStringLiteral("clipPathUnits"), QString(), text);
+  FUnits = ParseCoordinateUnits(text, FUnits);
+}
+
+void TSVGClipPath::AssignProperties(const TPersistent* Source) {
+  if (const auto* src = dynamic_cast<const TSVGClipPath*>(Source)) FUnits = src->FUnits;
+  TSVGGraphicElement::AssignProperties(Source);
+}
+
+void TSVGClipPath::Clear() {
+  FUnits = csuUserSpaceOnUse;
+  TSVGGraphicElement::Clear();
+}
+
 int TSVGClipPath::CreateChild(const TXMLNode& Node) {
   const TSVGElementType type = StrToSVGElementType(Node.LocalNameUtf8());
   switch (type) {
@@ -197,10 +225,6 @@ void TSVGMarker::Clear() {
   TSVGCustomViewBox::Clear();
 }
 
-TControl* TSVGMarker::GenerateControls(TControl*, const TMatrix&, const TRectF&, const TSVGControlElementEvent&) {
-  return nullptr;
-}
-
 bool TSVGMarker::VertexMatrix(const TPointF& aPoint, const TMatrix& aMatrix, float StrokeWidth, float Angle,
                               TMatrix& Result) const {
   const float t = FUnits == muUserSpaceOnUse ? 1.0f : StrokeWidth;
@@ -291,7 +315,8 @@ void TSVGMarker::GenerateControlsAt(TControl* Parent, const TPointF& aPoint, con
   if (!scope.Entered()) return;
   TMatrix M;
   if (!VertexMatrix(aPoint, aMatrix, StrokeWidth > 0 ? StrokeWidth : 1.0f, Angle, M)) return;
-  GenerateChildControls(Parent, MatrixMultiply(FMatrix, M), Callback, aRect);
+  // The content at the vertex, past the view box's refusal to generate it in place.
+  TSVGCustomGroup::GenerateChildControls(Parent, MatrixMultiply(FMatrix, M), Callback, aRect);
 }
 
 void TSVGMarker::GenerateStartMarker(TControl* Parent, const TPointF& aPoint, const TPointF& NextPoint,

@@ -1,6 +1,8 @@
 #pragma once
 // Element kinds that are never drawn for themselves: "clipPath", whose
-// children's outlines clip the elements that name it; "marker", a small
+// children's outlines clip the elements that name it (in their user space,
+// or with clipPathUnits="objectBoundingBox" in fractions of the clipped
+// element's bounding box); "marker", a small
 // drawing placed at the vertices of lines, paths, polylines and polygons;
 // "metadata" and "script", which keep their XML text and do nothing with it
 // (a script is never run).
@@ -31,11 +33,22 @@ class TSVGClipPath : public TSVGGraphicElement {
   using TSVGGraphicElement::TSVGGraphicElement;
   ~TSVGClipPath() override;
 
+  // clipPathUnits: user space (the default) or the clipped element's box.
+  TSVGCoordinateSystemUnit Units() const { return FUnits; }
+  void SetUnits(TSVGCoordinateSystemUnit Value);
+  // What the content is mapped by before the clipped element's drawing
+  // matrix: the identity in user space; the box's fractions onto Box.
+  TMatrix ContentMatrix(const TRectF& Box) const;
+
+  void ReadAttributes(const TXMLNode& Node) override;
+  void AssignProperties(const TPersistent* Source) override;
+  void Clear() override;
+
   std::unique_ptr<TSVGElement> Create(ISVGOwner* aOwner) const override {
     return std::make_unique<TSVGClipPath>(aOwner);
   }
   TSVGElementType SVGType() const override { return etClipPath; }
-  bool IsDrawable() override { return false; }
+  bool IsRendered() override { return false; }
   // Shapes, text and use; everything else is kept out of the clip.
   int CreateChild(const TXMLNode& Node) override;
   // The clip area in the clip path's own user space, refilled on every call
@@ -44,6 +57,7 @@ class TSVGClipPath : public TSVGGraphicElement {
 
  private:
   std::unique_ptr<TAMGPRegion> FRegion;
+  TSVGCoordinateSystemUnit FUnits = csuUserSpaceOnUse;
 };
 
 class TSVGMarker : public TSVGCustomViewBox, public ISVGMarker {
@@ -74,9 +88,6 @@ class TSVGMarker : public TSVGCustomViewBox, public ISVGMarker {
   void ReadAttributes(const TXMLNode& Node) override;
   void AssignProperties(const TPersistent* Source) override;
   void Clear() override;
-  // A marker makes no controls in place; GenerateControlsAt makes them.
-  TControl* GenerateControls(TControl* Parent, const TMatrix& aMatrix, const TRectF& aRect,
-                             const TSVGControlElementEvent& Callback) override;
 
   // The content's matrix at a vertex; false when the marker draws nothing
   // (an empty viewport or viewBox).
@@ -100,7 +111,9 @@ class TSVGMarker : public TSVGCustomViewBox, public ISVGMarker {
   float MidAngle(const TPointF& PrevPoint, const TPointF& aPoint, const TPointF& NextPoint) const;
   bool EndAngle(const TPointF& PrevPoint, const TPointF& aPoint, float& Angle) const;
 
-  // Control generation: the content's controls at one vertex, into Parent.
+  // Control generation: the content's controls at one vertex, into Parent
+  // (in place a marker gets only its hidden layout control, as it draws
+  // nothing there).
   void GenerateControlsAt(TControl* Parent, const TPointF& aPoint, const TSVGControlElementEvent& Callback,
                           const TRectF& aRect, const TMatrix& aMatrix, float StrokeWidth, float Angle);
   void GenerateStartMarker(TControl* Parent, const TPointF& aPoint, const TPointF& NextPoint,

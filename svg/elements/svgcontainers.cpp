@@ -236,6 +236,12 @@ void TSVGCustomViewBox::PlaceControl(TControl* Control, TMatrix& aMatrix, const 
   aMatrix = GetViewMatrix(aMatrix, aRect);
 }
 
+void TSVGCustomViewBox::GenerateChildControls(TControl* Control, const TMatrix& aMatrix,
+                                              const TSVGControlElementEvent& Callback, const TRectF& aRect) {
+  if (!DrawnInPlace() && !BorrowedByUse()) return;
+  TSVGCustomGroup::GenerateChildControls(Control, aMatrix, Callback, aRect);
+}
+
 void TSVGCustomViewBox::AssignProperties(const TPersistent* Source) {
   if (const auto* box = dynamic_cast<const TSVGCustomViewBox*>(Source)) {
     FViewBoxSpecified = box->FViewBoxSpecified;
@@ -261,14 +267,20 @@ TMatrix TSVGCustomViewBox::GetViewMatrix(const TMatrix& OldTransformation, const
                         TranslationMatrix(aRect.Left, aRect.Top));
 }
 
-bool TSVGCustomViewBox::IsDrawable() {
+bool TSVGCustomViewBox::IsRendered() {
+  if (!DrawnInPlace() && !BorrowedByUse()) return false;
   if (FViewBoxSpecified && (FViewBox.Width() == 0 || FViewBox.Height() == 0)) return false;
-  return TSVGCustomGroup::IsDrawable();
+  return TSVGCustomGroup::IsRendered();
 }
 
 TPointF TSVGCustomViewBox::ViewportSize() const {
   if (FViewBoxSpecified) return {FViewBox.Width(), FViewBox.Height()};
-  return {Width(), Height()};
+  // The enclosing viewport is asked once for both axes: asking once per
+  // axis would double the work at every level of nested percentages.
+  const TSVGElement* viewport = FWidthIsPercent || FHeightIsPercent ? GetNearestViewport() : nullptr;
+  const TPointF base = viewport ? viewport->ViewportSize() : TPointF{};
+  return {FWidthIsPercent && viewport ? FWidth * base.X : FWidth,
+          FHeightIsPercent && viewport ? FHeight * base.Y : FHeight};
 }
 
 TSVGCustomViewBox* TSVGCustomViewBox::GetNearestViewBox() {
@@ -293,7 +305,7 @@ TMatrix TSVGCustomViewBox::ContentMatrix(const TMatrix& aMatrix) {
 }
 
 void TSVGCustomViewBox::Draw(const TMatrix& aMatrix, TGPCanvas& Canvas, const TRectF& aRect) {
-  if (!DrawnInPlace() && !BorrowedByUse()) return;
+  if (!IsRendered()) return;
   DrawViewBoxContent(aMatrix, Canvas, aRect);
 }
 

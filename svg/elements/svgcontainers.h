@@ -71,6 +71,8 @@ class TSVGSwitch : public TSVGCustomGroup {
   void GenerateChildControls(TControl* Control, const TMatrix& aMatrix, const TSVGControlElementEvent& Callback,
                              const TRectF& aRect) override;
   void DrawChildren(const TMatrix& aMatrix, TGPCanvas& Canvas, const TRectF& aRect) override;
+  // Without the visibility test: the chosen child shows by its own.
+  bool IsDrawable() override { return IsRendered(); }
   // The child the switch renders: the first graphic child whose features,
   // extensions and languages all pass; nil when none does.
   TSVGGraphicElement* ChosenChild();
@@ -82,7 +84,7 @@ class TSVGDefs : public TSVGCustomGroup {
   using TSVGCustomGroup::TSVGCustomGroup;
   std::unique_ptr<TSVGElement> Create(ISVGOwner* aOwner) const override;
   TSVGElementType SVGType() const override { return etDefs; }
-  bool IsDrawable() override { return false; }
+  bool IsRendered() override { return false; }
 };
 
 class TSVGCustomViewBox : public TSVGCustomGroup {
@@ -109,15 +111,20 @@ class TSVGCustomViewBox : public TSVGCustomGroup {
   void ReadAttributes(const TXMLNode& Node) override;
   void PlaceControl(TControl* Control, TMatrix& aMatrix, const TSVGControlElementEvent& Callback,
                     TRectF& aRect) override;
+  // The content's controls, only where the content is drawn: a kind drawn
+  // only through references gets none in place (its own layout control is
+  // hidden, as IsDrawable is false there).
+  void GenerateChildControls(TControl* Control, const TMatrix& aMatrix, const TSVGControlElementEvent& Callback,
+                             const TRectF& aRect) override;
   void AssignProperties(const TPersistent* Source) override;
   void Clear() override;
   // The matrix that maps this element's user space into aRect.
   TMatrix GetViewMatrix(const TMatrix& OldTransformation, const TRectF& aRect) override;
-  // A viewBox with a zero extent disables rendering.
-  bool IsDrawable() override;
-  // Through the drawability gate (and, for the kinds drawn only through
-  // references, only while a use borrows the element): the viewport
-  // mapping, then the paint sequence.
+  // A viewBox with a zero extent disables rendering, and so does being a
+  // kind that is drawn only through references (outside such a use).
+  bool IsRendered() override;
+  // Through the rendering gate: the viewport mapping, then the paint
+  // sequence.
   void Draw(const TMatrix& aMatrix, TGPCanvas& Canvas, const TRectF& aRect) override;
   bool EstablishesViewport() const override { return true; }
   TPointF ViewportSize() const override;
@@ -196,6 +203,9 @@ class TSVGUse : public TSVGGraphicElement {
   using TSVGGraphicElement::GenerateControls;
   // Draws the target; false when the reference does not resolve.
   bool DrawShape(const TMatrix& aMatrix, TGPCanvas& Canvas, const TRectF& aRect) override;
+  // Without the visibility test: the target shows by its own, inherited
+  // from the use while it is borrowed.
+  bool IsDrawable() override { return IsRendered(); }
 
  protected:
   // The viewport of a symbol or svg target in the use's user space: the

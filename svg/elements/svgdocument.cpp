@@ -428,6 +428,12 @@ void TSVGDocument::Clear() {
     TSVGCustomViewBox::Clear();
     ClearStyles();
     if (!ForeignOwner()) FAllItems.Clear();
+    if (ForeignOwner()) {
+      // A nested svg without width or height fills its parent's viewport
+      // (100 %) on that axis.
+      FWidth = FHeight = 1;
+      FWidthIsPercent = FHeightIsPercent = true;
+    }
     FColorInterpolation = FDefaultColorInterpolation;
     FColorRendering = FDefaultColorRendering;
     FShapeRendering = FDefaultShapeRendering;
@@ -479,7 +485,7 @@ TSVGDocument::TRenderScope::~TRenderScope() {
 
 void TSVGDocument::Draw(const TMatrix& aMatrix, TGPCanvas& Canvas, const TRectF& aRect) {
   const TRenderScope render(*this);
-  if (IsDrawable()) TSVGCustomViewBox::Draw(aMatrix, Canvas, aRect);
+  TSVGCustomViewBox::Draw(aMatrix, Canvas, aRect);
 }
 
 // ---- loading ---------------------------------------------------------------------------------
@@ -493,6 +499,8 @@ void TSVGDocument::LoadFromFile(const QString& FileName) {
 }
 
 void TSVGDocument::LoadFromStream(QIODevice& Stream) {
+  // No file is being loaded: an image may name any file, this one's too.
+  FLoadingFiles.clear();
   LoadFromData(ReadCapped(Stream), QString());
 }
 
@@ -551,6 +559,7 @@ bool TSVGDocument::IsValidSVG(const TXMLDocument& XML, bool StrictVerification) 
   if (StrictVerification) {
     try {
       TSVGDocument doc(nullptr);
+      doc.FStrictVerification = true;
       doc.LoadFromXML(XML);
       return true;
     } catch (const std::exception&) {

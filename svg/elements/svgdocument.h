@@ -22,7 +22,7 @@
 // Files: regular files only, at most TXMLDocument::MaxDocumentSize bytes,
 // opened read-only. A document loaded from a file resolves the relative
 // names of its images against the file's folder; one loaded from a stream
-// or a text has no folder and loads no image file.
+// or a text has no folder: its images load by absolute names only.
 //
 // Main thread only; nothing is locked.
 
@@ -110,6 +110,7 @@ class TSVGDocument : public TSVGCustomViewBox, public ISVGOwner {
   void DoParsedNode(TSVGElement* Element) override;
   void ReadStyleElement(const TXMLNode& Node) override;
   void NoteLoadedElement(int Depth) override;
+  bool StrictVerification() const override { return RootDocument()->FStrictVerification; }
 
   // ---- settings
   void SetOptions(const TSVGOptions& Value);
@@ -245,6 +246,8 @@ class TSVGDocument : public TSVGCustomViewBox, public ISVGOwner {
   const QByteArray* FLoadingBytes = nullptr;
   int FLoadedElements = 0;
   int FLoadedImages = 0;
+  // Set for the load of a strict IsValidSVG.
+  bool FStrictVerification = false;
   QHash<QString, std::weak_ptr<TAMGPBitmap>> FSharedImages;
   // The render budget: reset when the outermost render scope begins.
   int FDrawNesting = 0;

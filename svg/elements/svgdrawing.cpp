@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "graphics/geometry/pathdata.h"
+#include "svg/elements/svgclipmarkers.h"
 #include "svg/elements/svggraphic.h"
 
 namespace mevane {
@@ -73,7 +74,7 @@ TSVGUseScope::~TSVGUseScope() {
 
 // ---- marker vertices ----------------------------------------------------------------------------
 
-void WalkMarkerVertices(const TAMPathData& Path, const TSVGMarkerVisit& Visit) {
+void WalkMarkerVertices(const TAMPathData& Path, const TSVGMarkerVisit& Visit, bool DistinctEnds) {
   const std::vector<TAMPathPoint>& e = Path.Points();
   const int count = static_cast<int>(e.size());
   if (count < 2) return;
@@ -87,7 +88,7 @@ void WalkMarkerVertices(const TAMPathData& Path, const TSVGMarkerVisit& Visit) {
   {
     const TPointF a = e[0].Point;
     for (int i = 1; i < count; ++i) {
-      if (!(e[i].Point == a)) {
+      if (!DistinctEnds || !(e[i].Point == a)) {
         Visit(TSVGMarkerPosition::mpStart, a, e[i].Point, {});
         break;
       }
@@ -101,7 +102,7 @@ void WalkMarkerVertices(const TAMPathData& Path, const TSVGMarkerVisit& Visit) {
   {
     const TPointF b = e[count - 1].Point;
     for (int i = count - 2; i >= 0; --i) {
-      if (!(e[i].Point == b)) {
+      if (!DistinctEnds || !(e[i].Point == b)) {
         Visit(TSVGMarkerPosition::mpEnd, e[i].Point, b, {});
         break;
       }
@@ -110,18 +111,18 @@ void WalkMarkerVertices(const TAMPathData& Path, const TSVGMarkerVisit& Visit) {
   }
 }
 
-void WalkMarkerVertices(const TFPoints& Points, const TSVGMarkerVisit& Visit) {
+void WalkMarkerVertices(const TFPoints& Points, const TSVGMarkerVisit& Visit, bool DistinctEnds) {
   const int count = static_cast<int>(Points.size());
   if (count < 2) return;
   for (int i = 1; i < count; ++i) {
-    if (!(Points[i] == Points[0])) {
+    if (!DistinctEnds || !(Points[i] == Points[0])) {
       Visit(TSVGMarkerPosition::mpStart, Points[0], Points[i], {});
       break;
     }
   }
   for (int i = 1; i < count - 1; ++i) Visit(TSVGMarkerPosition::mpMid, Points[i - 1], Points[i], Points[i + 1]);
   for (int i = count - 2; i >= 0; --i) {
-    if (!(Points[i] == Points[count - 1])) {
+    if (!DistinctEnds || !(Points[i] == Points[count - 1])) {
       Visit(TSVGMarkerPosition::mpEnd, Points[i], Points[count - 1], {});
       break;
     }
@@ -133,7 +134,7 @@ void WalkMarkerVertices(const TFPoints& Points, const TSVGMarkerVisit& Visit) {
 void TSVGGraphicElement::Draw(TGPCanvas& Canvas, const TRectF& aRect) { Draw(GetViewMatrix(aRect), Canvas, aRect); }
 
 void TSVGGraphicElement::Draw(const TMatrix& aMatrix, TGPCanvas& Canvas, const TRectF& aRect) {
-  if (!IsDrawable()) return;
+  if (!IsRendered()) return;
   // An element whose drawing reaches itself (through use, marker or
   // pattern content) or nests too deep is skipped, not drawn again.
   TSVGUseScope scope(*this);
@@ -153,7 +154,9 @@ void TSVGGraphicElement::PaintElement(const TMatrix& aMatrix, TGPCanvas& Canvas,
   TRestoreState restore(Canvas, Canvas.SaveState());
   BeginDraw(m, Canvas, aRect);
   try {
-    DrawShape(m, Canvas, aRect);
+    // A hidden element paints nothing of its own; its children show by
+    // their own (inherited) visibility.
+    if (IsDrawable()) DrawShape(m, Canvas, aRect);
     DrawChildren(m, Canvas, aRect);
   } catch (...) {
     try {
@@ -293,7 +296,9 @@ void TSVGGraphicElement::SetClip(const TMatrix& aMatrix, TGPCanvas& Canvas, cons
   if (!clipPath) return;
   TAMGPRegion region(&Canvas);
   region.Clear();
-  clipPath->CloneShape(region, IdentityMatrix, aRect);
+  // Content in box units is mapped onto this element's bounding box.
+  const auto* clip = dynamic_cast<const TSVGClipPath*>(clipPath);
+  clipPath->CloneShape(region, clip ? clip->ContentMatrix(BoundsRect()) : IdentityMatrix, aRect);
   // An empty clip region (no visible child) clips everything away.
   if (!region.IsEmpty()) region.ApplyMatrix(aMatrix);
   Canvas.ClipRegion().Combine(region, cmIntersect);

@@ -277,7 +277,9 @@ void GenerateMarkersAt(TSVGGraphicElement& Element, TControl* Control, const TVe
   if (!markers.Any()) return;
   float width = StrokeWidth(Element);
   if (!(width > 0) || !std::isfinite(width)) width = 1;
-  WalkMarkerVertices(Vertices, [&](TSVGMarkerPosition position, const TPointF& a, const TPointF& b, const TPointF& c) {
+  // The start control takes vertices 0 and 1 and the end control the last
+  // two, as they stand (drawing looks for neighbours that differ).
+  const auto visit = [&](TSVGMarkerPosition position, const TPointF& a, const TPointF& b, const TPointF& c) {
     switch (position) {
       case TSVGMarkerPosition::mpStart:
         if (markers.Start) markers.Start->GenerateStartMarker(Control, a, b, Callback, aRect, M, width);
@@ -289,7 +291,8 @@ void GenerateMarkersAt(TSVGGraphicElement& Element, TControl* Control, const TVe
         if (markers.End) markers.End->GenerateEndMarker(Control, a, b, Callback, aRect, M, width);
         break;
     }
-  });
+  };
+  WalkMarkerVertices(Vertices, visit, false);
 }
 
 }  // namespace

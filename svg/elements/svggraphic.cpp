@@ -3,6 +3,7 @@
 #include <array>
 #include <cmath>
 
+#include "graphics/geometry/numberformat.h"
 #include "svg/values/svgcolors.h"
 #include "svg/values/svggeometryvalues.h"
 #include "svg/values/svgkeywords.h"
@@ -40,13 +41,15 @@ void SetMember(TSVGStyleProperties& Set, TSVGStyleProperty Member, bool Inherit)
 }  // namespace
 
 TSVGStyleProperties DefaultInheritedProperties() {
+  // clang-format off
   static const TSVGStyleProperties inherited{
-      ipNone,           ipClipRule,      ipColor,           ipColorInterpolation, ipColorRendering,
-      ipCursor,         ipFill,          ipFillOpacity,     ipFillRule,           ipFont,
-      ipFontFamily,     ipFontSize,      ipFontStyle,       ipFontWeight,         ipMarker,
-      ipShapeRendering, ipStroke,        ipStrokeDasharray, ipStrokeDashOffset,   ipStrokeLinecap,
-      ipStrokeLineJoin, ipStrokeOpacity, ipStrokeWidth,     ipTextAnchor,         ipTextDecoration,
-      ipTextRendering,  ipVisibility};
+      ipNone,           ipClipRule,         ipColor,           ipColorInterpolation, ipColorRendering,
+      ipCursor,         ipFill,             ipFillOpacity,     ipFillRule,           ipFont,
+      ipFontFamily,     ipFontSize,         ipFontStyle,       ipFontWeight,         ipMarker,
+      ipShapeRendering, ipStroke,           ipStrokeDasharray, ipStrokeDashOffset,   ipStrokeLinecap,
+      ipStrokeLineJoin, ipStrokeMiterlimit, ipStrokeOpacity,   ipStrokeWidth,        ipTextAnchor,
+      ipTextDecoration, ipTextRendering,    ipVisibility};
+  // clang-format on
   return inherited;
 }
 
@@ -69,7 +72,10 @@ TSVGGraphicElement::TSVGGraphicElement(ISVGOwner* aOwner) : TSVGElement(aOwner) 
   FBrush.OnChange = [this](TAMGPGraphicsObject*) { ObjectChanged(TSVGChangedObject::coBrush); };
   FPen.OnChange = [this](TAMGPGraphicsObject*) { ObjectChanged(TSVGChangedObject::coPen); };
   FFont.OnChange = [this](TAMGPGraphicsObject*) { ObjectChanged(TSVGChangedObject::coFont); };
-  FStyle.OnChange = [this](TObject*) { ObjectChanged(TSVGChangedObject::coOther); };
+  FStyle.OnChange = [this](TObject*) {
+    FStyleEdited = true;
+    ObjectChanged(TSVGChangedObject::coOther);
+  };
   InitDefaults();
   FClippingChanged = true;
   FShapeCacheChanged = false;
@@ -97,6 +103,8 @@ void TSVGGraphicElement::InitDefaults() {
   FMarkerEndURI.clear();
   FOpacity = 1;
   FOverflow = true;
+  FColor = 0xFF000000u;
+  FFillCurrentColor = FStrokeCurrentColor = false;
   FColorInterpolation = sciSRGB;
   FColorRendering = clrnAuto;
   FShapeRendering = srnAuto;
@@ -121,6 +129,8 @@ void TSVGGraphicElement::InitDefaults() {
     FPen.SetEndCap(0);
     FPen.SetDashCap(0);
     FPen.SetJoin(sjMiter);
+    // SVG's initial stroke-miterlimit (the pen's own default is 10).
+    FPen.SetMiterLimit(4);
     FPen.SetDash(sdSolid);
     FPen.SetDashOffset(0);
     FPen.SetSVGDashOffset(0);
@@ -200,7 +210,7 @@ QString TSVGGraphicElement::MarkerEndURI() const {
 #undef MEVANE_INHERITED
 
 bool TSVGGraphicElement::Visible() const {
-  if (FInherits.Contains(ipDisplay) && FInherits.Contains(ipVisibility))
+  if (FInherits.Contains(ipVisibility))
     if (const TSVGGraphicElement* parent = GetGraphicParent()) return parent->Visible();
   return FVisible;
 }
@@ -382,6 +392,7 @@ void TSVGGraphicElement::SetStyle(const TSVGStyle& Value) {
   FInlineStyle.Assign(&Value);
   FAttributeStyle.SetStyle(QString());
   FStyle.Assign(&Value);
+  FStyleEdited = false;
 }
 
 // ---- element overrides ----------------------------------------------------------------------
@@ -392,7 +403,9 @@ void TSVGGraphicElement::SetParent(TSVGElement* Value) {
   Reset();
 }
 
-bool TSVGGraphicElement::IsDrawable() { return FDisplayed && Visible() && TSVGElement::IsDrawable(); }
+bool TSVGGraphicElement::IsRendered() { return FDisplayed && TSVGElement::IsDrawable(); }
+
+bool TSVGGraphicElement::IsDrawable() { return IsRendered() && Visible(); }
 
 void TSVGGraphicElement::Changed() {
   FShapeCacheChanged = true;
@@ -430,6 +443,7 @@ void TSVGGraphicElement::Clear() {
     FStyle.SetStyle(QString());
     FAttributeStyle.SetStyle(QString());
     FInlineStyle.SetStyle(QString());
+    FStyleEdited = false;
     FClipPath = nullptr;
     const TRectF clip = FClipRect;
     InitDefaults();
@@ -449,20 +463,29 @@ void TSVGGraphicElement::ReadAttributes(const TXMLNode& Node) {
   // The own declarations: the attributes, then the style attribute over them.
   FStyle.Assign(&FAttributeStyle);
   FStyle.AddStyle(styleText);
+  FStyleEdited = false;
   const TSVGUnitFactors factors = GetUnitFactors();
   FX = ReadLengthOrFractionAttr(Node, QStringLiteral("x"), FXIsPercent, factors, FX);
   FY = ReadLengthOrFractionAttr(Node, QStringLiteral("y"), FYIsPercent, factors, FY);
   FWidth = ReadLengthOrFractionAttr(Node, QStringLiteral("width"), FWidthIsPercent, factors, FWidth);
   FHeight = ReadLengthOrFractionAttr(Node, QStringLiteral("height"), FHeightIsPercent, factors, FHeight);
+  FMatrix = ReadTransform(Node, QStringLiteral("transform"));
+}
+
+bool TSVGGraphicElement::StrictVerification() const {
+  const ISVGOwner* owner = OwnerDocument();
+  return owner && owner->StrictVerification();
+}
+
+TMatrix TSVGGraphicElement::ReadTransform(const TXMLNode& Node, const QString& Name) const {
   TMatrix m = IdentityMatrix;
   try {
-    StrToTransform(Node.GetAttribute(QStringLiteral("transform")), m);
+    StrToTransform(Node.GetAttribute(Name), m);
   } catch (const Exception&) {
-    // A transform list that cannot be read is ignored like any bad
-    // attribute value; the element keeps no transform.
+    if (StrictVerification()) throw;
     m = IdentityMatrix;
   }
-  FMatrix = m;
+  return m;
 }
 
 void TSVGGraphicElement::AssignProperties(const TPersistent* Source) {
@@ -476,6 +499,7 @@ void TSVGGraphicElement::AssignProperties(const TPersistent* Source) {
     FStyle.Assign(&source->FStyle);
     FAttributeStyle.Assign(&source->FAttributeStyle);
     FInlineStyle.Assign(&source->FInlineStyle);
+    FStyleEdited = source->FStyleEdited;
     FMatrix = source->FMatrix;
     FTextAlign = source->TextAlign();
     FColorInterpolation = source->ColorInterpolation();
@@ -499,6 +523,9 @@ void TSVGGraphicElement::AssignProperties(const TPersistent* Source) {
     FMarkerStartURI = source->MarkerStartURI();
     FMarkerMidURI = source->MarkerMidURI();
     FMarkerEndURI = source->MarkerEndURI();
+    FColor = source->CurrentColor();
+    FFillCurrentColor = source->FFillCurrentColor;
+    FStrokeCurrentColor = source->FStrokeCurrentColor;
     FPen.Assign(source->FPen);
     FFont.Assign(source->FFont);
     FBrush.Assign(source->FBrush);
@@ -545,7 +572,7 @@ void TSVGGraphicElement::ApplyStyle(const TSVGStyle& aStyle) {
   const TSVGUnitFactors factors = GetUnitFactors();
   auto text = [&](TSVGStyleProperty p) -> const QString& { return declared[p]; };
   bool inherit = true;
-  // Steps 1-4: paint-server references of color, fill and stroke.
+  // Paint-server references of color, fill and stroke.
   if (seen[ipColor]) {
     FBrush.SetURI(ParsePaintURI(text(ipColor), FBrush.URI(), inherit));
     FPen.SetURI(ParsePaintURI(text(ipColor), FPen.URI(), inherit));
@@ -563,12 +590,9 @@ void TSVGGraphicElement::ApplyStyle(const TSVGStyle& aStyle) {
     SetMember(FInherits, member, flag);
   };
   step(ipVisibility, [&](bool& f) { FVisible = ParseVisibility(text(ipVisibility), FVisible, f); });
-  step(ipDisplay, [&](bool& f) {
-    const QString value = text(ipDisplay);
-    FVisible = ParseDisplay(value, FVisible, f);
-    bool unused = false;
-    if (!f && !value.isEmpty()) FDisplayed = ParseDisplay(value, FDisplayed, unused);
-  });
+  // display is kept apart from visibility: none hides the subtree, which no
+  // visibility below (or declared later) can undo.
+  step(ipDisplay, [&](bool& f) { FDisplayed = ParseDisplay(text(ipDisplay), FDisplayed, f); });
   step(ipColorInterpolation, [&](bool& f) {
     FColorInterpolation = ParseColorInterpolation(text(ipColorInterpolation), FColorInterpolation, f);
   });
@@ -578,19 +602,37 @@ void TSVGGraphicElement::ApplyStyle(const TSVGStyle& aStyle) {
        [&](bool& f) { FShapeRendering = ParseShapeRendering(text(ipShapeRendering), FShapeRendering, f); });
   step(ipTextRendering,
        [&](bool& f) { FTextRendering = ParseTextRendering(text(ipTextRendering), FTextRendering, f); });
-  // Steps 11-13: colours; none gives the kind bkNone.
-  auto paint = [&](TSVGStyleProperty property, TSVGStyleProperty member, auto& object) {
+  // The color property itself, which currentColor reads (inherited).
+  step(ipColor, [&](bool& f) {
+    const QString value = Trim(text(ipColor));
+    // currentColor as the color is the inherited color.
+    if (SameText(value, QLatin1String("currentColor"))) {
+      f = true;
+      return;
+    }
+    bool isNone = false;
+    FColor = ParseColor(value, FColor, isNone, f);
+  });
+  // The colours of color, fill and stroke; none gives the kind bkNone. A
+  // paint-server reference's colour is its fallback, which is used when the
+  // reference names no paint server; currentColor is resolved when the
+  // paint is (it follows the color in effect there).
+  auto paint = [&](TSVGStyleProperty property, TSVGStyleProperty member, auto& object, bool& currentColor) {
     const QString value = text(property);
     if (value.isEmpty()) return;
+    QString fallback;
+    const bool reference = !ExtractURLId(value, &fallback).isEmpty();
+    const QString color = reference && !fallback.isEmpty() ? fallback : value;
     bool isNone = object.Kind() == bkNone;
     bool flag = FInherits.Contains(member);
-    object.SetColor(ParseColor(value, object.Color(), isNone, flag));
+    object.SetColor(ParseColor(color, object.Color(), isNone, flag));
     object.SetKind(isNone ? bkNone : bkSolid);
     SetMember(FInherits, member, flag);
+    if (!flag) currentColor = SameText(Trim(color), QLatin1String("currentColor"));
   };
-  paint(ipColor, ipFill, FBrush);
-  paint(ipFill, ipFill, FBrush);
-  paint(ipStroke, ipStroke, FPen);
+  paint(ipColor, ipFill, FBrush, FFillCurrentColor);
+  paint(ipFill, ipFill, FBrush, FFillCurrentColor);
+  paint(ipStroke, ipStroke, FPen, FStrokeCurrentColor);
   // A later fill or stroke replaces an earlier paint-server reference, as
   // every later declaration does (a colour or none drops the reference).
   for (const auto property : {ipFill, ipStroke}) {
@@ -617,6 +659,18 @@ void TSVGGraphicElement::ApplyStyle(const TSVGStyle& aStyle) {
     SetMember(FInherits, ipStrokeLinecap, f);
   }
   step(ipStrokeLineJoin, [&](bool& f) { FPen.SetJoin(ParseLineJoin(text(ipStrokeLineJoin), FPen.Join(), f)); });
+  step(ipStrokeMiterlimit, [&](bool& f) {
+    const QString value = Trim(text(ipStrokeMiterlimit));
+    if (SameText(value, QLatin1String("inherit"))) {
+      f = true;
+      return;
+    }
+    // A limit below 1, or no number, is an invalid declaration: ignored.
+    float limit = 0;
+    if (!TryStrToFloat(value, limit) || !(limit >= 1)) return;
+    FPen.SetMiterLimit(limit);
+    f = false;
+  });
   step(ipStrokeWidth, [&](bool& f) {
     bool isPercent = FPen.ThicknessIsPercent;
     const float width = ParseLengthOrFraction(text(ipStrokeWidth), f, isPercent, factors, FPen.Thickness());
@@ -705,6 +759,24 @@ QString TSVGGraphicElement::StrokeURI() const {
   return FPen.URI();
 }
 
+TAMGPColor TSVGGraphicElement::CurrentColor() const {
+  if (FInherits.Contains(ipColor))
+    if (const TSVGGraphicElement* parent = GetGraphicParent()) return parent->CurrentColor();
+  return FColor;
+}
+
+bool TSVGGraphicElement::FillIsCurrentColor() const {
+  if (FInherits.Contains(ipFill))
+    if (const TSVGGraphicElement* parent = GetGraphicParent()) return parent->FillIsCurrentColor();
+  return FFillCurrentColor;
+}
+
+bool TSVGGraphicElement::StrokeIsCurrentColor() const {
+  if (FInherits.Contains(ipStroke))
+    if (const TSVGGraphicElement* parent = GetGraphicParent()) return parent->StrokeIsCurrentColor();
+  return FStrokeCurrentColor;
+}
+
 TSVGBrush* TSVGGraphicElement::GetBrush(const TMatrix& aMatrix, const TRectF& aRect) {
   if (!FBrushChanged) return &FBrush;
   TSuspendChange quiet(FBrush);
@@ -720,6 +792,8 @@ TSVGBrush* TSVGGraphicElement::GetBrush(const TMatrix& aMatrix, const TRectF& aR
     }
     if (FInherits.Contains(ipFillOpacity)) FBrush.SetOpacity(parent->Brush().Opacity());
   }
+  // currentColor takes this element's color, also when the fill is inherited.
+  if (FillIsCurrentColor()) FBrush.SetColor(CurrentColor());
   ApplyServer(OwnerDocument(), uri, FBrush, aMatrix, aRect);
   FBrushChanged = false;
   return &FBrush;
@@ -747,10 +821,12 @@ TSVGPen* TSVGGraphicElement::GetPen(const TMatrix& aMatrix, const TRectF& aRect)
       FPen.SetStartCap(from.StartCap());
     }
     if (FInherits.Contains(ipStrokeLineJoin)) FPen.SetJoin(from.Join());
+    if (FInherits.Contains(ipStrokeMiterlimit)) FPen.SetMiterLimit(from.MiterLimit());
     if (FInherits.Contains(ipStrokeDashOffset)) FPen.SetSVGDashOffset(from.SVGDashOffset());
     if (FInherits.Contains(ipStrokeDasharray) && from.Dash() != sdSolid)
       FPen.SetCustomDash(from.DashArray(), from.SVGDashOffset());
   }
+  if (StrokeIsCurrentColor()) FPen.SetColor(CurrentColor());
   // The pen gets a brush of its own only for a paint server.
   if (!uri.isEmpty() && ApplyServer(OwnerDocument(), uri, FPen.Brush(), aMatrix, aRect))
     FPen.SetKind(FPen.Brush().Kind());

@@ -8,7 +8,9 @@
 //
 // Implementation files: svggraphic.cpp (properties, ApplyStyle, resolution,
 // attributes, copying), svgcascade.cpp (ApplyStyles, Matches, AssignTo a
-// style), svgdrawing.cpp (the drawing pipeline, markers, child loading).
+// style), svgdrawing.cpp (the drawing pipeline, markers, child loading),
+// svggenerate.cpp (control generation: paint onto a control, placement,
+// marker controls).
 //
 // How an element kind plugs in:
 // - geometry: override ReadAttributes (call the inherited one first),
@@ -96,10 +98,12 @@ using TSVGMarkerVisit =
     std::function<void(TSVGMarkerPosition Position, const TPointF& A, const TPointF& B, const TPointF& C)>;
 // Path data: vertices are the move, line and close entries and the end
 // points of curves; the direction points of a vertex are its neighbouring
-// entries (so a curve's control points give its tangents). Start and end
-// need a neighbour that differs from the vertex, else they are not visited.
-void WalkMarkerVertices(const TAMPathData& Path, const TSVGMarkerVisit& Visit);
-void WalkMarkerVertices(const TFPoints& Points, const TSVGMarkerVisit& Visit);
+// entries (so a curve's control points give its tangents). When drawing,
+// start and end need a neighbour that differs from the vertex, else they
+// are not visited; control generation (DistinctEnds false) takes the first
+// two and the last two vertices as they stand.
+void WalkMarkerVertices(const TAMPathData& Path, const TSVGMarkerVisit& Visit, bool DistinctEnds = true);
+void WalkMarkerVertices(const TFPoints& Points, const TSVGMarkerVisit& Visit, bool DistinctEnds = true);
 
 // The markers an element's start, mid and end URIs name in an owner's
 // registry (nil where a URI is empty or names no marker).
@@ -167,6 +171,9 @@ class TSVGGraphicElement : public TSVGElement {
   void SetMarkerMidURI(const QString& Value);
   QString MarkerEndURI() const;
   void SetMarkerEndURI(const QString& Value);
+  // The color property in effect (inherited unless the element sets it):
+  // what currentColor paints with.
+  TAMGPColor CurrentColor() const;
   // The resolved fill, stroke and font (cached; see GetBrush).
   TSVGBrush& Brush() { return *GetBrush(); }
   void SetBrush(const TSVGBrush& Value);
@@ -175,13 +182,16 @@ class TSVGGraphicElement : public TSVGElement {
   TSVGFont& Font() { return *GetFont(); }
   void SetFont(const TSVGFont& Value);
   // The element's own declarations (presentation attributes and the
-  // "style" attribute). Setting it makes the given declarations the
-  // element's style-attribute declarations.
+  // "style" attribute): the ones the cascade applies, also after they are
+  // edited here. Setting it makes the given declarations the element's
+  // style-attribute declarations.
   TSVGStyle& Style() const { return FStyle; }
   void SetStyle(const TSVGStyle& Value);
   // The declarations as written: presentation attributes (every attribute
-  // of the node) and the "style" attribute; the cascade applies the first
-  // below every rule and the second above.
+  // of the node) and the "style" attribute. The cascade ranks a declaration
+  // of Style that still stands as a presentation attribute wrote it below
+  // every rule, and every other one (the style attribute's, or one edited
+  // through Style) above.
   TSVGStyle& AttributeStyle() const { return FAttributeStyle; }
   TSVGStyle& InlineStyle() const { return FInlineStyle; }
 
@@ -191,9 +201,9 @@ class TSVGGraphicElement : public TSVGElement {
   void SetX(float Value);
   float Y() const;
   void SetY(float Value);
-  float Width() const;
+  virtual float Width() const;
   void SetWidth(float Value) { SetWidthValue(Value); }
-  float Height() const;
+  virtual float Height() const;
   void SetHeight(float Value) { SetHeightValue(Value); }
   bool XIsPercent() const { return FXIsPercent; }
   bool YIsPercent() const { return FYIsPercent; }
@@ -227,6 +237,9 @@ class TSVGGraphicElement : public TSVGElement {
   TRectF GetBoundsRect() override;
   TRectF GetBoundsRect(const TMatrix& aMatrix) override;
   void ReadAttributes(const TXMLNode& Node) override;
+  // IsRendered and the element's own visibility: whether its own painting
+  // shows. Visibility is inherited but gates nothing below: a child that is
+  // visible shows inside a hidden group.
   bool IsDrawable() override;
   void AssignProperties(const TPersistent* Source) override;
   void ApplyStyles() override;
@@ -248,6 +261,10 @@ class TSVGGraphicElement : public TSVGElement {
                               const TRectF& aRect, const TMatrix& aMatrix);  // svggenerate.cpp
 
   // ---- virtuals added by graphic elements
+  // Whether the element and its subtree take part in rendering: display
+  // (none hides everything below) and the conditional tests; false for the
+  // kinds that are never drawn in place.
+  virtual bool IsRendered();
   virtual TSVGBrush* GetBrush();
   virtual TSVGFont* GetFont();
   virtual TSVGPen* GetPen();
@@ -258,8 +275,8 @@ class TSVGGraphicElement : public TSVGElement {
   virtual void CloneShape(TAMGPRegion& Region, const TMatrix& aMatrix, const TRectF& aRect);
   virtual void DrawChildren(const TMatrix& aMatrix, TGPCanvas& Canvas, const TRectF& aRect);
   virtual TRectF GetClipRect();
-  // Saves the canvas state, BeginDraw, DrawShape, DrawChildren, EndDraw,
-  // restores the state (also when a step fails).
+  // Saves the canvas state, BeginDraw, DrawShape (when IsDrawable),
+  // DrawChildren, EndDraw, restores the state (also when a step fails).
   virtual void PaintElement(const TMatrix& aMatrix, TGPCanvas& Canvas, const TRectF& aRect);
   virtual bool DrawShape(const TMatrix& aMatrix, TGPCanvas& Canvas, const TRectF& aRect);
   // A child element for Node: its index in Items, or -1.
@@ -275,7 +292,7 @@ class TSVGGraphicElement : public TSVGElement {
   virtual TAMGPPath& BuildShape();
   virtual void ApplyPen(TGPCanvas& Canvas, const TMatrix& aMatrix, bool ScaleByMatrix);
   virtual void ApplyStyle(const TSVGStyle& aStyle);
-  // The drawability gate: PaintElement when IsDrawable, the element is not
+  // The rendering gate: PaintElement when IsRendered, the element is not
   // already being drawn and the nesting allows it.
   virtual void Draw(const TMatrix& aMatrix, TGPCanvas& Canvas, const TRectF& aRect);
   virtual TSVGBrush* GetBrush(const TMatrix& aMatrix, const TRectF& aRect);
@@ -360,6 +377,13 @@ class TSVGGraphicElement : public TSVGElement {
   bool FWidthIsPercent = false;
   bool FHeightIsPercent = false;
 
+  // The transform list of attribute Name; one that cannot be read gives the
+  // identity, like any bad attribute value, except in a strict verification,
+  // where it fails the load.
+  TMatrix ReadTransform(const TXMLNode& Node, const QString& Name) const;
+  // Whether the owner loads for a strict validity check.
+  bool StrictVerification() const;
+
  private:
   friend class TSVGUseScope;
   void InitDefaults();
@@ -368,13 +392,26 @@ class TSVGGraphicElement : public TSVGElement {
   // or the one an inherited paint comes with (from however far up).
   QString FillURI() const;
   QString StrokeURI() const;
+  // Whether the fill or stroke in effect is currentColor (inherited as the
+  // keyword, so each element paints with its own color).
+  bool FillIsCurrentColor() const;
+  bool StrokeIsCurrentColor() const;
   void PlaceTile(const QString& URI, TAMGPBrush& Target, const TMatrix& aMatrix, float Opacity);
+
+  // The own declarations split by rank, as the cascade applies them.
+  void SplitOwnStyle(TSVGStyle& BelowRules, TSVGStyle& AboveRules) const;
 
   mutable TSVGStyle FAttributeStyle;
   mutable TSVGStyle FInlineStyle;
+  // Style was changed since it was read or set as a whole: its split into
+  // the two ranks is made again from it.
+  bool FStyleEdited = false;
+  TAMGPColor FColor = 0xFF000000u;
+  bool FFillCurrentColor = false;
+  bool FStrokeCurrentColor = false;
   bool FInUse = false;
-  // display: none, kept apart from FVisible so that a later visibility
-  // declaration cannot undo it.
+  // False for display: none, which hides the element and everything below
+  // it; FVisible holds the visibility property alone.
   bool FDisplayed = true;
 };
 

@@ -63,8 +63,11 @@ QString TSVGImage::ResolveFileName() const {
   if (reference.isEmpty() || reference.startsWith(u'#') ||
       reference.startsWith(QLatin1String("data:"), Qt::CaseInsensitive))
     return {};
+  // An absolute name is the same file whatever the document was read from.
+  if (QDir::isAbsolutePath(reference)) return QDir::cleanPath(reference);
   TSVGDocument* doc = DocumentOf(Owner());
-  // A document from a stream or a text has no folder: it names no file.
+  // A relative name needs the folder of a document file: one from a stream
+  // or a text has none, and names no file that way.
   const QString folder = doc ? doc->BaseFolder() : QString();
   if (folder.isEmpty()) return {};
   return QFileInfo(QDir(folder), reference).absoluteFilePath();

@@ -5,8 +5,9 @@
 // width and height through the canvas's world transform.
 //
 // Files are read only as the owner document allows (svgdocument.h): regular
-// files of at most MaxImageFileSize bytes, relative names against the
-// document's folder, nothing for a document without folder. A raster file's
+// files of at most MaxImageFileSize bytes, absolute names as they stand,
+// relative names against the document's folder (none for a document without
+// folder). A raster file's
 // declared pixel size is checked before it is decoded, and an SVG file is
 // rendered at its viewBox size; either may have at most MaxImagePixels
 // pixels. Elements that name the same file show one shared picture, decoded

@@ -89,6 +89,11 @@ class ISVGOwner {
   // the element's nesting depth below the root element (1 for a child of
   // the root); raises ESVGException when the load passes a cap.
   virtual void NoteLoadedElement(int Depth) = 0;
+
+  // True while the document loads for a strict validity check: attribute
+  // values that a load otherwise ignores (a transform or point list that
+  // cannot be read) then fail the load.
+  virtual bool StrictVerification() const { return false; }
 };
 
 }  // namespace mevane

@@ -12,6 +12,7 @@
 #include "svg/values/svggeometryvalues.h"
 #include "svg/values/svgkeywords.h"
 #include "svg/values/svglengths.h"
+#include "svg/values/svgtokens.h"
 #include "svg/values/svgxmlreaders.h"
 
 namespace mevane {
@@ -29,22 +30,6 @@ TPointF ToFraction(const TPointF& P, const TRectF& R) {
   const float w = R.Width() != 0 ? R.Width() : 1.0f;
   const float h = R.Height() != 0 ? R.Height() : 1.0f;
   return {(P.X - R.Left) / w, (P.Y - R.Top) / h};
-}
-
-// A transform attribute that cannot be read leaves the identity: one bad
-// attribute does not fail the document.
-TMatrix ReadTransformAttr(const TXMLNode& Node, const QString& Name) {
-  QString text;
-  ReadAttribute(Node, Name, QString(), text);
-  TMatrix m = IdentityMatrix;
-  try {
-    StrToTransform(text, m);
-  } catch (const ESVGException&) {
-    m = IdentityMatrix;
-  } catch (const EConvertError&) {
-    m = IdentityMatrix;
-  }
-  return m;
 }
 
 // "href" in the xlink namespace, else without namespace; the leading "#"
@@ -95,7 +80,7 @@ void TSVGCustomGradient::SetUnits(TSVGCoordinateSystemUnit Value) {
 
 void TSVGCustomGradient::ReadAttributes(const TXMLNode& Node) {
   TSVGGraphicElement::ReadAttributes(Node);
-  FMatrix = ReadTransformAttr(Node, QStringLiteral("gradientTransform"));
+  FMatrix = ReadTransform(Node, QStringLiteral("gradientTransform"));
   FReference = ReadHRef(Node, FReference);
   FUnits = ParseCoordinateUnits(ReadText(Node, QStringLiteral("gradientUnits")), FUnits);
   FSpread = ParseSpreadMethod(ReadText(Node, QStringLiteral("spreadMethod")), FSpread);
@@ -465,6 +450,7 @@ void TSVGGradientStop::Clear() {
     FStopBrush->SetURI(QString());
     FStopBrush->SetOpacity(1);
     FStopBrushChanged = true;
+    FStopCurrentColor = false;
   } catch (...) {
     EndUpdate();
     throw;
@@ -476,13 +462,18 @@ void TSVGGradientStop::ApplyStyle(const TSVGStyle& aStyle) {
   TSVGGraphicElement::ApplyStyle(aStyle);
   bool isNone = FStopBrush->Kind() == bkNone;
   bool inherit = FInherits.Contains(ipStopColor);
-  const TAMGPColor color = ParseColor(aStyle.GetStyleProp(ipStopColor), FStopBrush->Color(), isNone, inherit);
+  const QString stopColor = Trim(aStyle.GetStyleProp(ipStopColor));
+  const TAMGPColor color = ParseColor(stopColor, FStopBrush->Color(), isNone, inherit);
   FStopBrush->SetColor(color);
   FStopBrush->SetKind(isNone ? bkNone : bkSolid);
   if (inherit)
     FInherits.Include(ipStopColor);
   else
     FInherits.Exclude(ipStopColor);
+  if (!stopColor.isEmpty() && !inherit) FStopCurrentColor = SameText(stopColor, QLatin1String("currentColor"));
+  // currentColor follows the stop's color as the styles applied so far
+  // leave it (the last style applied settles it).
+  if (FStopCurrentColor) FStopBrush->SetColor(CurrentColor());
   inherit = FInherits.Contains(ipStopOpacity);
   const float opacity =
       ParseLengthOrPercent(aStyle.GetStyleProp(ipStopOpacity), inherit, GetUnitFactors(), FStopBrush->Opacity(), 0, 1);
@@ -534,7 +525,7 @@ void TSVGPattern::SetReference(const QString& Value) {
 
 void TSVGPattern::ReadAttributes(const TXMLNode& Node) {
   TSVGCustomViewBox::ReadAttributes(Node);
-  FMatrix = ReadTransformAttr(Node, QStringLiteral("patternTransform"));
+  FMatrix = ReadTransform(Node, QStringLiteral("patternTransform"));
   FReference = ReadHRef(Node, FReference);
   FContentUnits = ParseCoordinateUnits(ReadText(Node, QStringLiteral("patternContentUnits")), FContentUnits);
   FUnits = ParseCoordinateUnits(ReadText(Node, QStringLiteral("patternUnits")), FUnits);
@@ -547,10 +538,6 @@ void TSVGPattern::AssignProperties(const TPersistent* Source) {
     FReference = src->FReference;
   }
   TSVGCustomViewBox::AssignProperties(Source);
-}
-
-TControl* TSVGPattern::GenerateControls(TControl*, const TMatrix&, const TRectF&, const TSVGControlElementEvent&) {
-  return nullptr;
 }
 
 std::unique_ptr<TAMGPBitmap> TSVGPattern::GetPattern(const TMatrix& aMatrix, const TRectF& aRect) {

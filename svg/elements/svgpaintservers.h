@@ -46,7 +46,7 @@ class TSVGCustomGradient : public TSVGGraphicElement, public ISVGPaintServer {
   void SetUnits(TSVGCoordinateSystemUnit Value);
 
   void ReadAttributes(const TXMLNode& Node) override;
-  bool IsDrawable() override { return false; }
+  bool IsRendered() override { return false; }
   void AssignProperties(const TPersistent* Source) override;
   void Clear() override;
   int CreateChild(const TXMLNode& Node) override;
@@ -160,7 +160,7 @@ class TSVGGradientStop : public TSVGGraphicElement {
     return std::make_unique<TSVGGradientStop>(aOwner);
   }
   TSVGElementType SVGType() const override { return etGradientStop; }
-  bool IsDrawable() override { return false; }
+  bool IsRendered() override { return false; }
   void ReadAttributes(const TXMLNode& Node) override;
   void AssignProperties(const TPersistent* Source) override;
   void Clear() override;
@@ -172,6 +172,8 @@ class TSVGGradientStop : public TSVGGraphicElement {
 
   std::unique_ptr<TSVGBrush> FStopBrush;
   bool FStopBrushChanged = true;
+  // stop-color is currentColor.
+  bool FStopCurrentColor = false;
 };
 
 class TSVGPattern : public TSVGCustomViewBox, public ISVGPaintServer {
@@ -194,11 +196,8 @@ class TSVGPattern : public TSVGCustomViewBox, public ISVGPaintServer {
   }
   TSVGElementType SVGType() const override { return etPattern; }
   void ReadAttributes(const TXMLNode& Node) override;
-  bool IsDrawable() override { return false; }
+  bool IsRendered() override { return false; }
   void AssignProperties(const TPersistent* Source) override;
-  // A pattern makes no controls of its own.
-  TControl* GenerateControls(TControl* Parent, const TMatrix& aMatrix, const TRectF& aRect,
-                             const TSVGControlElementEvent& Callback) override;
 
   // One tile rendered for a painted element with matrix aMatrix and bounds
   // aRect; TileMatrix receives the brush transform that puts the tile where

@@ -1,7 +1,7 @@
 #pragma once
-// The class library's generic list with Assign: the element tree keeps its
-// children in one. Items are values (for the tree: element pointers, not
-// owned); Assign copies the same items, not copies of what they point to.
+// The class library's generic list with Assign. Items are values (pointers
+// are not owned); Assign copies the same items, not copies of what they
+// point to.
 
 #include <algorithm>
 #include <vector>

@@ -2,7 +2,7 @@
 // General containers of the SVG engine: a binary heap of wrapper elements
 // ordered by an integer priority, an ordered object list with a FIFO queue,
 // and a priority list that keeps one ordered list per priority and reads its
-// items by a running index in priority order (the style cascade's ranking).
+// items by a running index in priority order.
 
 #include <cstdint>
 #include <functional>

@@ -184,18 +184,16 @@ bool LookupColorName(const QString& name, TAMGPColor& color) {
   return true;
 }
 
-// An rgb() component: a number, or a percentage of 255; only the low eight
-// bits of the rounded value are kept (300 becomes 44).
+// An rgb() component: a number, or a percentage of 255, rounded and limited
+// to 0 .. 255 (300 and 120 % give 255, -5 gives 0).
 bool ReadColorComponent(const QString& part, std::uint32_t& component) {
   const QString text = Trim(part);
   const bool percent = text.endsWith(u'%');
   float number = 0;
   if (!TryStrToFloat(percent ? text.chopped(1) : text, number)) return false;
   const double value = percent ? static_cast<double>(number) * 255.0 / 100.0 : number;
-  // A component beyond any sensible colour value cannot be read.
-  if (!(std::fabs(value) < 1e15)) return false;
-  const long long rounded = Round<long long>(value);
-  component = static_cast<std::uint32_t>(rounded) & 0xFFu;
+  if (!std::isfinite(value)) return false;
+  component = Round<std::uint32_t>(std::clamp(value, 0.0, 255.0));
   return true;
 }
 
@@ -259,11 +257,32 @@ TAMGPColor ParseColor(const QString& Text, TAMGPColor Default, bool& IsNone, boo
   return read ? color : Default;
 }
 
-QString ExtractURLId(const QString& Text) {
+QString ExtractURLId(const QString& Text, QString* Fallback) {
+  if (Fallback) Fallback->clear();
   const QString text = Trim(Text);
-  if (!(StartsText(text, QLatin1String("url(#")) || StartsText(text, QLatin1String("uri(#"))) || !text.endsWith(u')'))
-    return {};
-  return text.mid(5, text.size() - 6);
+  if (!(StartsText(text, QLatin1String("url(")) || StartsText(text, QLatin1String("uri(")))) return {};
+  const qsizetype size = text.size();
+  auto skipBlanks = [&](qsizetype i) {
+    while (i < size && text[i].isSpace()) ++i;
+    return i;
+  };
+  qsizetype i = skipBlanks(4);
+  QString reference;
+  qsizetype close;
+  if (i < size && (text[i] == u'"' || text[i] == u'\'')) {
+    const qsizetype end = text.indexOf(text[i], i + 1);
+    if (end < 0) return {};
+    reference = text.mid(i + 1, end - i - 1);
+    close = skipBlanks(end + 1);
+    if (close >= size || text[close] != u')') return {};
+  } else {
+    close = text.indexOf(u')', i);
+    if (close < 0) return {};
+    reference = Trim(text.mid(i, close - i));
+  }
+  if (reference.size() < 2 || reference[0] != u'#') return {};
+  if (Fallback) *Fallback = Trim(text.mid(close + 1));
+  return reference.mid(1);
 }
 
 QString ParsePaintURI(const QString& Text, const QString& Default, bool& Inherit) {

@@ -11,8 +11,10 @@ namespace mevane {
 // "#rgb", "#rrggbb", "rgb(r, g, b)" (numbers or percentages), a colour
 // keyword or "Null"; "none" sets IsNone. Unreadable text keeps Default.
 TAMGPColor ParseColor(const QString& Text, TAMGPColor Default, bool& IsNone, bool& Inherit);
-// The id of "url(#id)" or "uri(#id)", else empty.
-QString ExtractURLId(const QString& Text);
+// The id of "url(#id)" or "uri(#id)" (the reference may be quoted), else
+// empty. Fallback receives the text after the closing parenthesis: the
+// paint to use when the id names no paint server ("url(#g) green").
+QString ExtractURLId(const QString& Text, QString* Fallback = nullptr);
 QString ParsePaintURI(const QString& Text, const QString& Default, bool& Inherit);
 
 // Red, green and blue of Color with the alpha Round(Opacity x 255), the

@@ -98,11 +98,11 @@ void TSVGStyle::SetStyle(const QString& aStyles) {
 void TSVGStyle::AddStyle(const QString& aStyles) {
   const QString text = Trim(aStyles);
   if (text.isEmpty()) return;
-  const auto declarations = SplitDeclarations(StripComments(text));
-  // Each declaration replaces one of the same name by a search: a cap keeps
-  // a hostile text from taking quadratic time.
-  if (declarations.size() > MaxDeclarations)
-    throw ESVGException(FormatMessage("A style text has more than %d declarations", MaxDeclarations));
+  QStringList declarations = SplitDeclarations(StripComments(text));
+  // Each declaration replaces one of the same name by a search: only the
+  // first MaxDeclarations are read, so a hostile text cannot take quadratic
+  // time.
+  if (declarations.size() > MaxDeclarations) declarations.resize(MaxDeclarations);
   FStyleValues.BeginUpdate();
   for (const QString& declaration : declarations) {
     const qsizetype colon = declaration.indexOf(u':');

@@ -15,7 +15,8 @@ namespace mevane {
 
 class TSVGStyle : public TPersistent {
  public:
-  // AddStyle and SetStyle of a text with more declarations raise ESVGException.
+  // AddStyle and SetStyle read at most this many declarations of one text
+  // (the first ones; the rest are dropped).
   static constexpr int MaxDeclarations = 1024;
 
   TSVGStyle();
@@ -82,6 +83,7 @@ class TSVGStyle : public TPersistent {
   MEVANE_SVG_STYLE_PROPERTY(stroke_dashoffset, ipStrokeDashOffset)
   MEVANE_SVG_STYLE_PROPERTY(stroke_linecap, ipStrokeLinecap)
   MEVANE_SVG_STYLE_PROPERTY(stroke_linejoin, ipStrokeLineJoin)
+  MEVANE_SVG_STYLE_PROPERTY(stroke_miterlimit, ipStrokeMiterlimit)
   MEVANE_SVG_STYLE_PROPERTY(stroke_opacity, ipStrokeOpacity)
   MEVANE_SVG_STYLE_PROPERTY(stroke_width, ipStrokeWidth)
   MEVANE_SVG_STYLE_PROPERTY(text_anchor, ipTextAnchor)

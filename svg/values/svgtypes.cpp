@@ -25,13 +25,13 @@ constexpr Table<31> ElementClassNames = {
     "TSVGRadialGradient", "TSVGGradientStop", "TSVGMarker", "TSVGMetadata", "TSVGScript", "",
     "TSVGSymbol", "TSVGPattern"};
 
-constexpr Table<39> StylePropertyNames = {
+constexpr Table<40> StylePropertyNames = {
     "", "clip", "clip-path", "clip-rule", "color", "color-interpolation", "color-rendering", "cursor",
     "display", "fill", "fill-opacity", "fill-rule", "flood-color", "flood-opacity", "font",
     "font-family", "font-size", "font-style", "font-weight", "marker", "marker-end", "marker-mid",
     "marker-start", "opacity", "overflow", "shape-rendering", "stop-color", "stop-opacity", "stroke",
-    "stroke-dasharray", "stroke-dashoffset", "stroke-linecap", "stroke-linejoin", "stroke-opacity",
-    "stroke-width", "text-anchor", "text-decoration", "text-rendering", "visibility"};
+    "stroke-dasharray", "stroke-dashoffset", "stroke-linecap", "stroke-linejoin", "stroke-miterlimit",
+    "stroke-opacity", "stroke-width", "text-anchor", "text-decoration", "text-rendering", "visibility"};
 
 constexpr Table<10> UnitNames = {"", "px", "pt", "pc", "mm", "cm", "in", "em", "ex", "%"};
 constexpr Table<10> AlignNames = {"",         "xMinYMin", "xMidYMin", "xMaxYMin", "xMinYMid",

@@ -74,10 +74,10 @@ enum TSVGStyleProperty : std::uint8_t {
   ipDisplay, ipFill, ipFillOpacity, ipFillRule, ipFloodColor, ipFloodOpacity, ipFont, ipFontFamily,
   ipFontSize, ipFontStyle, ipFontWeight, ipMarker, ipMarkerEnd, ipMarkerMid, ipMarkerStart,
   ipOpacity, ipOverflow, ipShapeRendering, ipStopColor, ipStopOpacity, ipStroke, ipStrokeDasharray,
-  ipStrokeDashOffset, ipStrokeLinecap, ipStrokeLineJoin, ipStrokeOpacity, ipStrokeWidth,
-  ipTextAnchor, ipTextDecoration, ipTextRendering, ipVisibility
+  ipStrokeDashOffset, ipStrokeLinecap, ipStrokeLineJoin, ipStrokeMiterlimit, ipStrokeOpacity,
+  ipStrokeWidth, ipTextAnchor, ipTextDecoration, ipTextRendering, ipVisibility
 };
-inline constexpr int SVGStylePropertyCount = ipVisibility + 1;  // 39
+inline constexpr int SVGStylePropertyCount = ipVisibility + 1;  // 40
 using TSVGStyleProperties = TSet<TSVGStyleProperty, 40>;
 // clang-format on
 

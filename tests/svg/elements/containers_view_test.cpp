@@ -100,6 +100,21 @@ TEST(NestedSvg, ViewportInUserSpaceUnderRotation) {
   EXPECT_TRUE(NearColor(image.pixel(5, 15), kNone));
 }
 
+TEST(NestedSvg, MissingWidthAndHeightFillTheParentViewport) {
+  // 100 % of the 20 x 20 viewport on each missing axis: the viewBox 0 0 2 2
+  // scales by 10, so the unit rect covers the top-left quarter.
+  for (const char* size : {"", R"svg(width="100%")svg", R"svg(height="20")svg"}) {
+    SCOPED_TRACE(size);
+    auto doc = LoadSVGText(
+        QStringLiteral(R"svg(<svg xmlns="http://www.w3.org/2000/svg" width="20" height="20" viewBox="0 0 20 20">)svg"
+                       R"svg(<svg %1 viewBox="0 0 2 2"><rect width="1" height="1" fill="red"/></svg></svg>)svg")
+            .arg(QString::fromUtf8(size)));
+    const QImage image = RenderSVG(*doc, 20, 20);
+    EXPECT_TRUE(NearColor(image.pixel(5, 5), kRed));
+    EXPECT_TRUE(NearColor(image.pixel(15, 15), kNone));
+  }
+}
+
 const char* const kSymbolDoc = R"svg(<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink"
     width="40" height="40" viewBox="0 0 40 40">
   <defs><symbol id="s" viewBox="10 10 10 10" preserveAspectRatio="none">
@@ -219,6 +234,50 @@ TEST(Switch, DrawsTheFirstChildThatPasses) {
   doc->Reset();
   const QImage other = RenderSVG(*doc, 20, 20);
   EXPECT_TRUE(NearColor(other.pixel(10, 15), kBlue));
+}
+
+// Visibility is inherited and hides only what is hidden itself: a child
+// marked visible shows inside a hidden group, switch or use; display none
+// hides everything below it.
+TEST(Visibility, InheritedNotAGateOnTheSubtree) {
+  const char* const kRect = R"svg(<rect id="r" width="20" height="20" fill="red" %1/>)svg";
+  const struct {
+    const char* Name;
+    const char* Body;  // %1: the rect
+    const char* RectAttributes;
+    QRgb Expected;
+  } cases[] = {
+      {"group, child visible", R"svg(<g visibility="hidden">%1</g>)svg", R"svg(visibility="visible")svg", kRed},
+      {"group, child inherits", R"svg(<g visibility="hidden">%1</g>)svg", "", kNone},
+      {"display none, child visible", R"svg(<g display="none">%1</g>)svg", R"svg(visibility="visible")svg", kNone},
+      {"switch, child visible", R"svg(<switch visibility="hidden">%1</switch>)svg", R"svg(visibility="visible")svg",
+       kRed},
+      {"switch, child inherits", R"svg(<switch visibility="hidden">%1</switch>)svg", "", kNone},
+      {"use, target visible", R"svg(<defs>%1</defs><use xlink:href="#r" visibility="hidden"/>)svg",
+       R"svg(visibility="visible")svg", kRed},
+      {"use, target inherits", R"svg(<defs>%1</defs><use xlink:href="#r" visibility="hidden"/>)svg", "", kNone},
+      {"use, target hidden", R"svg(<defs>%1</defs><use xlink:href="#r"/>)svg", R"svg(visibility="hidden")svg", kNone},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const QString rect = QString::fromUtf8(kRect).arg(QString::fromUtf8(c.RectAttributes));
+    auto doc = LoadSVGText(
+        QStringLiteral(R"svg(<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink")svg"
+                       R"svg( width="20" height="20">%1</svg>)svg")
+            .arg(QString::fromUtf8(c.Body).arg(rect)));
+    const QRgb pixel = RenderSVG(*doc, 20, 20).pixel(10, 10);
+    EXPECT_TRUE(NearColor(pixel, c.Expected)) << std::hex << pixel;
+  }
+  // A hidden tref draws its target text, which is marked visible.
+  auto tref = LoadSVGText(QStringLiteral(
+      R"svg(<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink" width="40" height="40">)svg"
+      R"svg(<defs><text id="t" x="0" y="35" font-size="40" fill="red" visibility="visible">MM</text></defs>)svg"
+      R"svg(<tref xlink:href="#t" visibility="hidden"/></svg>)svg"));
+  const QImage image = RenderSVG(*tref, 40, 40);
+  int red = 0;
+  for (int y = 0; y < 40; ++y)
+    for (int x = 0; x < 40; ++x) red += NearColor(image.pixel(x, y), kRed) ? 1 : 0;
+  EXPECT_GT(red, 20);
 }
 
 TEST(Defs, NeverDrawnInPlace) {

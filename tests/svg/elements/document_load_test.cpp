@@ -63,10 +63,19 @@ TEST(DocumentLoad, NotAnSvgRoot) {
   }
   EXPECT_FALSE(TSVGDocument::IsValidSVG(false, text));
   EXPECT_FALSE(TSVGDocument::IsValidSVG(true, text));
-  // A root whose transform cannot be read is an svg root all the same, but
-  // a strict check loads it.
-  const QString bad = kSvgOpen.left(kSvgOpen.size() - 1) + QStringLiteral(R"svg( transform="spin(3)"/>)svg");
-  EXPECT_TRUE(TSVGDocument::IsValidSVG(false, bad));
+  // A value that a load ignores (a transform or point list it cannot read)
+  // passes the plain check and a load, but fails the strict check.
+  const QString badRoot = kSvgOpen.left(kSvgOpen.size() - 1) + QStringLiteral(R"svg( transform="wobble(3)"/>)svg");
+  for (const QString& bad :
+       {badRoot, kSvgOpen + QStringLiteral(R"svg(<g><rect transform="scale(1 2 3)"/></g></svg>)svg"),
+        kSvgOpen + QStringLiteral(R"svg(<defs><linearGradient gradientTransform="skewY(x)"/></defs></svg>)svg"),
+        kSvgOpen + QStringLiteral(R"svg(<polyline points="0,0 1,zz"/></svg>)svg")}) {
+    SCOPED_TRACE(bad.toStdString());
+    EXPECT_TRUE(TSVGDocument::IsValidSVG(false, bad));
+    EXPECT_FALSE(TSVGDocument::IsValidSVG(true, bad));
+    EXPECT_NO_THROW(LoadSVGText(bad));
+  }
+  EXPECT_TRUE(TSVGDocument::IsValidSVG(true, kSvgOpen + QStringLiteral(R"svg(<rect transform="scale(2)"/></svg>)svg")));
 }
 
 TEST(DocumentLoad, TextIsUtf8AndSourceKeepsTheXml) {

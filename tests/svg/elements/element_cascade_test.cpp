@@ -215,7 +215,8 @@ TEST(Inheritance, PropertyTable) {
   TTestShape& g = *(*tree)[QStringLiteral("g")];
   TTestShape& a = *(*tree)[QStringLiteral("a")];
   EXPECT_FALSE(g.IsDrawable());
-  EXPECT_TRUE(a.Visible()) << "display is not inherited by default";
+  EXPECT_FALSE(a.Visible()) << "visibility is inherited";
+  EXPECT_TRUE(a.IsRendered()) << "but gates nothing below the group";
   EXPECT_FLOAT_EQ(a.Font().Size(), 24);
   EXPECT_TRUE(a.Font().Style().Contains(fsBold));
   EXPECT_EQ(a.TextAlign(), staTrailing);

@@ -39,5 +39,26 @@ TEST(ElementDocument, RulesPaintServersAndClipsReachTheRootDocument) {
   EXPECT_EQ(qAlpha(image.pixel(26, 16)), 0) << "the root's clip path applies";
 }
 
+// The declarations Style shows are the ones the cascade applies: an edited
+// one ranks as the style attribute does (above the rules); one left as the
+// presentation attribute wrote it stays below them.
+TEST(ElementDocument, EditedOwnDeclarationsAreApplied) {
+  auto doc = testing::LoadSVGText(
+      QStringLiteral("<svg xmlns='http://www.w3.org/2000/svg' width='20' height='20'>"
+                     "<style>rect { fill: #00ff00; stroke: #00ff00 }</style>"
+                     "<rect id='a' width='10' height='20' fill='red'/>"
+                     "<rect id='b' x='10' width='10' height='20' fill='red' stroke='red' stroke-width='4'/></svg>"));
+  auto* a = dynamic_cast<TSVGGraphicElement*>(doc->AllItems().Find(QStringLiteral("a")));
+  auto* b = dynamic_cast<TSVGGraphicElement*>(doc->AllItems().Find(QStringLiteral("b")));
+  ASSERT_TRUE(a && b);
+  a->Style().Setfill(QStringLiteral("blue"));
+  b->Style().Setfill(QStringLiteral("blue"));
+  doc->ApplyStyles();
+  const QImage image = testing::RenderSVG(*doc, 20, 20);
+  EXPECT_TRUE(testing::NearColor(image.pixel(5, 10), 0xFF0000FF));
+  EXPECT_TRUE(testing::NearColor(image.pixel(15, 10), 0xFF0000FF));
+  EXPECT_TRUE(testing::NearColor(image.pixel(19, 10), 0xFF00FF00)) << "the stroke attribute is still below the rule";
+}
+
 }  // namespace
 }  // namespace mevane

@@ -175,14 +175,21 @@ TEST(ElementCore, FitToRectAndClone) {
 namespace mevane::testing {
 namespace {
 
-TEST(ElementLoad, CapsFailTheLoadClearly) {
+TEST(ElementLoad, CapsFailTheLoadClearlyOrDropTheExcess) {
   QString attributes;
   for (int i = 0; i < TXMLDocument::MaxAttributesPerElement + 1; ++i) attributes += QStringLiteral(" a%1='1'").arg(i);
   EXPECT_THROW(BuildTree(QStringLiteral("<svg><rect%1/></svg>").arg(attributes)), EXMLError);
-  QString declarations;
-  for (int i = 0; i < TSVGStyle::MaxDeclarations + 1; ++i) declarations += QStringLiteral("x%1: 1;").arg(i);
-  EXPECT_THROW(BuildTree(QStringLiteral("<svg><rect style='%1'/></svg>").arg(declarations)), ESVGException);
-  // At the caps a file still loads; a bad transform blanks only itself.
+  // A style text past the declaration cap keeps its first declarations and
+  // drops the rest; the file loads.
+  QString declarations = QStringLiteral("fill: blue;");
+  for (int i = 1; i < TSVGStyle::MaxDeclarations; ++i) declarations += QStringLiteral("x%1: 1;").arg(i);
+  declarations += QStringLiteral("stroke: red");
+  auto capped = BuildTree(QStringLiteral("<svg><rect id='r' style='%1'/></svg>").arg(declarations));
+  TTestShape& r = *(*capped)[QStringLiteral("r")];
+  EXPECT_EQ(r.InlineStyle().StyleValues().Count(), TSVGStyle::MaxDeclarations);
+  EXPECT_EQ(r.Brush().Color(), 0xFF0000FFu);
+  EXPECT_EQ(r.Pen().Kind(), bkNone) << "the declaration past the cap is dropped";
+  // A bad transform blanks only itself.
   auto tree = BuildTree("<svg><rect id='a' transform='spin(3)' width='2'/></svg>");
   EXPECT_EQ((*tree)[QStringLiteral("a")]->Matrix(), IdentityMatrix);
   EXPECT_FLOAT_EQ((*tree)[QStringLiteral("a")]->Width(), 2);

@@ -271,6 +271,42 @@ TEST(GenerateControlsTest, MarkedPolylineGetsMarkerControlsAtItsVertices) {
   EXPECT_EQ(order, expected);
 }
 
+TEST(GenerateControlsTest, MarkerControlsAtTheEndsTakeTheEndVerticesAsTheyStand) {
+  // The first two points coincide: under automatic orientation the start
+  // has no direction, so it gets no control; the mid and end ones do.
+  const auto doc = GenerateDocument(
+      Svg("<defs><marker id='m' orient='auto' markerUnits='userSpaceOnUse' markerWidth='10' markerHeight='10'>"
+          "<rect x='-1' y='-1' width='2' height='2'/></marker></defs>"
+          "<polyline points='10,10 10,10 50,50' fill='none' stroke='black' marker-start='url(#m)' "
+          "marker-mid='url(#m)' marker-end='url(#m)'/>"));
+  const std::vector<QWidget*> controls = doc.Controls();
+  ASSERT_EQ(controls.size(), 4u);  // the root, the polyline, the mid and the end marker rects
+  auto* end = dynamic_cast<TCSVGPath*>(controls[3]);
+  ASSERT_NE(end, nullptr);
+  const TRectF b = end->Data().GetBounds();
+  EXPECT_NEAR((b.Left + b.Right) / 2, 50, 1e-3);
+  EXPECT_NEAR((b.Top + b.Bottom) / 2, 50, 1e-3);
+}
+
+TEST(GenerateControlsTest, KindsDrawnOnlyThroughReferencesGetAHiddenLayoutInPlace) {
+  // A symbol, a pattern and a marker outside defs draw nothing in place:
+  // each gets its hidden layout control and its content none.
+  for (const char* kind : {"symbol", "pattern", "marker"}) {
+    SCOPED_TRACE(kind);
+    const auto doc = GenerateDocument(
+        Svg(QStringLiteral("<%1 id='k' width='10' height='10'><rect width='5' height='5'/></%1>").arg(kind)));
+    const std::vector<QWidget*> controls = doc.Controls();
+    ASSERT_EQ(controls.size(), 2u);
+    EXPECT_STREQ(Kind(controls[1]), "layout");
+    EXPECT_TRUE(controls[1]->isHidden());
+  }
+  // Through a use the symbol's content is generated and shown.
+  const auto used = GenerateDocument(Svg("<symbol id='s'><rect width='5' height='5'/></symbol><use href='#s'/>"));
+  QStringList kinds;
+  for (QWidget* c : used.Controls()) kinds << QString::fromLatin1(Kind(c)) + (c->isHidden() ? "-" : "+");
+  EXPECT_EQ(kinds.join(' '), QStringLiteral("layout+ layout- layout+ layout+ path+"));
+}
+
 TEST(GenerateControlsTest, MarkerCarryingItselfStops) {
   const auto doc =
       GenerateDocument(Svg("<defs><marker id='m' markerUnits='userSpaceOnUse'>"

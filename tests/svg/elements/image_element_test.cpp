@@ -1,7 +1,7 @@
 // The image element: a raster picture stretched onto its box, SVG pictures,
-// and the files it refuses to read (FIFOs, folders, "#id", data, names of a
-// document without folder, pictures that declare too many pixels, an SVG
-// file that names itself).
+// and the files it refuses to read (FIFOs, folders, "#id", data, relative
+// names of a document without folder, pictures that declare too many pixels,
+// an SVG file that names itself).
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -154,15 +154,25 @@ TEST(ImageElement, PicturesOfADocumentAreCappedInTotal) {
   EXPECT_EQ(shown, (std::vector<bool>{true, true, true, true, false}));
 }
 
-TEST(ImageElement, NoFilesForADocumentWithoutFolder) {
-  // Even an absolute name of an existing picture.
-  auto doc = testing::LoadSVGText(
-      QStringLiteral(R"svg(<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink">
-      <image xlink:href="%1" width="10" height="10"/></svg>)svg")
-          .arg(DataPath(QStringLiteral("quad.png"))));
-  TSVGImage* image = FirstImage(*doc);
-  ASSERT_NE(image, nullptr);
-  EXPECT_EQ(image->Bitmap(), nullptr);
+TEST(ImageElement, DocumentWithoutFolderLoadsAbsoluteNamesOnly) {
+  // A relative name has no folder to resolve against, not even the current
+  // directory, which holds the picture here.
+  QTemporaryDir dir;
+  CopyQuad(dir);
+  const QString previous = QDir::currentPath();
+  ASSERT_TRUE(QDir::setCurrent(dir.path()));
+  const QString absolute = dir.filePath(QStringLiteral("quad.png"));
+  for (const QString& name : {absolute, QStringLiteral("quad.png")}) {
+    SCOPED_TRACE(name.toStdString());
+    auto doc = testing::LoadSVGText(
+        QStringLiteral(R"svg(<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink")svg"
+                       R"svg( width="40" height="40"><image xlink:href="%1" width="40" height="40"/></svg>)svg")
+            .arg(name));
+    const bool loads = name == absolute;
+    EXPECT_EQ(FirstImage(*doc)->Bitmap() != nullptr, loads);
+    EXPECT_EQ(NearColor(testing::RenderSVG(*doc, 40, 40).pixel(8, 8), 0xFFFF0000), loads);
+  }
+  QDir::setCurrent(previous);
 }
 
 TEST(ImageElement, DeclaredSizeIsCheckedBeforeDecoding) {

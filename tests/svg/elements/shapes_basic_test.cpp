@@ -108,6 +108,18 @@ TEST(ShapeBounds, Table) {
   }
 }
 
+TEST(ShapeBounds, LineDrawnBackwardsHasPositiveSizeAndKeepsItsEnd) {
+  auto doc =
+      LoadSVGText(Doc(QStringLiteral("0 0 200 100"), QStringLiteral(R"(<line id="l" x1="10" y1="5" x2="0" y2="0"/>)")));
+  auto* line = Find<TSVGLine>(*doc, "l");
+  ASSERT_NE(line, nullptr);
+  const TSVGGraphicElement& element = *line;
+  EXPECT_FLOAT_EQ(element.Width(), 10);
+  EXPECT_FLOAT_EQ(element.Height(), 5);
+  EXPECT_FLOAT_EQ(line->GetEndX(), 0);
+  EXPECT_FLOAT_EQ(line->GetEndY(), 0);
+}
+
 TEST(ShapeBounds, MirroredMatrixKeepsPositiveExtents) {
   auto doc = LoadSVGText(
       Doc(QStringLiteral("0 0 100 100"), QStringLiteral(R"(<rect id="r" x="10" y="0" width="10" height="5"/>)")));
@@ -187,6 +199,34 @@ TEST(ShapeRendering, AValueThatCannotBeDrawnSkipsOnlyItsElement) {
     if (image.isNull()) continue;
     EXPECT_TRUE(NearColor(image.pixel(5, 5), qRgb(0, 255, 0))) << body;
     EXPECT_EQ(qAlpha(image.pixel(30, 25)), 0) << body;
+  }
+}
+
+// A join of about 19 degrees at (20, 10): its miter reaches 12 units above
+// the apex, beyond the limit 4 but within 10.
+TEST(StrokeJoins, MiterLimitBevelsSharpJoins) {
+  const struct {
+    const char* Group;
+    const char* Line;
+    bool Spike;
+  } cases[] = {
+      {"", "", false},  // SVG's default limit of 4 bevels it
+      {"", R"(stroke-miterlimit="10")", true},
+      {R"(stroke-miterlimit="10")", "", true},                            // inherited
+      {R"(stroke-miterlimit="10")", R"(stroke-miterlimit="0.5")", true},  // below 1: ignored
+      {R"(stroke-miterlimit="10")", R"(stroke-miterlimit="4")", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.Group) + " / " + c.Line);
+    auto doc = LoadSVGText(
+        QStringLiteral(
+            R"(<svg xmlns="http://www.w3.org/2000/svg" width="40" height="80" viewBox="0 0 40 80">)"
+            R"(<g %1><polyline points="10,70 20,10 30,70" fill="none" stroke="#000000" stroke-width="4" %2/>)"
+            R"(</g></svg>)")
+            .arg(QString::fromUtf8(c.Group), QString::fromUtf8(c.Line)));
+    const QImage image = RenderSVG(*doc, 40, 80);
+    EXPECT_TRUE(NearColor(image.pixel(20, 12), qRgb(0, 0, 0)));  // the stroke at the apex
+    EXPECT_EQ(qAlpha(image.pixel(20, 4)) > 128, c.Spike);
   }
 }
 

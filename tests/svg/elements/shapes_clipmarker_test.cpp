@@ -52,6 +52,20 @@ TEST(ClipPaths, EvenOddHoleUnionAndOutlinelessChildren) {
   EXPECT_FALSE(Painted(image, 38, 20));
 }
 
+TEST(ClipPaths, BoxUnitsMapOntoTheClippedElementsBox) {
+  // The left half of each rect's own box, the second one transformed.
+  auto doc = LoadSVGText(Svg(64, QStringLiteral(R"svg(
+    <defs><clipPath id="half" clipPathUnits="objectBoundingBox"><rect width="0.5" height="1"/></clipPath></defs>
+    <rect x="10" y="10" width="20" height="20" fill="red" clip-path="url(#half)"/>
+    <rect x="0" y="0" width="20" height="20" fill="red" clip-path="url(#half)" transform="translate(34 34)"/>)svg")));
+  const QImage image = RenderSVG(*doc, 64, 64);
+  EXPECT_TRUE(Painted(image, 15, 20));
+  EXPECT_FALSE(Painted(image, 25, 20));
+  EXPECT_FALSE(Painted(image, 2, 2));
+  EXPECT_TRUE(Painted(image, 38, 44));
+  EXPECT_FALSE(Painted(image, 50, 44));
+}
+
 TEST(MarkerAngles, Table) {
   TSVGMarker automatic(nullptr);
   automatic.SetAutomaticOrientation(true);

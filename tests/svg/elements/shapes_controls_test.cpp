@@ -1,11 +1,12 @@
 // What the shapes and the text hand to their generated controls: the
 // outline in user coordinates, the text, its font and alignment; markers
-// and patterns outside defs make no controls of their own.
+// and patterns outside defs make only a hidden layout each.
 
 #include <gtest/gtest.h>
 
 #include "svg/shapes/gppathshape.h"
 #include "svg/shapes/gptextshape.h"
+#include "svg/shapes/svgcontrols.h"
 #include "tests/svg/elements/generate_testutil.h"
 
 namespace mevane {
@@ -23,7 +24,11 @@ TEST(ShapeControls, OutlinesTextAndAlignment) {
                      "<marker id='m'><rect width='3' height='3'/></marker>"
                      "<pattern id='p' width='1' height='1'><rect width='3' height='3'/></pattern></svg>"));
   const std::vector<QWidget*> controls = doc.Controls();
-  ASSERT_EQ(controls.size(), 8u);  // the root and seven kinds; no marker or pattern control
+  ASSERT_EQ(controls.size(), 10u);  // the root, seven kinds, a hidden layout for the marker and the pattern
+  for (std::size_t i : {8u, 9u}) {
+    EXPECT_NE(dynamic_cast<TCSVGLayout*>(controls[i]), nullptr) << i;
+    EXPECT_TRUE(controls[i]->isHidden()) << i;
+  }
   const TRectF expected[] = {{15, 15, 25, 25}, {42, 16, 58, 24}, {10, 70, 60, 80},
                              {70, 70, 90, 90}, {5, 50, 25, 60},  {40, 40, 50, 46}};
   for (int i = 0; i < 6; ++i) {

@@ -227,6 +227,55 @@ TEST(GradientPainting, StrokesTakePaintServersToo) {
   EXPECT_EQ(qAlpha(image.pixel(5, 46)), 0);    // a stroke server without stops paints nothing
 }
 
+// One 10 x 10 document per case, probed at its centre.
+TEST(PaintValues, ColoursReferencesAndCurrentColor) {
+  constexpr QRgb kGreen = 0xFF008000;
+  const struct {
+    const char* Name;
+    const char* Body;
+    QRgb Expected;
+  } cases[] = {
+      {"rgb() percentages are limited to 100 %", R"svg(<rect width="10" height="10" fill="rgb(120%,0%,0%)"/>)svg",
+       kRed},
+      {"a fallback colour for a missing server", R"svg(<rect width="10" height="10" fill="url(#missing) green"/>)svg",
+       kGreen},
+      {"a fallback none paints nothing",
+       R"svg(<rect width="10" height="10" fill="green"/><rect width="10" height="10" fill="url(#missing) none"/>)svg",
+       kGreen},
+      {"a server that exists wins over the fallback",
+       R"svg(<defs><linearGradient id="g"><stop stop-color="blue"/></linearGradient></defs>)svg"
+       R"svg(<rect width="10" height="10" fill="url(#g) red"/>)svg",
+       kBlue},
+      {"a quoted reference",
+       R"svg(<defs><linearGradient id="g"><stop stop-color="blue"/></linearGradient></defs>)svg"
+       R"svg(<rect width="10" height="10" fill="url('#g')"/>)svg",
+       kBlue},
+      {"a stroke's fallback",
+       R"svg(<rect width="10" height="10" fill="none" stroke="url(#missing) green" stroke-width="20"/>)svg", kGreen},
+      {"currentColor takes the inherited color",
+       R"svg(<g color="green"><rect width="10" height="10" fill="currentColor"/></g>)svg", kGreen},
+      {"currentColor through a use",
+       R"svg(<defs><rect id="r" width="10" height="10" fill="currentColor"/></defs><use xlink:href="#r" color="green"/>)svg",
+       kGreen},
+      {"a stroke of currentColor",
+       R"svg(<g color="green"><rect width="10" height="10" fill="none" stroke="currentColor" stroke-width="20"/></g>)svg",
+       kGreen},
+      {"an inherited currentColor paints with the child's color",
+       R"svg(<g stroke="currentColor" color="red" stroke-width="20"><rect width="10" height="10" fill="none" color="green"/></g>)svg",
+       kGreen},
+      {"a stop of currentColor",
+       R"svg(<g color="green"><defs><linearGradient id="g"><stop stop-color="currentColor"/></linearGradient></defs>)svg"
+       R"svg(<rect width="10" height="10" fill="url(#g)"/></g>)svg",
+       kGreen},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    auto doc = LoadSVGText(Svg(10, QString::fromUtf8(c.Body)));
+    const QRgb pixel = RenderSVG(*doc, 10, 10).pixel(5, 5);
+    EXPECT_TRUE(NearColor(pixel, c.Expected)) << std::hex << pixel;
+  }
+}
+
 // Black where the 8 x 8 image has a black pixel.
 QString Blacks(const QImage& Image, int Step) {
   QString out;

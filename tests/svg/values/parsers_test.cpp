@@ -167,7 +167,12 @@ TEST(SVGColors, ParseColorForms) {
       {"Null", 0x00000000u},
       {"rgb(100%, 0%, 50%)", 0xFFFF0080u},
       {"RGB(1,2,3)", 0xFF010203u},
-      {"rgb(300, 0, 0)", 0xFF2C0000u},
+      // Components beyond 0 .. 255 are limited to it.
+      {"rgb(300, 0, 0)", 0xFFFF0000u},
+      {"rgb(120%, 0%, -5%)", 0xFFFF0000u},
+      {"rgb(-1, 256, 0)", 0xFF00FF00u},
+      {"rgb(1e30, 0, 0)", 0xFFFF0000u},
+      {"rgb(-1e30%, 0, 0)", 0xFF000000u},
       {"rgb(10)", 0xFF0A0000u},
       {"rgb(12.5, 0, 255.4)", 0xFF0C00FFu},
       {"rgb(50.5%, 0, 0)", 0xFF810000u},
@@ -178,8 +183,7 @@ TEST(SVGColors, ParseColorForms) {
       {"#12345g", 0x12345678u},
       {"rgb(a, 0, 0)", 0x12345678u},
       {"rgb(1, 2", 0x12345678u},
-      {"rgb(1e30, 0, 0)", 0x12345678u},
-      {"rgb(-1e30%, 0, 0)", 0x12345678u},
+      {"rgb(1e39, 0, 0)", 0x12345678u},
       {"rgba(1, 2, 3, 0.5)", 0x12345678u},
       {"transparent", 0x12345678u},
       {"#", 0x12345678u},
@@ -207,10 +211,19 @@ TEST(SVGColors, NoneInheritAndEmpty) {
 }
 
 TEST(SVGReferences, URLIdsAndPaint) {
-  const std::pair<const char*, const char*> ids[] = {
-      {"url(#grad)", "grad"}, {" URL(#a b) ", "a b"}, {"uri(#x)", "x"}, {"url(grad)", ""},
-      {"url(\"#q\")", ""},    {"url(#open", ""},      {"", ""}};
-  for (const auto& [text, id] : ids) EXPECT_EQ(ExtractURLId(QString::fromUtf8(text)), QString::fromUtf8(id)) << text;
+  const struct {
+    const char* Text;
+    const char* Id;
+    const char* Fallback;
+  } ids[] = {
+      {"url(#grad)", "grad", ""},     {" URL(#a b) ", "a b", ""}, {"uri(#x)", "x", ""}, {"url(grad)", "", ""},
+      {"url(\"#q\")", "q", ""},       {"url( '#q' )", "q", ""},   {"url('#q)", "", ""}, {"url(#g) green", "g", "green"},
+      {"url('#g')none", "g", "none"}, {"url(#open", "", ""},      {"url(#)", "", ""},   {"", "", ""}};
+  for (const auto& c : ids) {
+    QString fallback = QStringLiteral("stale");
+    EXPECT_EQ(ExtractURLId(QString::fromUtf8(c.Text), &fallback), QString::fromUtf8(c.Id)) << c.Text;
+    EXPECT_EQ(fallback, QString::fromUtf8(c.Fallback)) << c.Text;
+  }
   bool inherit = false;
   EXPECT_EQ(ParsePaintURI(QStringLiteral("none"), QStringLiteral("prev"), inherit), QStringLiteral("prev"));
   EXPECT_EQ(ParsePaintURI(QStringLiteral("url(#grad)"), QStringLiteral("prev"), inherit), QStringLiteral("grad"));

@@ -39,6 +39,7 @@ TEST(SVGKeywordTables, LookupsCompareExactlyAndGiveZeroForUnknownText) {
        {{"clip", ipClip},
         {"visibility", ipVisibility},
         {"stroke-dashoffset", ipStrokeDashOffset},
+        {"stroke-miterlimit", ipStrokeMiterlimit},
         {"Fill", ipNone},
         {"flood-color", ipFloodColor}}},
       {"cursor", StrToCursorIndex, {{"", 0}, {"auto", 1}, {"help", 16}, {"Help", 0}}},
