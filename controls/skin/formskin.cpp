@@ -12,10 +12,10 @@
 #include <QStyle>
 #include <QWhatsThis>
 #include <QWidget>
-#include <QWindow>
 #include <algorithm>
 
 #include "controls/skin/skindata.h"
+#include "platform/qt/windowdrag.h"
 
 namespace mevane {
 
@@ -460,9 +460,10 @@ void TskForm::BeginMove(QPoint GlobalPos) {
   // The window manager takes the pointer: the release may never come back.
   FPressedHit = 0;
   FDrag = TDragMode::None;
-  QWindow* window = FParentForm->windowHandle();
   const bool maximized = FParentForm->isMaximized();
-  if ((window && window->startSystemMove()) || maximized) return;
+  // Measured from the press, not from where the pointer left the drag
+  // distance behind: the point pressed stays under the pointer.
+  if (StartWindowManagerDrag(FParentForm, FDragStartGlobal, {}) || maximized) return;
   // No window manager that moves windows: move it here.
   FDrag = TDragMode::Move;
   FDragStartGeometry = FParentForm->geometry();
@@ -472,8 +473,7 @@ void TskForm::BeginMove(QPoint GlobalPos) {
 void TskForm::BeginResize(Qt::Edges Edges, QPoint GlobalPos) {
   FPressedHit = 0;
   FDrag = TDragMode::None;
-  QWindow* window = FParentForm->windowHandle();
-  if (window && window->startSystemResize(Edges)) return;
+  if (StartWindowManagerDrag(FParentForm, GlobalPos, Edges)) return;
   FDrag = TDragMode::Resize;
   FDragEdges = Edges;
   FDragStartGlobal = GlobalPos;
