@@ -55,6 +55,22 @@ TEST_F(MainFormDressing, TitleSkinAndPreviewControls) {
   EXPECT_EQ(slider->Step(), 1.0);
 }
 
+TEST_F(MainFormDressing, EachCaptionCarriesTheButtonsItsWindowAllows) {
+  Tmainform form(QStringList{});
+  TFileInfo properties(&form);
+  const std::pair<const TskForm*, TBorderIcons> skins[] = {
+      {form.Skin(), {true, true, false}},
+      {properties.Skin(), {false, false, false}},
+      {form.settingsform->Skin(), {false, false, true}},
+  };
+  for (const auto& [skin, icons] : skins) {
+    ASSERT_NE(skin, nullptr);
+    EXPECT_EQ(skin->BorderIcons().Minimize, icons.Minimize) << skin->Form()->windowTitle().toStdString();
+    EXPECT_EQ(skin->BorderIcons().Maximize, icons.Maximize) << skin->Form()->windowTitle().toStdString();
+    EXPECT_EQ(skin->BorderIcons().Help, icons.Help) << skin->Form()->windowTitle().toStdString();
+  }
+}
+
 TEST_F(MainFormDressing, CommandsListAndLinkButtonsGetTheirIcons) {
   Tmainform form(QStringList{});
   ASSERT_EQ(form.SVGImages1->Count(), 19);

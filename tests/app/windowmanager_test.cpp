@@ -15,6 +15,7 @@
 #include <functional>
 
 #include "app/mainform.h"
+#include "app/settingsform.h"
 #include "player/explayer.h"
 #include "testutil.h"
 
@@ -47,18 +48,19 @@ bool PointerTo(QPoint global) {
          test::WaitUntil([&] { return QCursor::pos() == global; });
 }
 
-// Counts the left presses that reach a widget.
+// Counts the left presses and releases that reach a widget.
 class TPressCounter : public QObject {
  public:
   explicit TPressCounter(QWidget* Target) : FTarget(Target) { qApp->installEventFilter(this); }
   ~TPressCounter() override { qApp->removeEventFilter(this); }
   int Presses = 0;
+  int Releases = 0;
 
  protected:
   bool eventFilter(QObject* Watched, QEvent* Event) override {
-    if (Watched == FTarget && Event->type() == QEvent::MouseButtonPress &&
-        static_cast<QMouseEvent*>(Event)->button() == Qt::LeftButton)
-      ++Presses;
+    const bool left = (Event->type() == QEvent::MouseButtonPress || Event->type() == QEvent::MouseButtonRelease) &&
+                      static_cast<QMouseEvent*>(Event)->button() == Qt::LeftButton;
+    if (Watched == FTarget && left) ++(Event->type() == QEvent::MouseButtonPress ? Presses : Releases);
     return false;
   }
 
@@ -179,6 +181,27 @@ TEST_F(WindowManagerTest, CaptionEdgesAndCornersFollowThePointerWithThePlayerInT
         << form.geometry().height() << ", expected " << expected.x() << "," << expected.y() << " " << expected.width()
         << "x" << expected.height();
   }
+}
+
+TEST_F(WindowManagerTest, TheSettingsDialogHasNoMinimiseButtonToHideTheWindowsWith) {
+  Tmainform form(QStringList{});
+  form.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+  form.settingsbuttonClick();
+  Tsettingsform& settings = *form.settingsform;
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&settings));
+  auto* frame = settings.findChild<QWidget*>(QStringLiteral("skinFrame"));
+  ASSERT_NE(frame, nullptr);
+  // Where a minimise button would sit beside close and help.
+  const QPoint minimise = settings.geometry().topLeft() + QPoint(settings.width() - 6 - 2 * 29 - 14, 14);
+  ASSERT_TRUE(PointerTo(minimise));
+  TPressCounter counter(frame);
+  ASSERT_TRUE(Xdotool({"click", "1"}));
+  ASSERT_TRUE(test::WaitUntil([&] { return counter.Releases == 1; }));
+  EXPECT_TRUE(settings.isVisible());
+  EXPECT_FALSE(settings.isMinimized());
+  EXPECT_TRUE(form.isVisible());
+  EXPECT_FALSE(form.isMinimized());
 }
 
 }  // namespace
