@@ -88,6 +88,28 @@ QString WithTrailingSlash(QString folder) {
   return folder;
 }
 
+// Keeps a control of a panel without a layout at the distance from the
+// panel's bottom edge that it has when made, as a control anchored to the
+// left and bottom edges: it moves with the bottom edge, its left stays.
+class TBottomAnchor : public QObject {
+ public:
+  explicit TBottomAnchor(QWidget* Control)
+      : QObject(Control), FControl(Control), FGap(Control->parentWidget()->height() - Control->y()) {
+    Control->parentWidget()->installEventFilter(this);
+  }
+
+ protected:
+  bool eventFilter(QObject* Watched, QEvent* Event) override {
+    if (Event->type() == QEvent::Resize && Watched == FControl->parentWidget())
+      FControl->move(FControl->x(), FControl->parentWidget()->height() - FGap);
+    return false;
+  }
+
+ private:
+  QWidget* FControl;
+  int FGap;
+};
+
 }  // namespace
 
 Tmainform::Tmainform(const QStringList& args, QWidget* parent)
@@ -130,6 +152,7 @@ void Tmainform::SetItemStatus(int i, const QString& status) {
 void Tmainform::FormCreate(const QStringList& args) {
   FTest = std::make_unique<TskForm>(this);
   FTest->Toolbar()->SetVisible(false);
+  AnchorLinkButtons();
   automate = false;
   // The open dialog gets its filter (OpenDialogFilter) when it opens, and
   // Qt paints every control double-buffered.
@@ -169,6 +192,16 @@ void Tmainform::FormCreate(const QStringList& args) {
   folders << intake.folders;
   automate = intake.automate;
   processfolder();
+}
+
+void Tmainform::AnchorLinkButtons() {
+  // The panels laid out at the designed size (with the skin's frame around
+  // the client area): the buttons keep the distance to the side panel's
+  // bottom edge that they have there.
+  layout()->activate();
+  ui->centralwidget->layout()->activate();
+  for (QWidget* button : {static_cast<QWidget*>(ui->twitterButton), static_cast<QWidget*>(ui->facebookButton)})
+    new TBottomAnchor(button);
 }
 
 void Tmainform::ApplyConfig() {

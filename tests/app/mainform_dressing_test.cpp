@@ -2,9 +2,12 @@
 // check at start, and what closing stores.
 #include <gtest/gtest.h>
 
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -69,6 +72,46 @@ TEST_F(MainFormDressing, EachCaptionCarriesTheButtonsItsWindowAllows) {
     EXPECT_EQ(skin->BorderIcons().Maximize, icons.Maximize) << skin->Form()->windowTitle().toStdString();
     EXPECT_EQ(skin->BorderIcons().Help, icons.Help) << skin->Form()->windowTitle().toStdString();
   }
+}
+
+// The leftmost column of a widget's picture that holds text (dark pixels).
+int FirstTextColumn(QWidget* widget) {
+  const QImage image = widget->grab().toImage();
+  for (int x = 0; x < image.width(); ++x)
+    for (int y = 0; y < image.height(); ++y)
+      if (qGray(image.pixel(x, y)) < 128) return x;
+  return -1;
+}
+
+TEST_F(MainFormDressing, LinkButtonsFollowTheSidePanelsBottomEdgeAndLabelsSitAtTheirPlace) {
+  Tmainform form(QStringList{});
+  form.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+  const QWidget* panel = form.Form()->PanelSidebar;
+  TSVGButton* twitter = form.Form()->twitterButton;
+  TSVGButton* facebook = form.Form()->facebookButton;
+  ASSERT_EQ(form.size(), QSize(735 + 9, 500 + 34)) << "the designed size";
+  EXPECT_EQ(twitter->geometry(), QRect(106, 291, 28, 28));
+  EXPECT_EQ(facebook->geometry(), QRect(144, 291, 28, 28));
+  const int gap = panel->height() - 291;
+  for (const QSize size : {QSize(600, 530), QSize(1100, 900), QSize(744, 534)}) {
+    form.resize(size);
+    ASSERT_TRUE(test::WaitUntil([&] { return form.size() == size; }));
+    QCoreApplication::processEvents();
+    for (const TSVGButton* button : {twitter, facebook})
+      EXPECT_EQ(button->y(), panel->height() - gap) << size.width() << " x " << size.height();
+    EXPECT_EQ(twitter->x(), 106);
+    EXPECT_EQ(facebook->x(), 144);
+  }
+
+  // The labels' text begins at 17 in the bottom panel, the fields at 117.
+  for (QLabel* label : {form.Form()->Label1, form.Form()->Label2}) {
+    const int text = label->x() + FirstTextColumn(label);
+    EXPECT_GE(text, 17) << label->text().toStdString();
+    EXPECT_LE(text, 19) << label->text().toStdString();
+  }
+  EXPECT_EQ(form.Form()->formatbox->x(), 117);
+  EXPECT_EQ(form.Form()->pathedit->x(), 117);
 }
 
 TEST_F(MainFormDressing, CommandsListAndLinkButtonsGetTheirIcons) {
