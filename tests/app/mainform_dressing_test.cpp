@@ -2,6 +2,7 @@
 // check at start, and what closing stores.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -112,6 +113,27 @@ TEST_F(MainFormDressing, LinkButtonsFollowTheSidePanelsBottomEdgeAndLabelsSitAtT
   }
   EXPECT_EQ(form.Form()->formatbox->x(), 117);
   EXPECT_EQ(form.Form()->pathedit->x(), 117);
+}
+
+TEST_F(MainFormDressing, TabReachesEverySidePanelControlAndEachShowsTheFocus) {
+  Tmainform form(QStringList{});
+  form.show();
+  form.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+  Ui::mainform& ui = *form.Form();
+  const std::pair<QWidget*, const char*> controls[] = {
+      {ui.GPSlider1, "slider"},           {ui.PlayButton, "Play"},
+      {ui.PauseButton, "Pause"},          {ui.StopButton, "Stop"},
+      {ui.twitterButton, "Twitter link"}, {ui.facebookButton, "Facebook link"}};
+  for (const auto& [control, name] : controls) {
+    ui.files->setFocus(Qt::OtherFocusReason);
+    ASSERT_TRUE(test::WaitUntil([&] { return QApplication::focusWidget() == ui.files; }));
+    const QImage unfocused = control->grab().toImage();
+    for (int presses = 0; presses < 40 && QApplication::focusWidget() != control; ++presses)
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), control) << name << " is reached by Tab";
+    EXPECT_NE(control->grab().toImage(), unfocused) << name << " shows the focus";
+  }
 }
 
 TEST_F(MainFormDressing, CommandsListAndLinkButtonsGetTheirIcons) {
