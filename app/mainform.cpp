@@ -808,8 +808,9 @@ void Tmainform::BindBatch() {
     if (QTreeWidgetItem* item = ui->files->topLevelItem(i)) {
       item->setText(colStatus, status);
       item->setToolTip(colStatus, detail);
-      // The row being converted stays in sight.
-      ui->files->scrollToItem(item);
+      // The row being converted stays in sight (not the rows a new batch
+      // sets back to "Ready").
+      if (status == QLatin1String("Processing...")) ui->files->scrollToItem(item);
     }
   };
   batch_->OnProgress = [this](int value, int maximum) {
