@@ -94,7 +94,11 @@ TEST_F(MainFormDressing, LinkButtonsFollowTheSidePanelsBottomEdgeAndLabelsSitAtT
   ASSERT_EQ(form.size(), QSize(735 + 9, 500 + 34)) << "the designed size";
   EXPECT_EQ(twitter->geometry(), QRect(106, 291, 28, 28));
   EXPECT_EQ(facebook->geometry(), QRect(144, 291, 28, 28));
+  // Below them the panel keeps the room the design gives them (the tool
+  // bar's buttons are 52 pixels high).
+  EXPECT_EQ(form.Form()->ToolBar1->height(), 52);
   const int gap = panel->height() - 291;
+  EXPECT_GE(gap, 28 + 8);
   for (const QSize size : {QSize(600, 530), QSize(1100, 900), QSize(744, 534)}) {
     form.resize(size);
     ASSERT_TRUE(test::WaitUntil([&] { return form.size() == size; }));
