@@ -14,6 +14,7 @@
 #include "app/utils.h"
 #include "platform/core/exceptions.h"
 #include "engine/cmdline.h"
+#include "engine/jobfile.h"
 
 namespace mevane {
 
@@ -78,10 +79,12 @@ bool SameFile(const QString& a, const QString& b) {
 
 QString CreateJobFile(const QString& target) {
   const QFileInfo info(target);
+  // What jobs of a killed run left in this folder goes first.
+  SweepJobFiles(QFile::encodeName(info.absolutePath()).toStdString());
   const QString suffix = info.suffix().isEmpty() ? QString() : "." + info.suffix();
   // Nothing of the target's own name: the encoder prints this name, and it
   // must hold no line break or other text of the user's.
-  QByteArray name = QFile::encodeName(info.absolutePath() + "/.mevane-XXXXXX" + suffix);
+  QByteArray name = QFile::encodeName(info.absolutePath() + "/" + kJobFilePrefix + "XXXXXX" + suffix);
   const int fd = ::mkostemps(name.data(), static_cast<int>(QFile::encodeName(suffix).size()), O_CLOEXEC);
   if (fd < 0)
     throw Exception(FormatMessage("Cannot create a file in %s: %s", QFile::encodeName(info.absolutePath()).constData(),
@@ -219,8 +222,9 @@ void TBatch::ConvertItem(int i) {
       return;
     }
     try {
-      converter_.DoConvert(source.toStdString(), "out", EncoderPath().toStdString(),
-                           EncoderProfile(settings_, encoderOutput));
+      // The job holds its file while it runs and flushes it before it reports success.
+      converter_.DoConvert(source.toStdString(), QFile::encodeName(job_.temp).toStdString(),
+                           EncoderPath().toStdString(), EncoderProfile(settings_, encoderOutput));
     } catch (...) {
       // No job started, so none will report its end: end the batch here, or
       // the window would stay busy and never close.

@@ -56,8 +56,10 @@ QString EncoderPath();
 bool SameFile(const QString& a, const QString& b);
 
 // Creates, exclusively, a hidden file with a unique plain name and target's
-// extension in target's folder, with the permissions target has (or a new
-// file would get); returns its path. Raises Exception with the reason.
+// extension in target's folder (engine/jobfile.h), with the permissions
+// target has (or a new file would get); returns its path. Such files that
+// no running job holds (a killed run's) are removed from the folder first.
+// Raises Exception with the reason.
 QString CreateJobFile(const QString& target);
 // Moves temp over target in one step. Raises Exception with the reason.
 void ReplaceWithJobFile(const QString& temp, const QString& target);

@@ -89,7 +89,7 @@ QWidget* OwnerWidget(const QObject* owner) {
 
 std::optional<std::array<std::uint32_t, 4>> ParseVersion(const QString& Version) {
   const QStringList parts = Version.split(u'.');
-  if (parts.size() < 4) return std::nullopt;
+  if (parts.size() != 4) return std::nullopt;
   std::array<std::uint32_t, 4> numbers{};
   for (int i = 0; i < 4; ++i) {
     const QString& part = parts[i];

@@ -29,9 +29,9 @@ class TmGetNewVer;
 using TOnGetURLEvent =
     std::function<void(TObject* Sender, const QString& CurrentVersion, const QString& DownloadURL)>;
 
-// The four numbers of a version "a.b.c.d" (more parts are ignored); empty
-// when there are fewer than four or one of the first four is not 1 to 9
-// decimal digits.
+// The four numbers of a version "a.b.c.d"; empty unless it has exactly four
+// parts, each of 1 to 9 decimal digits. A version shown to the user is thus
+// at most 39 characters long.
 std::optional<std::array<std::uint32_t, 4>> ParseVersion(const QString& Version);
 // True when NewVersion is a later version than CurrentVersion, the four
 // numbers compared in order; false when either is no proper version.

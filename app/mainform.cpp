@@ -694,6 +694,8 @@ void Tmainform::CreatePreview() {
   hooks.SliderPosition = [this] { return ui->GPSlider1->Position(); };
   hooks.SetSliderPosition = [this](double value) { ui->GPSlider1->SetPosition(value); };
   hooks.SetSliderPositionXY = [this](int x, int y) { ui->GPSlider1->SetPositionXY(x, y); };
+  auto* message = new TPreviewMessage(*FPlayer);
+  hooks.ShowMessage = [message](const QString& text) { message->ShowText(text); };
   preview_ = std::make_unique<TPreviewPanel>(*previewPlayer_, std::move(hooks));
   // handled stays false: the player then stops itself.
   FPlayer->OnEof = [this](QObject*, bool&) { Guarded([this] { preview_->onPlaybackEnd(); })(); };

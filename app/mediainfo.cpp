@@ -1,46 +1,14 @@
 #include "app/mediainfo.h"
 
-#include <langinfo.h>
-
 #include <QLocale>
-#include <clocale>
-#include <cstring>
 #include <limits>
-#include <mutex>
 
+#include "app/mediaprobe.h"
 #include "platform/core/exceptions.h"
-
-// The loader header defines its function pointers as statics: it belongs to
-// this one file. Without UNICODE it binds the UTF-8 entry points.
-#include <MediaInfoDLL/MediaInfoDLL.h>
 
 namespace mevane {
 
 namespace {
-
-// The library turns the UTF-8 names it is given into the C library's
-// multibyte form to open them: without a UTF-8 character type (no LANG at
-// all, the "C" locale) every non-ASCII name fails to open. Qt treats file
-// names as UTF-8 whatever the locale, so the character type follows it.
-void EnsureUtf8CharacterType() {
-  const char* codeset = nl_langinfo(CODESET);
-  if (codeset && std::strcmp(codeset, "UTF-8") == 0) return;
-  std::setlocale(LC_CTYPE, "C.UTF-8");
-}
-
-// Loads the library once for the whole program and sets the options every
-// file needs. "Legacy" brings back the "Codec/String" parameters that the
-// list and the properties dialog read.
-bool EnsureLibrary() {
-  static std::once_flag once;
-  static bool loaded = false;
-  std::call_once(once, [] {
-    EnsureUtf8CharacterType();
-    loaded = MediaInfoDLL_Load() != static_cast<size_t>(-1) && MediaInfo_New && MediaInfo_Get;
-    if (loaded) MediaInfo_Option(nullptr, "Legacy", "1");
-  });
-  return loaded;
-}
 
 int ClampToInt(std::int64_t value) {
   if (value > std::numeric_limits<int>::max()) return std::numeric_limits<int>::max();
@@ -78,30 +46,15 @@ double StrToFloatDefault(const QString& Text, double Default) {
   return ok ? value : Default;
 }
 
-TMediaInfoDll::TMediaInfoDll(const QString& FileName) {
-  if (!EnsureLibrary()) return;
-  fileHandle = MediaInfo_New();
-  if (!fileHandle) return;
-  // Names and texts cross the 8-bit interface as UTF-8, whatever the locale.
-  MediaInfo_Option(fileHandle, "CharSet", "UTF-8");
-  // A file that cannot be opened simply yields empty values.
-  MediaInfo_Open(fileHandle, FileName.toUtf8().constData());
-  MediaInfo_Option(nullptr, "Complete", "");
-}
+TMediaInfoDll::TMediaInfoDll(const QString& FileName) : fileHandle(TMediaProbe::Shared().Open(FileName)) {}
 
-TMediaInfoDll::~TMediaInfoDll() {
-  if (!fileHandle) return;
-  MediaInfo_Close(fileHandle);
-  MediaInfo_Delete(fileHandle);
-}
+TMediaInfoDll::~TMediaInfoDll() { TMediaProbe::Shared().Close(fileHandle); }
 
-bool TMediaInfoDll::LibraryLoaded() { return EnsureLibrary(); }
+bool TMediaInfoDll::LibraryLoaded() { return TMediaProbe::Shared().LibraryLoaded(); }
 
 QString TMediaInfoDll::Get(TStreamKind kind, int stream, const QString& parameter) const {
-  if (!fileHandle || stream < 0) return QString();
-  const char* text = MediaInfo_Get(fileHandle, static_cast<MediaInfo_stream_C>(kind), static_cast<size_t>(stream),
-                                   parameter.toUtf8().constData(), MediaInfo_Info_Text, MediaInfo_Info_Name);
-  return text ? QString::fromUtf8(text) : QString();
+  if (fileHandle.Handle == 0 || stream < 0) return QString();
+  return TMediaProbe::Shared().Get(fileHandle, kind, stream, parameter);
 }
 
 int TMediaInfoDll::GetInt(TStreamKind kind, int stream, const QString& parameter) const {
@@ -142,7 +95,7 @@ std::int64_t TMediaInfoDll::FileSize() const {
   const QString text = Get(skGeneral, 0, "FileSize");
   bool ok = false;
   const qlonglong size = text.toLongLong(&ok, 10);
-  if (!ok) throw Exception(FormatMessage("'%s' is not a valid integer value", text.toStdString().c_str()));
+  if (!ok) throw EConvertError(FormatMessage("'%s' is not a valid integer value", text.toStdString().c_str()));
   return size;
 }
 

@@ -1,10 +1,14 @@
 #pragma once
 // One media file opened with the MediaInfo library, read one parameter at a
-// time. The library is loaded at run time on first use; when it is missing,
-// every reader gives an empty text or 0.
+// time. The library runs in the media probe's helper process (mediaprobe.h),
+// so a damaged file costs a few seconds at most: a file the helper takes too
+// long over, or fails on, reads like one the library cannot read. When the
+// library is missing, every reader gives an empty text or 0.
 
 #include <QString>
 #include <cstdint>
+
+#include "app/mediaprobe.h"
 
 namespace mevane {
 
@@ -18,8 +22,6 @@ std::int64_t StrToInt64Default(const QString& Text, std::int64_t Default);
 // MediaInfo's decimal texts, always with a point whatever the locale; the
 // part before a "/" counts. An empty or malformed text gives Default.
 double StrToFloatDefault(const QString& Text, double Default);
-
-class EMediaInfo;
 
 class TMediaInfoDll {
  public:
@@ -65,7 +67,7 @@ class TMediaInfoDll {
  private:
   int GetInt(TStreamKind kind, int stream, const QString& parameter) const;
 
-  void* fileHandle = nullptr;
+  TProbeFile fileHandle;
 };
 
 }  // namespace mevane

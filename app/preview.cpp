@@ -1,5 +1,7 @@
 #include "app/preview.h"
 
+#include <QEvent>
+#include <QPalette>
 #include <algorithm>
 #include <cmath>
 
@@ -18,6 +20,16 @@ void TEXPreviewPlayer::Stop() { FPlayer.Stop(); }
 void TEXPreviewPlayer::Seek(std::int64_t Milliseconds) { FPlayer.Seek(Milliseconds); }
 std::int64_t TEXPreviewPlayer::Position() const { return FPlayer.Position(); }
 std::int64_t TEXPreviewPlayer::Duration() const { return FPlayer.Duration(); }
+QString TEXPreviewPlayer::LastErrorString() const { return FPlayer.LastErrorString(); }
+
+QString TPreviewPanel::PlayFailedText(const QString& Error) {
+  const QString text = QStringLiteral("The preview cannot play this file.");
+  return Error.isEmpty() ? text : text + QLatin1Char('\n') + Error;
+}
+
+void TPreviewPanel::ShowMessage(const QString& Text) const {
+  if (FHooks.ShowMessage) FHooks.ShowMessage(Text);
+}
 
 double TPreviewPanel::SliderPercent(std::int64_t Position, std::int64_t Duration) {
   // Without a file both are -1, and a file shorter than a millisecond has
@@ -34,10 +46,11 @@ void TPreviewPanel::PlayButtonClick() {
     return;
   }
   if (FPlayer.Playing()) FPlayer.Stop();
+  ShowMessage({});
   FPlayer.SetUrl(path);
-  // A file that cannot be played leaves the player idle; the timer then
-  // keeps the slider at 0.
-  FPlayer.Play(-1);
+  // A file that cannot be played leaves the player idle, with its reason
+  // shown where the picture would be; the timer then keeps the slider at 0.
+  if (!FPlayer.Play(-1)) ShowMessage(PlayFailedText(FPlayer.LastErrorString()));
   FHooks.SetTimerEnabled(true);
 }
 
@@ -50,6 +63,7 @@ void TPreviewPanel::PauseButtonClick() {
 
 void TPreviewPanel::StopButtonClick() {
   FPlayer.Stop();
+  ShowMessage({});
   FHooks.SetTimerEnabled(false);
   FHooks.SetSliderPosition(0.0);
 }
@@ -75,6 +89,37 @@ void TPreviewPanel::Slider1MouseUp(int X, int Y) {
   FPlayer.Seek(static_cast<std::int64_t>(target));
   FPlayer.Resume();
   FHooks.SetTimerEnabled(true);
+}
+
+TPreviewMessage::TPreviewMessage(QWidget& Player) : QLabel(&Player) {
+  setAttribute(Qt::WA_NativeWindow);
+  setAutoFillBackground(true);
+  QPalette colours = palette();
+  colours.setColor(QPalette::Window, QColor(26, 33, 43));
+  colours.setColor(QPalette::WindowText, QColor(220, 226, 234));
+  setPalette(colours);
+  setAlignment(Qt::AlignCenter);
+  setWordWrap(true);
+  setMargin(12);
+  setTextFormat(Qt::PlainText);
+  hide();
+  Player.installEventFilter(this);
+}
+
+void TPreviewMessage::ShowText(const QString& Text) {
+  setText(Text);
+  if (Text.isEmpty()) {
+    hide();
+    return;
+  }
+  setGeometry(parentWidget()->rect());
+  show();
+  raise();
+}
+
+bool TPreviewMessage::eventFilter(QObject* Watched, QEvent* Event) {
+  if (Watched == parentWidget() && Event->type() == QEvent::Resize) setGeometry(parentWidget()->rect());
+  return QLabel::eventFilter(Watched, Event);
 }
 
 }  // namespace mevane

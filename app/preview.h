@@ -3,7 +3,9 @@
 // that follows the playback on a 50 ms timer and seeks when released, and
 // the end of the file. They work on a small player interface, which the
 // preview player fulfils, and on the panel's slider and timer through hooks.
+// A file the player cannot play leaves its reason on the player's area.
 
+#include <QLabel>
 #include <QString>
 #include <cstdint>
 #include <functional>
@@ -29,6 +31,8 @@ class IPreviewPlayer {
   // Milliseconds; -1 while no file is open.
   virtual std::int64_t Position() const = 0;
   virtual std::int64_t Duration() const = 0;
+  // Why the last Play failed.
+  virtual QString LastErrorString() const = 0;
 };
 
 // The preview player control behind the interface.
@@ -46,6 +50,7 @@ class TEXPreviewPlayer final : public IPreviewPlayer {
   void Seek(std::int64_t Milliseconds) override;
   std::int64_t Position() const override;
   std::int64_t Duration() const override;
+  QString LastErrorString() const override;
 
  private:
   TEXPlayerControl& FPlayer;
@@ -60,6 +65,9 @@ struct TPreviewPanelHooks {
   std::function<void(double Position)> SetSliderPosition;
   // Moves the slider's thumb to a mouse position in its own coordinates.
   std::function<void(int X, int Y)> SetSliderPositionXY;
+  // Shows a text where the player's picture would be; an empty text takes
+  // it away. Optional.
+  std::function<void(const QString& Text)> ShowMessage;
 };
 
 class TPreviewPanel {
@@ -77,10 +85,27 @@ class TPreviewPanel {
   // The slider position for a playback position: a percentage of the
   // duration, 0 while the duration is unknown or zero.
   static double SliderPercent(std::int64_t Position, std::int64_t Duration);
+  // What the panel shows when Play failed for the player's reason Error.
+  static QString PlayFailedText(const QString& Error);
 
  private:
+  void ShowMessage(const QString& Text) const;
+
   IPreviewPlayer& FPlayer;
   TPreviewPanelHooks FHooks;
+};
+
+// A text laid over the preview player, in the player's colours. SDL draws
+// into the player's native window; the text has a native window of its own
+// above it, which the window system keeps clear of SDL's drawing.
+class TPreviewMessage final : public QLabel {
+ public:
+  explicit TPreviewMessage(QWidget& Player);
+  // Covers the player with Text; an empty text uncovers it.
+  void ShowText(const QString& Text);
+
+ protected:
+  bool eventFilter(QObject* Watched, QEvent* Event) override;
 };
 
 }  // namespace mevane

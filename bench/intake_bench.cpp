@@ -3,8 +3,10 @@
 // media-information library alone (the least any intake has to do). Both
 // sides run in the same process, in alternating order, several rounds; the
 // program prints the paired ratios (window / probe) as min / median / max,
-// with CPU time beside wall time, and checks that both sides read the same
-// codec and length texts for every file. Last, closing the window (which
+// with CPU time beside wall time (the CPU time of this process: the library
+// itself runs in the media probe's helper, whose time neither side counts),
+// and checks that both sides read the same codec and length texts for every
+// file. Last, closing the window (which
 // saves the settings) against closing an empty Qt window.
 //
 // Usage: mevane_intake_bench [clips] [rounds]
@@ -29,6 +31,7 @@
 #include "app/intake.h"
 #include "app/mainform.h"
 #include "app/mediainfo.h"
+#include "app/mediaprobe.h"
 #include "bench/appbench.h"
 #include "platform/gdiplus/gdiplus_startup.h"
 #include "platform/core/thread.h"
@@ -94,6 +97,7 @@ int main(int argc, char** argv) {
   const TGdiplusSession gdiplus;  // the main window draws through GDI+
   QTemporaryDir dir;
   bench::PrepareProgram(dir.path());
+  TMediaProbe::SetProgram(MEVANE_PROBE);
   Check(TMediaInfoDll::LibraryLoaded(), "the media-information library loads");
 
   // One small clip, copied: the probe reads the same kind of file each time.

@@ -26,6 +26,21 @@ std::string_view Trim(std::string_view s) {
 }
 
 bool StartsWith(std::string_view s, std::string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
+bool EndsWith(std::string_view s, std::string_view suffix) {
+  return s.size() >= suffix.size() && s.substr(s.size() - suffix.size()) == suffix;
+}
+
+// A line of the encoder's own that says the output could not be written,
+// with or without the "[muxer @ 0x...] " context that some builds put first.
+bool IsWriteError(std::string_view line) {
+  if (line.empty() || line.front() == ' ' || line.front() == '\t') return false;
+  if (line.front() == '[') {
+    const std::size_t end = line.find("] ");
+    if (end != std::string_view::npos) line = line.substr(end + 2);
+  }
+  return StartsWith(line, "Error writing trailer") || StartsWith(line, "Error closing file") ||
+         EndsWith(Trim(line), ": No space left on device");
+}
 
 // Parses a run of decimal digits of at most maxDigits; -1 otherwise.
 long long Digits(std::string_view s, std::size_t maxDigits) {
@@ -124,6 +139,7 @@ int TEncoderOutputParser::ParseLine(std::string_view line) {
     return seconds > std::numeric_limits<int>::max() ? std::numeric_limits<int>::max() : static_cast<int>(seconds);
   }
 
+  if (FWriteError.empty() && IsWriteError(line)) FWriteError = line.substr(0, kTailLineLength);
   FTail.emplace_back(line.substr(0, kTailLineLength));
   if (FTail.size() > kTailLines) FTail.pop_front();
   return -1;

@@ -12,6 +12,13 @@
 // name that contains either text therefore changes nothing; names with line
 // breaks must not reach the encoder (see engine/plainname.h), as a line of
 // their own would look like the encoder's.
+//
+// The encoder may fail to write its output and still exit with code 0 (a
+// full disk seen only when the last data and the trailer are written): its
+// lines "Error writing trailer of ...", "Error closing file ..." and "...:
+// No space left on device" are therefore taken as a failed write. They are
+// matched only as lines of the encoder's own (not indented, unlike the
+// metadata it prints from the input).
 
 #include <cstddef>
 #include <deque>
@@ -34,6 +41,9 @@ class TEncoderOutputParser {
   // The last lines of plain diagnostic text (progress lines left out), joined
   // with '\n': what the encoder said last, e.g. why it failed.
   std::string Tail() const;
+  // The first line that reported a failed write of the output; empty when
+  // none did.
+  const std::string& WriteError() const { return FWriteError; }
 
  private:
   int ParseLine(std::string_view line);
@@ -42,6 +52,7 @@ class TEncoderOutputParser {
   bool FInInputHeader = true;  // no stream mapping, output header or progress yet
   std::string FBuf;  // text after the last line end
   std::deque<std::string> FTail;
+  std::string FWriteError;
 };
 
 // Percentage of seconds within duration, rounded half to even; it may pass

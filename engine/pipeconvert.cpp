@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <exception>
 #include <memory>
 #include <string_view>
 #include <thread>
 
 #include "engine/cmdline.h"
+#include "engine/jobfile.h"
 #include "engine/plainname.h"
 #include "engine/process.h"
 
@@ -66,6 +68,8 @@ void TConvertThread::Execute() {
     const std::exception_ptr error = std::current_exception();
     TThread::Queue(nullptr, [error] { std::rethrow_exception(error); });
   }
+  // Held until the end handler has moved or removed the file.
+  FOutputLock.reset();
 }
 
 void TConvertThread::ReportProgress(int seconds) {
@@ -105,8 +109,15 @@ TConvertResult TConvertThread::RunJob() {
     FErrorText = e.Message();
     return cError;
   }
+  // Opened before the encoder writes, so that the flush below hears of any
+  // write of the encoder's that failed later.
+  FOutputLock = std::make_unique<TJobFileLock>(FOutFile);
   process.SetCommandLine(BuildCommandLine(FFFmpegPath, input->Path(), FProfile));
   process.SetOptions({poUsePipes, poStderrToOutPut, poNoConsole});
+  // The encoder must not outlive this program, killed or not. This thread
+  // ends only after the encoder has been reaped, so the signal that comes
+  // with its end never cuts a job short.
+  process.SetDieWithParent(true);
   const TEncoderReaper reaper(process);
   try {
     process.Execute();
@@ -147,10 +158,21 @@ TConvertResult TConvertThread::RunJob() {
   if (FCancelled) return cError;
   const std::uint32_t code = process.ExitStatus();
   FExitCode = static_cast<int>(code);
-  if (code == 0) return cOk;
-  FErrorText = FParser.Tail();
-  if (FErrorText.empty()) FErrorText = FormatMessage("The encoder ended with exit code %u", code);
-  return cError;
+  if (code != 0) {
+    FErrorText = FParser.Tail();
+    if (FErrorText.empty()) FErrorText = FormatMessage("The encoder ended with exit code %u", code);
+    return cError;
+  }
+  // The encoder may report a failed write and still exit with 0.
+  if (!FParser.WriteError().empty()) {
+    FErrorText = FParser.WriteError();
+    return cError;
+  }
+  if (const int error = FOutputLock->Flush(); error != 0) {
+    FErrorText = FormatMessage("Cannot write %s: %s", FOutFile.c_str(), std::strerror(error));
+    return cError;
+  }
+  return cOk;
 }
 
 TPipeConvert::~TPipeConvert() {

@@ -9,18 +9,28 @@
 // path among them; build every file name in it with QuoteArgument
 // (engine/cmdline.h) so it reaches the encoder as exactly one argument.
 //
-// Results: a job reports cOk only when the encoder ran to its end and exited
-// with code 0. A cancelled job (the encoder killed), an encoder that could not
-// be started, a non-zero exit and an internal error report cError; the
-// converter's LastJobCancelled, LastExitCode and LastErrorText tell these
-// apart. When OnFinished or OnError runs, the encoder process has already
-// ended, so the caller may remove a partial output file there.
+// OutFile, when it names an existing regular file, is the file the encoder
+// writes (the caller made it): the job holds it locked (see
+// engine/jobfile.h) until its end has been reported, and flushes it to the
+// disk before it reports cOk. Any other OutFile is not used.
+//
+// Results: a job reports cOk only when the encoder ran to its end, exited
+// with code 0, reported no failed write of its output, and OutFile (when it
+// is a file) reached the disk. A cancelled job (the encoder killed), an
+// encoder that could not be started, a non-zero exit, a failed write and an
+// internal error report cError; the converter's LastJobCancelled,
+// LastExitCode and LastErrorText tell these apart. When OnFinished or
+// OnError runs, the encoder process has already ended, so the caller may
+// move or remove the output file there. The encoder is killed when this
+// program ends, however it ends.
 
 #include <atomic>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "engine/encoderoutput.h"
+#include "engine/jobfile.h"
 #include "platform/core/classes.h"
 #include "platform/core/thread.h"
 
@@ -77,7 +87,7 @@ class TConvertThread : public TThread {
   void ReportProgress(int seconds);
 
   std::string FInFile;
-  std::string FOutFile;  // kept for the caller; the output path travels in the profile
+  std::string FOutFile;  // the output path travels in the profile; see above
   std::string FFFmpegPath;
   std::string FProfile;
   TConvertResult FStatus = cError;
@@ -85,6 +95,7 @@ class TConvertThread : public TThread {
   int FMax = 0;
   int FCur = 0;
   TEncoderOutputParser FParser;
+  std::unique_ptr<TJobFileLock> FOutputLock;
 
   // Our own flag rather than TThread::Terminate: a thread terminated before
   // it runs skips Execute and would never report its end.
@@ -128,7 +139,7 @@ class TPipeConvert : public TObject {
   // The job was cancelled and its encoder killed: the output is incomplete.
   bool LastJobCancelled() const { return FCancelled; }
   // The encoder's exit code, -1 when it did not run to an exit (not started,
-  // killed).
+  // killed). A job that failed with 0 here failed to write its output.
   int LastExitCode() const { return FExitCode; }
   // Why the job failed: the start failure, or the encoder's last lines.
   const std::string& LastErrorText() const { return FErrorText; }

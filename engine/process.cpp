@@ -2,12 +2,17 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <fcntl.h>
-#include <spawn.h>
+#include <pthread.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <system_error>
+#include <thread>
 #include <utility>
 
 #include "engine/cmdline.h"
@@ -74,21 +79,117 @@ int NiceValue(TProcessPriority priority) {
   return 0;
 }
 
-// posix_spawn's attribute and file-action records, freed on every path.
-struct TSpawnSetup {
-  posix_spawn_file_actions_t actions;
-  posix_spawnattr_t attributes;
-  TSpawnSetup() {
-    posix_spawn_file_actions_init(&actions);
-    posix_spawnattr_init(&attributes);
-  }
-  ~TSpawnSetup() {
-    posix_spawnattr_destroy(&attributes);
-    posix_spawn_file_actions_destroy(&actions);
-  }
-  TSpawnSetup(const TSpawnSetup&) = delete;
-  TSpawnSetup& operator=(const TSpawnSetup&) = delete;
+// What the child does between fork and exec. It runs in a copy of a
+// threaded program, so it only makes system calls: every string and array
+// it needs is made before the fork.
+struct TChildStart {
+  // Descriptors that become 0, 1 and 2; -1 leaves ours in place.
+  int stdIn = -1;
+  int stdOut = -1;
+  int stdErr = -1;
+  const char* directory = nullptr;  // null: ours
+  bool newProcessGroup = false;
+  bool dieWithParent = false;
+  pid_t parent = 0;
+  // Where the program is looked for, in order; the first that starts wins.
+  const std::vector<std::string>* candidates = nullptr;
+  char* const* argv = nullptr;
+  char* const* envp = nullptr;
+  // Close-on-exec: a start that fails writes its error number here.
+  int report = -1;
+  // Descriptors below this are closed one by one where close_range is missing.
+  int openMax = 1024;
 };
+
+[[noreturn]] void FailChild(int report, int error) {
+  while (::write(report, &error, sizeof error) < 0 && errno == EINTR) {
+  }
+  ::_exit(127);
+}
+
+[[noreturn]] void RunChild(const TChildStart& start) {
+  // Default actions for every signal, whatever this program handles or
+  // ignores; the mask, blocked around the fork, is cleared last.
+  struct sigaction defaultAction {};
+  defaultAction.sa_handler = SIG_DFL;
+  sigemptyset(&defaultAction.sa_mask);
+  for (int signal = 1; signal < NSIG; ++signal) {
+    if (signal != SIGKILL && signal != SIGSTOP) ::sigaction(signal, &defaultAction, nullptr);
+  }
+  if (start.dieWithParent) {
+    if (::prctl(PR_SET_PDEATHSIG, SIGKILL) != 0) FailChild(start.report, errno);
+    // The parent may have gone before the signal was asked for.
+    if (::getppid() != start.parent) ::_exit(127);
+  }
+  if (start.newProcessGroup && ::setpgid(0, 0) != 0) FailChild(start.report, errno);
+  // The pipes' ends are above 2, so no dup2 overwrites a later source; dup2
+  // clears close-on-exec on 0, 1 and 2.
+  const int sources[] = {start.stdIn, start.stdOut, start.stdErr};
+  for (int target = 0; target < 3; ++target) {
+    if (sources[target] >= 0 && ::dup2(sources[target], target) < 0) FailChild(start.report, errno);
+  }
+  // Only 0, 1 and 2 reach the program, whatever else this program has open
+  // (the report descriptor closes on exec).
+  const auto closeFrom = [&](unsigned first, unsigned last) {
+    if (first > last || ::close_range(first, last, 0) == 0) return;
+    for (unsigned fd = first; fd <= last && fd < static_cast<unsigned>(start.openMax); ++fd)
+      ::close(static_cast<int>(fd));
+  };
+  closeFrom(3, static_cast<unsigned>(start.report) - 1);
+  closeFrom(static_cast<unsigned>(start.report) + 1, ~0u);
+  if (start.directory != nullptr && ::chdir(start.directory) != 0) FailChild(start.report, errno);
+  sigset_t none;
+  sigemptyset(&none);
+  ::sigprocmask(SIG_SETMASK, &none, nullptr);
+
+  // As a path search does: a missing or unreachable candidate passes to the
+  // next, one that is there but may not run is remembered; any other error
+  // ends the search.
+  int error = ENOENT;
+  bool denied = false;
+  for (const std::string& candidate : *start.candidates) {
+    ::execve(candidate.c_str(), start.argv, start.envp);
+    error = errno;
+    if (error == EACCES) {
+      denied = true;
+    } else if (error != ENOENT && error != ENOTDIR && error != ESTALE && error != ELOOP && error != ENAMETOOLONG &&
+               error != ENODEV && error != ETIMEDOUT) {
+      break;
+    }
+  }
+  FailChild(start.report, denied && (error == ENOENT || error == ENOTDIR) ? EACCES : error);
+}
+
+// The files a program name stands for: itself when it holds a '/', else the
+// name in each folder of our PATH (an empty entry is the current folder).
+std::vector<std::string> ProgramCandidates(const std::string& program) {
+  if (program.find('/') != std::string::npos) return {program};
+  const char* path = std::getenv("PATH");
+  const std::string folders = path != nullptr ? path : "/bin:/usr/bin";
+  std::vector<std::string> candidates;
+  for (std::size_t start = 0;;) {
+    const std::size_t end = folders.find(':', start);
+    const std::string folder = folders.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    candidates.push_back(folder.empty() ? program : folder + "/" + program);
+    if (end == std::string::npos) break;
+    start = end + 1;
+  }
+  return candidates;
+}
+
+// Waits for a child without holding up the caller: a thread of its own
+// reaps it whenever it ends, so it never stays a zombie.
+void ReapInBackground(pid_t pid) {
+  try {
+    std::thread([pid] {
+      int status = 0;
+      while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+      }
+    }).detach();
+  } catch (const std::system_error&) {
+    // No thread to spare: the child is reaped only when this program ends.
+  }
+}
 
 }  // namespace
 
@@ -96,6 +197,9 @@ TProcess::TProcess() = default;
 
 TProcess::~TProcess() {
   FreeStreams();
+  // The child is not ended here, but nobody would wait for it once this
+  // object is gone; an ended one is reaped by Active at once.
+  if (FRunning && Active()) ReapInBackground(FProcessHandle);
   CloseHandles();
 }
 
@@ -187,8 +291,7 @@ void TProcess::Execute() {
     throw EProcess(FormatMessage("Failed to execute %s : %d", FCommandLine.c_str(), error));
   };
 
-  TSpawnSetup setup;
-  TFd inRead, inWrite, outRead, outWrite, errRead, errWrite;
+  TFd inRead, inWrite, outRead, outWrite, errRead, errWrite, reportRead, reportWrite;
   const bool usePipes = FProcessOptions.Contains(poUsePipes);
   const bool mergeStderr = FProcessOptions.Contains(poStderrToOutPut);
   if (usePipes) {
@@ -196,28 +299,8 @@ void TProcess::Execute() {
     if (error == 0) error = NewPipe(outRead, outWrite);
     if (error == 0 && !mergeStderr) error = NewPipe(errRead, errWrite);
     if (error != 0) fail(error);  // the ends made so far close on the way out
-    posix_spawn_file_actions_adddup2(&setup.actions, inRead.Get(), 0);
-    posix_spawn_file_actions_adddup2(&setup.actions, outWrite.Get(), 1);
-    posix_spawn_file_actions_adddup2(&setup.actions, mergeStderr ? outWrite.Get() : errWrite.Get(), 2);
   }
-  // Only 0, 1 and 2 reach the child, whatever else this program has open.
-  posix_spawn_file_actions_addclosefrom_np(&setup.actions, 3);
-  if (!FCurrentDirectory.empty()) posix_spawn_file_actions_addchdir_np(&setup.actions, FCurrentDirectory.c_str());
-
-  short flags = 0;
-  if (FProcessOptions.Contains(poNewProcessGroup)) {
-    flags |= POSIX_SPAWN_SETPGROUP;
-    posix_spawnattr_setpgroup(&setup.attributes, 0);
-  }
-  // The child starts with default signal actions and an empty mask, whatever
-  // this thread blocks or ignores.
-  sigset_t all, none;
-  sigfillset(&all);
-  sigemptyset(&none);
-  posix_spawnattr_setsigdefault(&setup.attributes, &all);
-  posix_spawnattr_setsigmask(&setup.attributes, &none);
-  flags |= POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK;
-  posix_spawnattr_setflags(&setup.attributes, flags);
+  if (const int error = NewPipe(reportRead, reportWrite); error != 0) fail(error);
 
   std::vector<char*> argv;
   for (std::string& a : arguments) argv.push_back(a.data());
@@ -226,15 +309,52 @@ void TProcess::Execute() {
   std::vector<char*> envp;
   for (std::string& line : environment) envp.push_back(line.data());
   envp.push_back(nullptr);
+  const std::vector<std::string> candidates = ProgramCandidates(program);
 
-  pid_t pid = 0;
-  const bool searchPath = program.find('/') == std::string::npos;
-  const int error =
-      (searchPath ? posix_spawnp : posix_spawn)(&pid, program.c_str(), &setup.actions, &setup.attributes, argv.data(),
-                                                environment.empty() ? environ : envp.data());
-
+  TChildStart start;
   if (usePipes) {
-    // The child's ends belong to the child alone.
+    start.stdIn = inRead.Get();
+    start.stdOut = outWrite.Get();
+    start.stdErr = mergeStderr ? outWrite.Get() : errWrite.Get();
+  }
+  if (!FCurrentDirectory.empty()) start.directory = FCurrentDirectory.c_str();
+  start.newProcessGroup = FProcessOptions.Contains(poNewProcessGroup);
+  start.dieWithParent = FDieWithParent;
+  start.parent = ::getpid();
+  start.candidates = &candidates;
+  start.argv = argv.data();
+  start.envp = environment.empty() ? environ : envp.data();
+  start.report = reportWrite.Get();
+  if (rlimit limit{}; ::getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY)
+    start.openMax = static_cast<int>(std::min<rlim_t>(limit.rlim_cur, 1 << 20));
+
+  // No signal handler of ours may run in the child before it has reset them.
+  sigset_t all, previous;
+  sigfillset(&all);
+  ::pthread_sigmask(SIG_SETMASK, &all, &previous);
+  const pid_t pid = ::fork();
+  const int forkError = errno;
+  if (pid == 0) RunChild(start);
+  ::pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+
+  // The child's ends belong to the child alone.
+  reportWrite.Reset();
+  int error = pid < 0 ? forkError : 0;
+  if (pid > 0) {
+    // Closed by a successful exec without a word; a failed start says why.
+    int childError = 0;
+    ssize_t n;
+    do {
+      n = ::read(reportRead.Get(), &childError, sizeof childError);
+    } while (n < 0 && errno == EINTR);
+    if (n == static_cast<ssize_t>(sizeof childError)) {
+      error = childError;
+      int status = 0;
+      while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+      }
+    }
+  }
+  if (usePipes) {
     inRead.Reset();
     outWrite.Reset();
     errWrite.Reset();

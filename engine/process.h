@@ -4,8 +4,8 @@
 // caller gets as streams (Input, Output, Stderr).
 //
 // The command line is one string, split with the rules of cmdline.h, and the
-// program is started directly with that argument vector (posix_spawn): no
-// shell ever reads it. A program name without '/' is looked up on PATH.
+// program is started directly with that argument vector (fork, then exec):
+// no shell ever reads it. A program name without '/' is looked up on PATH.
 //
 // The child gets exactly three open descriptors, 0, 1 and 2: every pipe end
 // is close-on-exec and everything else is closed at the start, so a child
@@ -75,7 +75,8 @@ class TProcess {
   static constexpr std::uint32_t STILL_ACTIVE = 259;
 
   TProcess();
-  // Closes the pipes. A child that still runs is not ended.
+  // Closes the pipes. A child that still runs is not ended; it is reaped in
+  // the background whenever it ends, so it never stays a zombie.
   virtual ~TProcess();
   TProcess(const TProcess&) = delete;
   TProcess& operator=(const TProcess&) = delete;
@@ -120,6 +121,12 @@ class TProcess {
   // Lines "NAME=value"; an empty list lets the child inherit our environment.
   const std::vector<std::string>& Environment() const { return FEnvironment; }
   void SetEnvironment(const std::vector<std::string>& value) { FEnvironment = value; }
+
+  // With this set, the next child is killed (SIGKILL) when the thread that
+  // calls Execute ends, and so when this program ends in any way, killed
+  // included. Call Execute on a thread that outlives the child. Off by default.
+  bool DieWithParent() const { return FDieWithParent; }
+  void SetDieWithParent(bool value) { FDieWithParent = value; }
 
   TProcessOptions Options() const { return FProcessOptions; }
   void SetOptions(TProcessOptions value);
@@ -186,6 +193,7 @@ class TProcess {
   TShowWindowOptions FShowWindow = swoNone;
   bool FInherithandles = true;
   TProcessPriority FProcessPriority = ppNormal;
+  bool FDieWithParent = false;
   std::uint32_t dwXCountchars = 0;
   std::uint32_t dwXSize = 0;
   std::uint32_t dwYsize = 0;

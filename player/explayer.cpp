@@ -2,6 +2,9 @@
 #include "player/explayer.h"
 
 #include <SDL2/SDL_image.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <QCoreApplication>
 #include <QDir>
@@ -11,12 +14,12 @@
 #include <QPlatformSurfaceEvent>
 #include <QTimerEvent>
 #include <QWindow>
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <new>
 #include <thread>
@@ -24,6 +27,7 @@
 extern "C" {
 #include <libavutil/channel_layout.h>
 #include <libavutil/hwcontext.h>
+#include <libavutil/log.h>
 #include <libavutil/opt.h>
 #include <libavutil/time.h>
 }
@@ -53,10 +57,13 @@ void InitSDL() {
   // The control's native window is an X11 window (Qt on xcb); SDL must speak
   // X11 to adopt it, also inside a Wayland session.
   SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
-  if (SDL_Init(SDL_INIT_TIMER | SDL_INIT_AUDIO | SDL_INIT_VIDEO) < 0) {
+  if (SDL_Init(SDL_INIT_TIMER | SDL_INIT_VIDEO) < 0) {
     SDLInitError = SdlError("SDL_Init-Error: %s");
     return;
   }
+  // A machine without a sound system still shows pictures: when sound cannot
+  // start now, opening the device tries again and reports why it failed.
+  SDL_InitSubSystem(SDL_INIT_AUDIO);
   if (!SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1")) {
     SDLInitError = "SDL_SetHint LinearTexturRendering not set";
     return;
@@ -99,6 +106,39 @@ int OpenRegularOnly(AVFormatContext* s, AVIOContext** pb, const char* url, int f
 bool IsAcceleratedDevice(AVHWDeviceType type) {
   return type == AV_HWDEVICE_TYPE_VAAPI || type == AV_HWDEVICE_TYPE_VDPAU;
 }
+
+// Holds back what trying a hardware decoder prints: FFmpeg's messages and
+// those a driver's library writes to the standard error itself (a machine
+// without the driver is the usual case, not a fault). With FFmpeg's log
+// level raised to verbose or beyond everything is let through. Main thread
+// only; nothing else of the player writes while it lasts.
+class TQuietHardwareProbe {
+ public:
+  TQuietHardwareProbe() : FLevel(av_log_get_level()) {
+    if (FLevel >= AV_LOG_VERBOSE) return;
+    av_log_set_level(AV_LOG_QUIET);
+    std::fflush(stderr);
+    FSavedStderr = ::fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 0);
+    const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (FSavedStderr >= 0 && null >= 0) ::dup2(null, STDERR_FILENO);
+    if (null >= 0) ::close(null);
+  }
+  ~TQuietHardwareProbe() {
+    if (FLevel >= AV_LOG_VERBOSE) return;
+    std::fflush(stderr);
+    if (FSavedStderr >= 0) {
+      ::dup2(FSavedStderr, STDERR_FILENO);
+      ::close(FSavedStderr);
+    }
+    av_log_set_level(FLevel);
+  }
+  TQuietHardwareProbe(const TQuietHardwareProbe&) = delete;
+  TQuietHardwareProbe& operator=(const TQuietHardwareProbe&) = delete;
+
+ private:
+  const int FLevel;
+  int FSavedStderr = -1;
+};
 
 // Streams beyond this many pixels a second (1080p at 60 frames) get decoder
 // threads from the start: timing one thread first would only delay them.
@@ -360,6 +400,7 @@ bool TCustomEXPlayerControl::OpenVideo() {
   if (!FVideoCtx) return Fail("Video-context could not be allocated.");
   int err = avcodec_parameters_to_context(FVideoCtx.get(), st->codecpar);
   if (err < 0) return Fail(QStringLiteral("avcodec_parameters_to_context (video): %1").arg(err));
+  const TQuietHardwareProbe quiet;
   for (int i = 0;; ++i) {
     const AVCodecHWConfig* config = avcodec_get_hw_config(FVideoCodec, i);
     if (!config) break;
@@ -469,12 +510,33 @@ bool TCustomEXPlayerControl::OpenAudio() {
   wanted.samples = FSDLAudioBufferSize;
   wanted.callback = &TCustomEXPlayerControl::AudioCallback;
   wanted.userdata = this;
-  if (SDL_OpenAudio(&wanted, nullptr) < 0) return Fail(SdlError("SDL_OpenAudio: %s"));
+  if (SDL_OpenAudio(&wanted, nullptr) < 0) {
+    const QString error = SdlError("SDL_OpenAudio: %s");
+    if (FVideoStreamIndex < 0) return Fail(error);
+    // Without a sound device the picture still plays, by the wall clock as
+    // in a file without sound; the reason stays readable.
+    SetLastErrorString(error);
+    DropAudio();
+    return true;
+  }
   FAudioOpened = true;
   // SDL converts for the device; what it holds ahead of the speaker is one
   // buffer of the size asked for.
   FAudioLatency = FAudioRate > 0 ? static_cast<double>(FSDLAudioBufferSize) / FAudioRate : 0;
   return true;
+}
+
+void TCustomEXPlayerControl::DropAudio() {
+  {
+    std::lock_guard lock(FAudioLock);
+    FAudioBuffer = {};
+    FAudioSwrCtx.reset();
+  }
+  FAudioQueue.reset();
+  FAudioCtx.reset();
+  FAudioCodec = nullptr;
+  FAudioTimeBase = 0;
+  FAudioStreamIndex = -1;
 }
 
 bool TCustomEXPlayerControl::Play(int AudioStreamIndex) {
@@ -557,20 +619,14 @@ void TCustomEXPlayerControl::Stop() {
   TThread::RemoveQueuedEvents(this);
   ++FPlaybackSerial;
   FVideoQueue.reset();
-  FAudioQueue.reset();
+  DropAudio();
 
   if (FTexture) {
     SDL_DestroyTexture(FTexture);
     FTexture = nullptr;
   }
   FTextureValid = false;
-  {
-    std::lock_guard lock(FAudioLock);
-    FAudioBuffer = {};
-    FAudioSwrCtx.reset();
-  }
   ResetAudioState();
-  FAudioCtx.reset();
   FVideoDecodeFrame.reset();
   FVideoSwsCtx.reset();
   if (FVideoCtx) avcodec_flush_buffers(FVideoCtx.get());
@@ -587,11 +643,8 @@ void TCustomEXPlayerControl::Stop() {
   // A seek the reader never took up must not start the next playback late.
   FDelayAudioQueueing = false;
   FVideoStreamIndex = -1;
-  FAudioStreamIndex = -1;
   FVideoTimeBase = 0;
-  FAudioTimeBase = 0;
   FVideoCodec = nullptr;
-  FAudioCodec = nullptr;
   FFormatCtx.reset();
   FDurationUs = AV_NOPTS_VALUE;
   FStartTimeUs = AV_NOPTS_VALUE;
@@ -694,6 +747,14 @@ double TCustomEXPlayerControl::MaxSingleThreadDecodeLoad() const { return kMaxSi
 void TCustomEXPlayerControl::DoEof() { Stop(); }
 
 void TCustomEXPlayerControl::DoProgress() {}
+
+TEXPlayerControl::~TEXPlayerControl() {
+  // The handlers may belong to an owner that is going too: this last Stop
+  // runs without them, as the one of the base class always has.
+  OnEof = nullptr;
+  OnProgress = nullptr;
+  Stop();
+}
 
 void TEXPlayerControl::DoEof() {
   bool handled = false;

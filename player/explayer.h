@@ -57,6 +57,8 @@ class TCustomEXPlayerControl : public QWidget {
 
   // Opens Url and starts playback. -1 picks the best audio stream, n >= 0
   // the n-th audio stream of the file. False with LastErrorString on failure.
+  // When no sound device can be opened, a file with a picture plays without
+  // its sound by the wall clock; LastErrorString keeps the device's reason.
   virtual bool Play(int AudioStreamIndex = -1);
   virtual void Pause();
   virtual void Resume();
@@ -144,6 +146,9 @@ class TCustomEXPlayerControl : public QWidget {
   bool OpenInput(int AudioStreamIndex);
   bool OpenVideo();
   bool OpenAudio();
+  // Lets go of the audio stream, its decoder, resampler, buffer and queue;
+  // neither the reader nor the audio callback may be running.
+  void DropAudio();
   bool Fail(const QString& message);
   void SetLastErrorString(const QString& message);
   void ResetAudioState();
@@ -294,6 +299,9 @@ class TEXPlayerControl : public TCustomEXPlayerControl {
 
  public:
   using TCustomEXPlayerControl::TCustomEXPlayerControl;
+  // Ends a running playback while the control is still whole: its read
+  // thread calls the control's virtual methods until it is stopped.
+  ~TEXPlayerControl() override;
 
   TEXPlayerControlEof OnEof;
   std::function<void(QObject* Sender)> OnProgress;

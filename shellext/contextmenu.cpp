@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <exception>
 #include <filesystem>
@@ -62,7 +63,10 @@ std::string GetProgramPath(const std::string& FallbackFolder) {
   return {};
 }
 
-std::string GetProgramPath() { return GetProgramPath(MEVANE_INSTALLED_PROGRAM_FOLDER); }
+std::string GetProgramPath() {
+  const char* folder = std::getenv("MEVANE_INSTALLED_PROGRAM_FOLDER");
+  return GetProgramPath(folder ? folder : MEVANE_INSTALLED_PROGRAM_FOLDER);
+}
 
 TComPtr<IUnknown> TContextMenu::Create() {
   // A COM object owns itself: its last Release deletes it.

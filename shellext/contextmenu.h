@@ -35,7 +35,10 @@ inline constexpr char ProgramFileName[] = "mevane";
 // file), the program in FallbackFolder, with the same checks; empty when
 // neither holds a program to start.
 std::string GetProgramPath(const std::string& FallbackFolder);
-// The same, falling back on the folder the program is installed into.
+// The same, falling back on the folder the program is installed into. The
+// environment variable MEVANE_INSTALLED_PROGRAM_FOLDER, when set, names that
+// folder instead (empty: there is no installed program), so that a test run
+// never starts a program installed on its machine.
 std::string GetProgramPath();
 
 class TContextMenu final : public IShellExtInit, public IContextMenu {

@@ -4,7 +4,10 @@
 // own working folder, set in the child, so the host's current folder and its
 // other threads are never touched. The program is detached: the host does not
 // wait for it, it leaves no zombie behind, and it inherits no descriptor of
-// the host beyond standard input, output and error.
+// the host beyond standard input, output and error. Of those, a pipe or a
+// socket (other than the journal's stream) is replaced by the null device:
+// whoever reads it would otherwise wait for as long as the program runs,
+// while a terminal, a log file or the journal still gets its messages.
 
 #include <string>
 #include <vector>

@@ -2,7 +2,8 @@
 // same context-menu handler a COM host would: class factory, Initialize with
 // the selected paths, QueryContextMenu into a menu that collects the items,
 // and InvokeCommand when the user picks one. A failure to start the program
-// goes to the file manager's log and to a message dialog of its toolkit.
+// goes to the file manager's log and to an error dialog of its toolkit over
+// the file manager's window.
 //
 // Contract with the file manager: it calls the three nautilus_module_*
 // functions once when it loads the module, and get_file_items on its main
@@ -53,24 +54,89 @@ class TCollectedMenu final : public TMenu {
 };
 
 // The file manager's toolkit, looked up in the process that loaded the
-// module (the module links no toolkit of its own): an error dialog with an
-// OK button that closes it. False when no toolkit is there to show it.
+// module (the module links no toolkit of its own).
+template <typename TFunction>
+TFunction Toolkit(const char* name) {
+  return reinterpret_cast<TFunction>(::dlsym(RTLD_DEFAULT, name));
+}
+
+// The file manager's window the user is working in, when there is one.
+GObject* ActiveWindow() {
+  using TActiveWindow = GObject* (*)(GObject* application);
+  const auto activeWindow = Toolkit<TActiveWindow>("gtk_application_get_active_window");
+  const GType applicationType = g_type_from_name("GtkApplication");
+  GApplication* application = g_application_get_default();
+  if (!activeWindow || applicationType == 0 || !application ||
+      !G_TYPE_CHECK_INSTANCE_TYPE(application, applicationType))
+    return nullptr;
+  return activeWindow(G_OBJECT(application));
+}
+
+// The error icon beside the text (message dialogs show none by default).
+void AddErrorIcon(GObject* dialog) {
+  using TMajorVersion = unsigned (*)();
+  using TMessageArea = GObject* (*)(GObject* dialog);
+  using TSetPixelSize = void (*)(GObject* image, int size);
+  const auto majorVersion = Toolkit<TMajorVersion>("gtk_get_major_version");
+  const auto messageArea = Toolkit<TMessageArea>("gtk_message_dialog_get_message_area");
+  const auto setPixelSize = Toolkit<TSetPixelSize>("gtk_image_set_pixel_size");
+  if (!majorVersion || !messageArea || !setPixelSize) return;
+  constexpr char kIcon[] = "dialog-error";
+  constexpr int kIconPixels = 48;
+  if (majorVersion() >= 4) {
+    using TNewImage = GObject* (*)(const char* icon);
+    using TPrepend = void (*)(GObject* box, GObject* child);
+    const auto newImage = Toolkit<TNewImage>("gtk_image_new_from_icon_name");
+    const auto prepend = Toolkit<TPrepend>("gtk_box_prepend");
+    GObject* area = messageArea(dialog);
+    if (!newImage || !prepend || !area) return;
+    GObject* image = newImage(kIcon);
+    setPixelSize(image, kIconPixels);
+    prepend(area, image);
+  } else {
+    using TNewImage = GObject* (*)(const char* icon, int size);
+    using TSetImage = void (*)(GObject* dialog, GObject* image);
+    using TShow = void (*)(GObject* widget);
+    constexpr int kIconSizeDialog = 6;
+    const auto newImage = Toolkit<TNewImage>("gtk_image_new_from_icon_name");
+    const auto setImage = Toolkit<TSetImage>("gtk_message_dialog_set_image");
+    const auto show = Toolkit<TShow>("gtk_widget_show");
+    if (!newImage || !setImage || !show) return;
+    GObject* image = newImage(kIcon, kIconSizeDialog);
+    setPixelSize(image, kIconPixels);
+    setImage(dialog, image);
+    show(image);
+  }
+}
+
+// An error dialog with an OK button that closes it, modal to the file
+// manager's window and placed over it. False when no toolkit is there to
+// show it.
 bool ShowErrorDialog(const std::string& caption, const std::string& text) {
-  using TNewDialog = GObject* (*)(void* parent, int flags, int type, int buttons, const char* format, ...);
+  using TNewDialog = GObject* (*)(GObject* parent, int flags, int type, int buttons, const char* format, ...);
   using TIsInitialized = gboolean (*)();
   using TSetTitle = void (*)(GObject* window, const char* title);
+  using TSetPosition = void (*)(GObject* window, int position);
   using TWindowCall = void (*)(GObject* window);
-  const auto isInitialized = reinterpret_cast<TIsInitialized>(::dlsym(RTLD_DEFAULT, "gtk_is_initialized"));
-  const auto newDialog = reinterpret_cast<TNewDialog>(::dlsym(RTLD_DEFAULT, "gtk_message_dialog_new"));
-  const auto setTitle = reinterpret_cast<TSetTitle>(::dlsym(RTLD_DEFAULT, "gtk_window_set_title"));
-  const auto present = reinterpret_cast<TWindowCall>(::dlsym(RTLD_DEFAULT, "gtk_window_present"));
+  const auto isInitialized = Toolkit<TIsInitialized>("gtk_is_initialized");
+  const auto newDialog = Toolkit<TNewDialog>("gtk_message_dialog_new");
+  const auto setTitle = Toolkit<TSetTitle>("gtk_window_set_title");
+  const auto present = Toolkit<TWindowCall>("gtk_window_present");
   void* destroy = ::dlsym(RTLD_DEFAULT, "gtk_window_destroy");  // the toolkit's version 4
   if (!destroy) destroy = ::dlsym(RTLD_DEFAULT, "gtk_widget_destroy");
   if (!isInitialized || !newDialog || !setTitle || !present || !destroy || !isInitialized()) return false;
-  constexpr int kMessageError = 3, kButtonsOk = 1;
-  GObject* dialog = newDialog(nullptr, 0, kMessageError, kButtonsOk, "%s", text.c_str());
+  constexpr int kModal = 1, kDestroyWithParent = 2, kMessageError = 3, kButtonsOk = 1;
+  GObject* parent = ActiveWindow();
+  GObject* dialog =
+      newDialog(parent, parent ? kModal | kDestroyWithParent : 0, kMessageError, kButtonsOk, "%s", text.c_str());
   if (!dialog) return false;
   setTitle(dialog, caption.c_str());
+  AddErrorIcon(dialog);
+  // Version 3 places a window itself; version 4 leaves a transient dialog
+  // to the window manager, which centres it on its parent.
+  constexpr int kCenterOnParent = 4;
+  if (const auto setPosition = Toolkit<TSetPosition>("gtk_window_set_position"); setPosition && parent)
+    setPosition(dialog, kCenterOnParent);
   // Any answer closes the dialog.
   if (g_signal_lookup("response", G_OBJECT_TYPE(dialog)) != 0)
     g_signal_connect(dialog, "response",
@@ -113,20 +179,34 @@ TComPtr<IContextMenu> CreateHandler(std::vector<std::u16string> paths) {
   return menu;
 }
 
+// The local file an item stands for: its own path or, for an item of a
+// virtual place such as the recent files, the local file its target names.
+// Items in the trash and remote items stand for none.
+std::string LocalPathOf(NautilusFileInfo* file) {
+  g_autoptr(GFile) location = nautilus_file_info_get_location(file);
+  if (!location) return {};
+  g_autofree char* path = g_file_get_path(location);
+  if (path) return path;
+  if (g_file_has_uri_scheme(location, "trash")) return {};
+  g_autofree char* targetUri = nautilus_file_info_get_activation_uri(file);
+  if (!targetUri) return {};
+  g_autoptr(GFile) target = g_file_new_for_uri(targetUri);
+  if (!g_file_has_uri_scheme(target, "file")) return {};
+  g_autofree char* targetPath = g_file_get_path(target);
+  return targetPath ? targetPath : std::string();
+}
+
 // Local paths of the selection; items without one (remote places) are left
 // out, and when the first has none there is no command at all.
 std::vector<std::u16string> SelectedPaths(GList* files) {
   std::vector<std::u16string> paths;
   for (GList* node = files; node; node = node->next) {
-    GFile* location = nautilus_file_info_get_location(NAUTILUS_FILE_INFO(node->data));
-    char* path = location ? g_file_get_path(location) : nullptr;
-    if (location) g_object_unref(location);
-    if (!path) {
+    const std::string path = LocalPathOf(NAUTILUS_FILE_INFO(node->data));
+    if (path.empty()) {
       if (paths.empty()) return {};
       continue;
     }
     paths.push_back(Utf8ToUtf16(path));
-    g_free(path);
   }
   return paths;
 }

@@ -12,7 +12,7 @@ packages=(
   libmediainfo-dev ffmpeg
   libnautilus-extension-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth xdg-utils fonts-dejavu-core
+  xvfb xauth xdg-utils fonts-dejavu-core locales
   libxcb1-dev openbox xdotool
   librsvg2-dev librsvg2-bin
 )

@@ -30,6 +30,11 @@ enum TShiftStateFlag : std::uint8_t { ssShift, ssAlt, ssCtrl, ssLeft, ssRight, s
 using TShiftState = TSet<TShiftStateFlag, 16>;
 using TMouseEvent = std::function<void(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y)>;
 using TMouseMoveEvent = std::function<void(TObject* Sender, TShiftState Shift, int X, int Y)>;
+// Key is Qt's key code; a handler that sets it to 0 keeps the key from the
+// control's own handling.
+using TKeyEvent = std::function<void(TObject* Sender, int& Key, TShiftState Shift)>;
+// Key is the character the key types.
+using TKeyPressEvent = std::function<void(TObject* Sender, QChar& Key)>;
 
 class TGDIPWinControl : public QWidget, public TPersistent {
   Q_OBJECT

@@ -1,5 +1,7 @@
 #include "controls/gdip/gpslider.h"
 
+#include <QEnterEvent>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QShowEvent>
 #include <QTimerEvent>
@@ -52,6 +54,12 @@ TGPGraphicsPath CapsulePath(GpRect Rect, bool Horizontal) {
   }
   path.CloseFigure();
   return path;
+}
+
+// Switching to another window and back, or a menu popping up, moves no
+// focus within the window: no OnEnter or OnExit for those.
+bool MovesFocusWithinTheWindow(const QFocusEvent* Event) {
+  return Event->reason() != Qt::ActiveWindowFocusReason && Event->reason() != Qt::PopupFocusReason;
 }
 
 }  // namespace
@@ -175,6 +183,7 @@ void TGPSlider::AdjustSize(int& AWidth, int& AHeight) const {
 
 void TGPSlider::Resize() {
   if (FResize) FThumbSize = CrossSize() - 1;
+  if (OnResize) OnResize(this);
 }
 
 float TGPSlider::Offset(double Value, float Length) const {
@@ -281,6 +290,14 @@ void TGPSlider::showEvent(QShowEvent* Event) {
 }
 
 void TGPSlider::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
+  if (Button == mbLeft) {
+    // The second press of a double click is no click of its own.
+    if (Shift.Contains(ssDouble)) {
+      if (OnDblClick) OnDblClick(this);
+    } else {
+      FClicked = true;
+    }
+  }
   TGDIPWinControl::MouseDown(Button, Shift, X, Y);
   FMousePos = QPoint(X, Y);
   setFocus(Qt::MouseFocusReason);
@@ -346,6 +363,10 @@ void TGPSlider::MouseMove(TShiftState Shift, int X, int Y) {
 }
 
 void TGPSlider::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
+  if (Button == mbLeft && FClicked) {
+    FClicked = false;
+    if (rect().contains(X, Y) && OnClick) OnClick(this);
+  }
   TGDIPWinControl::MouseUp(Button, Shift, X, Y);
   FMousePos = QPoint(X, Y);
   FTimer.stop();
@@ -377,12 +398,26 @@ void TGPSlider::HideToolTip() {
 }
 
 void TGPSlider::keyPressEvent(QKeyEvent* Event) {
+  int key = Event->key();
+  if (OnKeyDown) OnKeyDown(this, key, ShiftOf(Event->modifiers(), Qt::NoButton));
+  HandleKey(key, Event);
+  if (OnKeyPress && !Event->text().isEmpty()) {
+    QChar typed = Event->text().front();
+    OnKeyPress(this, typed);
+  }
+}
+
+void TGPSlider::HandleKey(int Key, QKeyEvent* Event) {
+  if (Key == 0) {
+    Event->accept();  // taken by the key-down handler
+    return;
+  }
   if (!FTabStop) {
     TGDIPWinControl::keyPressEvent(Event);
     return;
   }
   FPrevPos = FPosition;
-  switch (Event->key()) {
+  switch (Key) {
     case Qt::Key_End:
       FPrevPos = FMaximum;
       break;
@@ -445,12 +480,24 @@ void TGPSlider::focusInEvent(QFocusEvent* Event) {
   TGDIPWinControl::focusInEvent(Event);
   FFocused = true;
   update();
+  if (OnEnter && MovesFocusWithinTheWindow(Event)) OnEnter(this);
 }
 
 void TGPSlider::focusOutEvent(QFocusEvent* Event) {
   TGDIPWinControl::focusOutEvent(Event);
   FFocused = false;
   update();
+  if (OnExit && MovesFocusWithinTheWindow(Event)) OnExit(this);
+}
+
+void TGPSlider::enterEvent(QEnterEvent* Event) {
+  TGDIPWinControl::enterEvent(Event);
+  if (OnMouseEnter) OnMouseEnter(this);
+}
+
+void TGPSlider::leaveEvent(QEvent* Event) {
+  TGDIPWinControl::leaveEvent(Event);
+  if (OnMouseLeave) OnMouseLeave(this);
 }
 
 }  // namespace mevane

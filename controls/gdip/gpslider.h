@@ -8,7 +8,14 @@
 //
 // Events: OnPositionChanged reports each move (a key press that moves the
 // slider reports twice: the new value before it is stored, then again at the
-// key's release); OnGetToolTipText may replace the tool tip's text.
+// key's release); OnGetToolTipText may replace the tool tip's text. Besides
+// the mouse events of its base it has the class library's control events:
+// OnKeyDown before the slider handles a key, OnKeyPress after it for a key
+// that types a character, OnEnter and OnExit as the focus comes and goes
+// within the window, OnClick for a left press and release on the slider
+// (before the release's OnMouseUp), OnDblClick for a second left press
+// (before its OnMouseDown, which carries ssDouble), OnResize after a size
+// change, OnMouseEnter and OnMouseLeave.
 //
 // The cross size (the height of a horizontal slider, the width of a vertical
 // one) is kept at the nearest size whose proportions the shadow divisor
@@ -118,6 +125,15 @@ class TGPSlider : public TGDIPWinControl {
 
   TGPSliderValueChanged OnPositionChanged;
   TGPSliderGetToolTipText OnGetToolTipText;
+  TKeyEvent OnKeyDown;
+  TKeyPressEvent OnKeyPress;
+  TNotifyEvent OnEnter;
+  TNotifyEvent OnExit;
+  TNotifyEvent OnClick;
+  TNotifyEvent OnDblClick;
+  TNotifyEvent OnResize;
+  TNotifyEvent OnMouseEnter;
+  TNotifyEvent OnMouseLeave;
 
  protected:
   void PaintGP(TGPGraphics& Graphics) override;
@@ -134,6 +150,8 @@ class TGPSlider : public TGDIPWinControl {
   void timerEvent(QTimerEvent* Event) override;
   void focusInEvent(QFocusEvent* Event) override;
   void focusOutEvent(QFocusEvent* Event) override;
+  void enterEvent(QEnterEvent* Event) override;
+  void leaveEvent(QEvent* Event) override;
 
  private:
   void SetColour(TColor& Field, TColor Value);
@@ -145,6 +163,8 @@ class TGPSlider : public TGDIPWinControl {
   // One step towards the pointer when it lies beside the thumb; the press
   // and the timer use the thumb's pixel rectangle, the release its exact one.
   void RepeatStep(bool ExactThumb);
+  // The slider's own keys (Key as the key-down handler left it).
+  void HandleKey(int Key, QKeyEvent* Event);
   void UpdateToolTip();
   void HideToolTip();
   void PaintRuler(TGPGraphics& Graphics, const TGPSliderGeometry& G);
@@ -164,6 +184,7 @@ class TGPSlider : public TGDIPWinControl {
   bool FFocused = false;
   bool FLoaded = false;
   bool FMouseDownOnSlider = false;
+  bool FClicked = false;  // a left press on the slider waits for its release
   bool FResize = false;
   TGPSliderDirection FDirection = dVertical;
   TFont FFont;

@@ -26,7 +26,7 @@
 
 namespace mevane {
 
-class TSVGImageList2 : public QObject, public TPersistent, public IGPImageList {
+class TSVGImageList2 : public QObject, public TPersistent, public IGPImageList, public ISVGImagesClient {
   Q_OBJECT
 
  public:
@@ -92,7 +92,7 @@ class TSVGImageList2 : public QObject, public TPersistent, public IGPImageList {
 
   // Renders the store's documents anew; nothing without a store, while it
   // is Busy or while the list is being destroyed.
-  void Rebuild();
+  void Rebuild() override;
 
  protected:
   void AssignTo(TPersistent* Dest) const override;

@@ -2,7 +2,6 @@
 
 #include <QBuffer>
 
-#include "controls/svg/svgimagelist.h"
 #include "controls/svg/svgimagesstream.h"
 
 namespace mevane {
@@ -25,13 +24,6 @@ TSVGCollectionItem2::TSVGCollectionItem2(TSVGCollectionItems2* Collection)
     : FCollection(Collection), FSVG(std::make_unique<TSVGDocument>(nullptr)) {}
 
 TSVGCollectionItem2::~TSVGCollectionItem2() = default;
-
-int TSVGCollectionItem2::Index() const {
-  if (!FCollection) return -1;
-  for (int i = 0; i < FCollection->Count(); ++i)
-    if (FCollection->FItems[static_cast<std::size_t>(i)].get() == this) return i;
-  return -1;
-}
 
 void TSVGCollectionItem2::SetName(const QString& Value) {
   FName = Value;
@@ -64,6 +56,7 @@ TSVGCollectionItems2::~TSVGCollectionItems2() {
 TSVGCollectionItem2* TSVGCollectionItems2::Add() {
   FItems.push_back(std::make_unique<TSVGCollectionItem2>(this));
   TSVGCollectionItem2* item = FItems.back().get();
+  item->FIndex = Count() - 1;
   Changed(nullptr);
   return item;
 }
@@ -78,6 +71,7 @@ void TSVGCollectionItems2::SetItem(int Index, const TSVGCollectionItem2* Value) 
 void TSVGCollectionItems2::Delete(int Index) {
   GetItem(Index);
   FItems.erase(FItems.begin() + Index);
+  for (int i = Index; i < Count(); ++i) FItems[static_cast<std::size_t>(i)]->FIndex = i;
   Changed(nullptr);
 }
 
@@ -119,12 +113,12 @@ void TSVGCollectionItems2::Assign(const TPersistent* Source) {
 
 // ---- TSVGImageListItem / TSVGImageLists --------------------------------------
 
-TSVGImageList2* TSVGImageListItem::ImageList() const { return FList ? FListPtr : nullptr; }
+ISVGImagesClient* TSVGImageListItem::ImageList() const { return FList ? FListPtr : nullptr; }
 
-void TSVGImageListItem::SetImageList(TSVGImageList2* Value) {
+void TSVGImageListItem::SetImageList(ISVGImagesClient* Value) {
   if (Value == ImageList()) return;
   FListPtr = Value;
-  FList = Value;
+  FList = Value ? Value->ImageListObject() : nullptr;
   if (FCollection) FCollection->Update(this);
 }
 
@@ -273,12 +267,12 @@ void TSVGImages::ReadImages(const QByteArray& Stored) {
 void TSVGImages::ItemsChanged(int) {
   if (FDestroying) return;
   for (int i = 0; i < FLists->Count(); ++i)
-    if (TSVGImageList2* list = FLists->GetList(i)) list->Rebuild();
+    if (ISVGImagesClient* list = FLists->GetList(i)) list->Rebuild();
 }
 
 void TSVGImages::ListsChanged(int Index) {
   if (FDestroying || Index < 0 || Index >= FLists->Count()) return;
-  if (TSVGImageList2* list = FLists->GetList(Index)) list->Rebuild();
+  if (ISVGImagesClient* list = FLists->GetList(Index)) list->Rebuild();
 }
 
 }  // namespace mevane

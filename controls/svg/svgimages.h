@@ -2,7 +2,8 @@
 // TSVGImages: the program's icon store, a list of named SVG documents that
 // it owns. Its stored form ("Images", see svgimagesstream.h) is written by
 // ImagesData and read by ReadImages, which appends. The image lists named in
-// Lists are told to rebuild when the items change; the store neither owns
+// Lists are told to rebuild when the items change, through the small
+// interface ISVGImagesClient that they implement; the store neither owns
 // them nor keeps them alive (an entry whose list was deleted holds nil).
 //
 // Busy is set while Add, Clear, Assign and ReadImages run: the lists do not
@@ -24,8 +25,20 @@
 
 namespace mevane {
 
-class TSVGImageList2;
 class TSVGCollectionItems2;
+
+// What the store needs of an image list named in its Lists.
+class ISVGImagesClient {
+ public:
+  // The store's items have changed: render them anew (a list does nothing
+  // while the store is Busy).
+  virtual void Rebuild() = 0;
+  // The object whose deletion takes the list out of the store's Lists.
+  virtual QObject* ImageListObject() = 0;
+
+ protected:
+  ~ISVGImagesClient() = default;
+};
 
 // Index: the changed item's position, or -1 for the whole collection.
 using TSVGImageListEvent = std::function<void(TObject* Sender, int Index)>;
@@ -36,7 +49,8 @@ class TSVGCollectionItem2 : public TPersistent {
   explicit TSVGCollectionItem2(TSVGCollectionItems2* Collection);
   ~TSVGCollectionItem2() override;
 
-  int Index() const;
+  // The item's position in its collection, kept as items come and go.
+  int Index() const { return FCollection ? FIndex : -1; }
   QString Name() const { return FName; }
   // Stores the name and tells the collection, also when it is unchanged.
   void SetName(const QString& Value);
@@ -52,6 +66,7 @@ class TSVGCollectionItem2 : public TPersistent {
  private:
   friend class TSVGCollectionItems2;
   TSVGCollectionItems2* FCollection;
+  int FIndex = -1;
   QString FName;
   std::unique_ptr<TSVGDocument> FSVG;
 };
@@ -100,15 +115,15 @@ class TSVGImageListItem : public TPersistent {
  public:
   explicit TSVGImageListItem(TSVGImageLists* Collection) : FCollection(Collection) {}
   // The list; nil when none is set or it has been deleted.
-  TSVGImageList2* ImageList() const;
-  void SetImageList(TSVGImageList2* Value);
+  ISVGImagesClient* ImageList() const;
+  void SetImageList(ISVGImagesClient* Value);
   void Assign(const TPersistent* Source) override;
 
  private:
   friend class TSVGImageLists;
   TSVGImageLists* FCollection;
   QPointer<QObject> FList;
-  TSVGImageList2* FListPtr = nullptr;
+  ISVGImagesClient* FListPtr = nullptr;
 };
 
 class TSVGImageLists : public TPersistent {
@@ -119,8 +134,8 @@ class TSVGImageLists : public TPersistent {
   int Count() const { return static_cast<int>(FItems.size()); }
   // Raise EListError outside 0..Count - 1.
   TSVGImageListItem* GetItem(int Index) const;
-  TSVGImageList2* GetList(int Index) const { return GetItem(Index)->ImageList(); }
-  void SetList(int Index, TSVGImageList2* Value) { GetItem(Index)->SetImageList(Value); }
+  ISVGImagesClient* GetList(int Index) const { return GetItem(Index)->ImageList(); }
+  void SetList(int Index, ISVGImagesClient* Value) { GetItem(Index)->SetImageList(Value); }
   void Delete(int Index);
   void Clear();
   // Copies the entries of another list collection.

@@ -116,6 +116,7 @@ QByteArray InflateSVGImagesStream(const QByteArray& Stored) {
 void DecodeSVGImagesPayload(const QByteArray& Payload, const std::function<void(TSVGImagesStreamItem&&)>& OnItem) {
   TPayloadReader reader(Payload);
   const qsizetype count = reader.Length(MinItemSize, "the item count is too large");
+  if (count > MaxSVGImagesStreamItems) Fail("it declares too many items");
   for (qsizetype i = 0; i < count; ++i) {
     TSVGImagesStreamItem item;
     const qsizetype nameLength = reader.Length(2, "a name is longer than the data");

@@ -30,6 +30,9 @@ struct TSVGImagesStreamItem {
 
 // The inflated form may hold at most this many bytes.
 inline constexpr qsizetype MaxSVGImagesStreamSize = 16 * 1024 * 1024;
+// A stored form may declare at most this many items (the program's own
+// store holds 19): every item becomes a document of its own.
+inline constexpr qsizetype MaxSVGImagesStreamItems = 10000;
 
 // The uncompressed payload of Items.
 QByteArray EncodeSVGImagesPayload(const std::vector<TSVGImagesStreamItem>& Items);
@@ -43,7 +46,8 @@ QByteArray InflateSVGImagesStream(const QByteArray& Stored);
 // Walks an inflated payload and hands each item to OnItem as soon as it is
 // read, so that what OnItem did for earlier items stays when a later one is
 // damaged. Raises EReadError for a count or length that is negative or
-// larger than the bytes left, and for trailing bytes.
+// larger than the bytes left, for more than MaxSVGImagesStreamItems items,
+// and for trailing bytes.
 void DecodeSVGImagesPayload(const QByteArray& Payload, const std::function<void(TSVGImagesStreamItem&&)>& OnItem);
 // Both steps; answers all items.
 std::vector<TSVGImagesStreamItem> ReadSVGImagesStream(const QByteArray& Stored);

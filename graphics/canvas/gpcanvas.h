@@ -42,6 +42,10 @@ namespace mevane {
 class TAMPathData;
 class TGPCanvas;
 
+// How far (in user units, right and down) libgdiplus moves what it fills
+// while the transform does not scale.
+inline constexpr float kLibraryFillOffset = 0.5f;
+
 // The class-library canvas states RequiredState makes valid.
 enum TCanvasState : std::uint8_t { csHandleValid, csFontValid, csPenValid, csBrushValid };
 using TCanvasStates = TSet<TCanvasState, 4>;
@@ -369,7 +373,13 @@ class TGPCanvas : public IGPObjectOwner {
                      TAMGPBrush& ABrush, TAMCornerType ACornerType);
   void FillPlainRect(const TRectF& ARect, float AOpacity, TAMGPBrush& ABrush);
   void FillRadialRect(const TRectF& R, float AOpacity, TAMGPBrush& ABrush);
+  // The length in user units of one device pixel (0 under a collapsed
+  // transform).
+  float DevicePixelInUserUnits() const;
   void FillRadialPath(const TRectF& R, TAMGPPath& P, float AOpacity, TAMGPBrush& ABrush);
+  // Whether the library moves fills by half a pixel (down and right) under
+  // the current transform: it does while the transform does not scale.
+  bool FillsAreOffset() const;
   // GdipFillPath without the outline libgdiplus adds to unscaled fills;
   // ClipIsSimple: the clip is none or one path, cheap for it to rebuild
   // (unknown: no clip counts as simple, any other does not).

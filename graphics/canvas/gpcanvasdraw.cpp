@@ -240,6 +240,15 @@ void TGPCanvas::DrawEllipse(const TRectF& ARect, float AOpacity) { DrawEllipse(A
 void TGPCanvas::DrawEllipse(const TRectF& ARect, float AOpacity, TAMGPPen& ABrush) {
   if (ABrush.Kind() == bkNone || Invisible(AOpacity)) return;
   GpGraphics* g = Ready();
+  if (ABrush.Dash() != sdSolid) {
+    // The library strokes its ellipse the other way round: dashes start and
+    // run where they do on the path's clockwise ellipse.
+    TAMGPPath path(this);
+    path.AddEllipse(ARect);
+    const TPreparedObject<TAMGPPen> pen(ABrush, ARect, AOpacity);
+    CheckGPStatus(GdipDrawPath(g, pen->NativePen(), path.NativePath()));
+    return;
+  }
   const TPreparedObject<TAMGPPen> pen(ABrush, ARect, AOpacity);
   CheckGPStatus(GdipDrawEllipse(g, pen->NativePen(), ARect.Left, ARect.Top, ARect.Width(), ARect.Height()));
 }
@@ -343,19 +352,12 @@ void TGPCanvas::FillRect(const TRect& Rect) {
 }
 
 void TGPCanvas::FrameRect(const TRect& Rect) {
+  // Only a canvas with a brush frames, though the frame is the pen's: the
+  // outline half a pixel in, on the pixels along the rectangle's edge.
   RequiredState({csHandleValid, csBrushValid});
   if (FBrush->Kind() == bkNone) return;
-  // A frame is drawn in the brush's paint, one pixel wide, as the class
-  // library draws it: a pen made from the brush.
-  TAMGPPen pen(this);
-  pen.SetThickness(1.0f);
-  pen.SetColor(FBrush->Color());
-  if (FBrush->Kind() != bkSolid) {
-    pen.SetBrush(*FBrush);
-    pen.SetKind(FBrush->Kind());
-  }
   const TRectF r{Rect.Left + 0.5f, Rect.Top + 0.5f, Rect.Right - 0.5f, Rect.Bottom - 0.5f};
-  DrawRect(r, 0, 0, TAMCorners{}, 1.0f, pen, TAMCornerType::ctRound);
+  DrawRect(r, 0, 0, TAMCorners{}, 1.0f, *FPen, TAMCornerType::ctRound);
 }
 
 void TGPCanvas::Rectangle(int X1, int Y1, int X2, int Y2) {
@@ -561,8 +563,12 @@ void TGPCanvas::FillPath(TAMGPPath& APath, float AOpacity, TAMGPBrush& ABrush) {
 // rebuild its clip, which for a combined region costs more than the
 // outline. Page units and scales other than plain pixels are left to the
 // library.
+bool TGPCanvas::FillsAreOffset() const {
+  return FMatrix.m11 == 1 && FMatrix.m22 == 1 && FPageScale == 1 && (FPageUnit == uDisplay || FPageUnit == uPixel);
+}
+
 void TGPCanvas::FillNativePath(GpGraphics* G, GpBrush* Brush, TAMGPPath& Path, std::optional<bool> ClipIsSimple) {
-  constexpr float LibraryOffset = 0.5f;
+  constexpr float LibraryOffset = kLibraryFillOffset;
   constexpr float LibraryNearZero = 0.00059604645f;
   // GDI+'s brush-type numbers of hatches and textures; the others are a
   // solid colour and the two gradients.
@@ -571,9 +577,7 @@ void TGPCanvas::FillNativePath(GpGraphics* G, GpBrush* Brush, TAMGPPath& Path, s
   // The clip is asked for only when the rest would have the library outline;
   // an infinite clip with holes counts as none here, which costs only the
   // clip's rebuilding.
-  const bool outlined = FMatrix.m11 == 1 && FMatrix.m22 == 1 && FPageScale == 1 &&
-                        (FPageUnit == uDisplay || FPageUnit == uPixel) &&
-                        ClipIsSimple.value_or(ClipBoundsAreInfinite(G));
+  const bool outlined = FillsAreOffset() && ClipIsSimple.value_or(ClipBoundsAreInfinite(G));
   if (!outlined) {
     CheckGPStatus(GdipFillPath(G, Brush, Path.NativePath()));
     return;
@@ -620,25 +624,55 @@ void TGPCanvas::FillPath(const TAMPathData& APath, float AOpacity, TAMGPBrush& A
 }
 
 // ---- radial fills ----------------------------------------------------------------------------
-// A path-gradient brush belongs inside its ellipse: the rest of the shape
-// gets the brush's own colour (the rim colour) and the gradient is clipped
-// to the ellipse, so neither pass paints over the other (which would show
-// below opacity 1). The brush is only prepared: its kind, wrap mode and
-// events stay untouched; the outside is filled with a native solid brush of
-// the prepared colour. The clip is as before afterwards, on every way out.
+// A path-gradient brush belongs inside its ellipse; the rest of the shape
+// gets the brush's own colour (the rim colour). The library pads its
+// gradient beyond the ellipse with the gradient's colour at the ellipse, so
+// where that is the rim colour (stop 0 leads the stops, as it does for
+// every gradient built from a document) one fill of the whole shape paints
+// both, with no seam where they meet. Otherwise the rim is filled outside
+// an ellipse one device pixel smaller and the gradient, clipped to its
+// ellipse, over it: the passes overlap on the edge instead of leaving a
+// light ring between their antialiased clips. The brush is only prepared:
+// its kind, wrap mode and events stay untouched; the rim is filled with a
+// native solid brush of the prepared colour. The clip is as before
+// afterwards, on every way out.
+
+namespace {
+
+// The ellipse inscribed in R, Inset in from each side (none when nothing
+// is left of it).
+std::unique_ptr<TAMGPPath> InsetEllipse(TGPCanvas* Owner, const TRectF& R, float Inset) {
+  const TRectF r{R.Left + Inset, R.Top + Inset, R.Right - Inset, R.Bottom - Inset};
+  if (!(r.Width() > 0) || !(r.Height() > 0)) return nullptr;
+  auto path = std::make_unique<TAMGPPath>(Owner);
+  path->AddEllipse(r);
+  return path;
+}
+
+}  // namespace
+
+float TGPCanvas::DevicePixelInUserUnits() const {
+  const double scale = LengthScale(FMatrix) * std::fabs(FPageScale);
+  return scale > 0 ? static_cast<float>(1 / scale) : 0.0f;
+}
 
 void TGPCanvas::FillRadialRect(const TRectF& R, float AOpacity, TAMGPBrush& ABrush) {
   GpGraphics* g = Ready();
-  const TClipRestorer restore(*this);
   ABrush.Prepare(R, AOpacity);
   TAMGPPath* ellipse = ABrush.Gradient().PathIfMade();
+  if (ABrush.RadialRimColor() == ABrush.Color() || !ellipse) {
+    CheckGPStatus(GdipFillRectangle(g, ABrush.NativeBrush(), R.Left, R.Top, R.Width(), R.Height()));
+    return;
+  }
+  const TClipRestorer restore(*this);
   FClipRegion->Combine(R, cmIntersect);
   const std::unique_ptr<TAMGPRegion> shape = FClipRegion->Clone();
-  if (ellipse) FClipRegion->Combine(*ellipse, cmExclude);
+  if (const std::unique_ptr<TAMGPPath> hole = InsetEllipse(this, R, DevicePixelInUserUnits()))
+    FClipRegion->Combine(*hole, cmExclude);
   const TSolidFill solid(ABrush.Color());
   CheckGPStatus(GdipFillRectangle(g, solid.get(), R.Left, R.Top, R.Width(), R.Height()));
   FClipRegion->Assign(*shape);
-  if (ellipse) FClipRegion->Combine(*ellipse, cmIntersect);
+  FClipRegion->Combine(*ellipse, cmIntersect);
   CheckGPStatus(GdipFillRectangle(g, ABrush.NativeBrush(), R.Left, R.Top, R.Width(), R.Height()));
 }
 
@@ -646,28 +680,27 @@ void TGPCanvas::FillRadialPath(const TRectF& R, TAMGPPath& P, float AOpacity, TA
   GpGraphics* g = Ready();
   ABrush.Prepare(R, AOpacity);
   TAMGPPath* ellipse = ABrush.Gradient().PathIfMade();
+  if (ABrush.RadialRimColor() == ABrush.Color() || !ellipse) {
+    FillNativePath(g, ABrush.NativeBrush(), P);
+    return;
+  }
   // The gradient's ellipse is the one inscribed in the shape's bounds: a
   // shape inside it (a circle or an ellipse) is all gradient, drawn without
   // a clip. A quarter of a device pixel past the edge counts as inside.
-  const double scale = LengthScale(FMatrix);
-  if (ellipse && scale > 0 && InsideInscribedEllipse(P, R, static_cast<float>(0.25 / scale))) {
+  const float pixel = DevicePixelInUserUnits();
+  if (pixel > 0 && InsideInscribedEllipse(P, R, pixel / 4)) {
     FillNativePath(g, ABrush.NativeBrush(), P);
     return;
   }
   const TClipRestorer restore(*this);
-  // The shape clips both passes; the ellipse is left out of the first by
-  // filling a frame around the whole with the ellipse as its hole (even-odd)
-  // and makes the second: libgdiplus combines regions of paths through
+  // The shape clips both passes; the hole is left out of the first by
+  // filling a frame around the whole with the hole in it (even-odd), and the
+  // ellipse makes the second: libgdiplus combines regions of paths through
   // bitmaps, which costs far more than the fills. Onto no clip the shape is
   // set, not intersected, for the same reason.
   const bool clipped = ClipIsSet(g);
   FClipRegion->Combine(P, clipped ? cmIntersect : cmReplace);
   const TSolidFill solid(ABrush.Color());
-  if (!ellipse) {
-    FillNativePath(g, solid.get(), P, !clipped);
-    FillNativePath(g, ABrush.NativeBrush(), P, !clipped);
-    return;
-  }
   TRectF frame = P.GetBounds();
   const TRectF e = ellipse->GetBounds();
   frame = {std::min(frame.Left, e.Left) - 1, std::min(frame.Top, e.Top) - 1, std::max(frame.Right, e.Right) + 1,
@@ -675,7 +708,8 @@ void TGPCanvas::FillRadialPath(const TRectF& R, TAMGPPath& P, float AOpacity, TA
   TAMGPPath outside(this);
   outside.SetFillMode(fmEvenOdd);
   outside.AddRectangle(frame);
-  CheckGPStatus(GdipAddPathPath(outside.NativePath(), ellipse->NativePath(), 0));
+  if (const std::unique_ptr<TAMGPPath> hole = InsetEllipse(this, R, pixel))
+    CheckGPStatus(GdipAddPathPath(outside.NativePath(), hole->NativePath(), 0));
   FillNativePath(g, solid.get(), outside, !clipped);
   FillNativePath(g, ABrush.NativeBrush(), *ellipse, !clipped);
 }

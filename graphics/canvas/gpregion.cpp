@@ -1,5 +1,7 @@
 #include "graphics/canvas/gpregion.h"
 
+#include <algorithm>
+
 #include "graphics/canvas/gpcanvas.h"
 #include "graphics/gdiplus/gppath.h"
 #include "graphics/geometry/geometry.h"
@@ -13,6 +15,33 @@ GpRect ToGPRect(const TRect& R) { return {R.Left, R.Top, R.Right - R.Left, R.Bot
 TRectF FromGPRectF(const GpRectF& R) { return {R.X, R.Y, R.X + R.Width, R.Y + R.Height}; }
 
 GpRegion* AsRegion(HRGN h) { return reinterpret_cast<GpRegion*>(h); }
+
+// The turn of a path that is one closed convex figure (see ConvexTurn); 0
+// for any other path.
+int ConvexFigureTurn(const TAMGPPathData& Data) {
+  constexpr std::uint8_t TypeMask = 0x07, CloseFlag = 0x80;
+  if (Data.Points.size() < 3 || Data.Points.size() != Data.Kinds.size()) return 0;
+  for (std::size_t i = 1; i < Data.Kinds.size(); ++i)
+    if ((Data.Kinds[i].aKind & TypeMask) == 0) return 0;
+  if (!(Data.Kinds.back().aKind & CloseFlag)) return 0;
+  return ConvexTurn(Data.Points);
+}
+
+// The path as the library's regions and clips take it: they fill a path
+// under whatever rule the native graphics last filled with (a clip of one
+// path) or non-zero (regions made of several), never under its own. One
+// convex figure fills alike under either; any other path is given as the
+// figures of its area (see FlattenToArea), flattened finely for its size,
+// as the region may be scaled up later. Nil: Path itself will do.
+std::unique_ptr<TAMGPPath> RuleFreeFigures(TAMGPPath& Path) {
+  if (ConvexFigureTurn(Path.GetPathData()) != 0) return nullptr;
+  const TRectF bounds = Path.GetPointBounds();
+  const float extent = std::max(bounds.Width(), bounds.Height());
+  if (!(extent > 0)) return nullptr;
+  std::unique_ptr<TAMGPPath> figures = Path.Clone();
+  figures->FlattenToArea(std::min(0.25f, extent / 1024));
+  return figures;
+}
 
 }  // namespace
 
@@ -94,19 +123,15 @@ void* TAMGPRegion::GetHandle() {
 }
 
 void TAMGPRegion::MergeGatheredFigures() {
-  const std::unique_ptr<TAMGPPath> figures = std::move(FGathered);
-  CheckGPStatus(GdipCombineRegionPath(static_cast<GpRegion*>(FHandle), figures->NativePath(), cmUnion));
+  const std::unique_ptr<TAMGPPath> gathered = std::move(FGathered);
+  // Overlapping figures unite only under the non-zero rule.
+  const std::unique_ptr<TAMGPPath> figures = RuleFreeFigures(*gathered);
+  CheckGPStatus(
+      GdipCombineRegionPath(static_cast<GpRegion*>(FHandle), (figures ? *figures : *gathered).NativePath(), cmUnion));
 }
 
 bool TAMGPRegion::UniteConvexFigure(TAMGPPath& aPath) {
-  constexpr std::uint8_t TypeMask = 0x07, CloseFlag = 0x80;
-  const TAMGPPathData data = aPath.GetPathData();
-  if (data.Points.size() < 3 || data.Points.size() != data.Kinds.size()) return false;
-  // One figure, closed.
-  for (std::size_t i = 1; i < data.Kinds.size(); ++i)
-    if ((data.Kinds[i].aKind & TypeMask) == 0) return false;
-  if (!(data.Kinds.back().aKind & CloseFlag)) return false;
-  const int turn = ConvexTurn(data.Points);
+  const int turn = ConvexFigureTurn(aPath.GetPathData());
   if (turn == 0) return false;
   std::unique_ptr<TAMGPPath> figure = aPath.Clone();
   if (turn < 0) figure->Reverse();
@@ -198,7 +223,8 @@ void TAMGPRegion::Combine(TAMGPPath& aPath, TGPRegionCombineMode Mode) {
     Changed();
     return;
   }
-  CheckGPStatus(GdipCombineRegionPath(NativeRegion(), aPath.NativePath(), Mode));
+  const std::unique_ptr<TAMGPPath> figures = RuleFreeFigures(aPath);
+  CheckGPStatus(GdipCombineRegionPath(NativeRegion(), (figures ? *figures : aPath).NativePath(), Mode));
   Changed();
 }
 
@@ -360,8 +386,25 @@ void TGPCanvasRegion::Combine(const TRectF& aRect, TGPRegionCombineMode Mode) {
   CheckGPStatus(GdipSetClipRect(GraphicsToClip(), r.X, r.Y, r.Width, r.Height, Mode));
 }
 
+bool TGPCanvasRegion::FiguresAreOffset() const {
+  const auto* canvas = dynamic_cast<const TGPCanvas*>(Owner());
+  return canvas && canvas->FillsAreOffset();
+}
+
+// Figures (paths, and regions, which are made of them) clip where they
+// would fill: the library moves unscaled fills by half a pixel but sets
+// clips where they are, which left a step where a clipped edge met an
+// unclipped one. Rectangles stay on the pixel grid, where images and text
+// are drawn and controls are bounded; a clip already set (the clip with
+// itself, another canvas's clip) is on the fills' footing already.
 void TGPCanvasRegion::Combine(TAMGPPath& aPath, TGPRegionCombineMode Mode) {
-  CheckGPStatus(GdipSetClipPath(GraphicsToClip(), aPath.NativePath(), Mode));
+  GpGraphics* graphics = GraphicsToClip();
+  std::unique_ptr<TAMGPPath> figures = RuleFreeFigures(aPath);
+  if (FiguresAreOffset()) {
+    if (!figures) figures = aPath.Clone();
+    figures->ApplyMatrix(TranslationMatrix(kLibraryFillOffset, kLibraryFillOffset));
+  }
+  CheckGPStatus(GdipSetClipPath(graphics, (figures ? *figures : aPath).NativePath(), Mode));
 }
 
 void TGPCanvasRegion::Combine(TAMGPRegion& aRegion, TGPRegionCombineMode Mode) {
@@ -373,6 +416,11 @@ void TGPCanvasRegion::Combine(TAMGPRegion& aRegion, TGPRegionCombineMode Mode) {
   }
   std::unique_ptr<TAMGPRegion> keep;
   GpRegion* native = RegionOf(aRegion, keep);
+  if (!keep && FiguresAreOffset()) {
+    keep = aRegion.Clone();
+    keep->Translate(kLibraryFillOffset, kLibraryFillOffset);
+    native = keep->NativeRegion();
+  }
   CheckGPStatus(GdipSetClipRegion(GraphicsToClip(), native, Mode));
 }
 

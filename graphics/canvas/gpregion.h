@@ -154,6 +154,9 @@ class TGPCanvasRegion : public TAMGPRegion {
 
  private:
   std::unique_ptr<TAMGPRegion> Snapshot() { return ClipSnapshot(RequireOwner()); }
+  // Whether figures given to the clip are moved onto the fills' half-pixel
+  // offset (the owner canvas's transform does not scale).
+  bool FiguresAreOffset() const;
   // The owner's graphics, for a change of its clip: a canvas owner first
   // lets its open saves keep the clip as it is.
   GpGraphics* GraphicsToClip();

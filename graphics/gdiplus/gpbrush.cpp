@@ -201,21 +201,24 @@ GpBrush* TAMGPBrush::CreateLinear(const TPointF& Start, const TPointF& Stop, int
 }
 
 void TAMGPBrush::RememberLineBase(GpBrush* Brush) {
-  FLineBase = IdentityMatrix;
+  FGradientBase = IdentityMatrix;
   if (!Brush) return;
   GpMatrix* native = nullptr;
   if (GdipCreateMatrix2(1, 0, 0, 1, 0, 0, &native) != 0 || !native) return;
   const TGPMatrixHandle held(native);
-  if (GdipGetLineTransform(Brush, native) == 0)
-    GPMatrixToMatrix(native, FLineBase);
+  if (GdipGetLineTransform(Brush, native) == 0) GPMatrixToMatrix(native, FGradientBase);
 }
 
-void TAMGPBrush::SetLineTransform(GpBrush* Brush) {
-  // The library keeps a line brush's direction in its transform: the
-  // brush's own matrix goes after the one it was made with, never in its
-  // place, or every gradient would run left to right.
-  const TGPMatrixHandle matrix = MatrixToGPMatrix(MatrixMultiply(FLineBase, FMatrix));
-  CheckGPStatus(GdipSetLineTransform(Brush, matrix.get()));
+void TAMGPBrush::SetGradientTransform(GpBrush* Brush, int Type) {
+  // The brush's own matrix goes after the base transform, never in its
+  // place: the library keeps a line brush's direction in its transform
+  // (without it every gradient would run left to right), and a path
+  // gradient's stretch onto its ellipse is in the base too.
+  const TGPMatrixHandle matrix = MatrixToGPMatrix(MatrixMultiply(FGradientBase, FMatrix));
+  if (Type == kBrushTypePathGradient)
+    CheckGPStatus(GdipSetPathGradientTransform(Brush, matrix.get()));
+  else
+    CheckGPStatus(GdipSetLineTransform(Brush, matrix.get()));
 }
 
 void* TAMGPBrush::GetHandle() {
@@ -232,6 +235,7 @@ void* TAMGPBrush::GetHandle() {
           // The real geometry comes with Prepare.
           const GpPointF square[4] = {{0, 0}, {500, 0}, {500, 500}, {0, 500}};
           CheckGPStatus(GdipCreatePathGradient(square, 4, FWrapMode, &brush));
+          FGradientBase = IdentityMatrix;
         } else {
           brush = CreateLinear(FGradient->StartPosition().Point(), FGradient->StopPosition().Point(), wmTile);
         }
@@ -258,8 +262,14 @@ void* TAMGPBrush::GetHandle() {
 
 TGPPresetBlend TAMGPBrush::PresetBlend() const {
   const TAMGPGradient& gradient = Gradient();
-  return BuildPresetBlend(gradient.Points(), FColor, gradient.StartPosition().Point(),
-                          gradient.StopPosition().Point());
+  return BuildPresetBlend(gradient.Points(), FColor, gradient.StartPosition().Point(), gradient.StopPosition().Point());
+}
+
+TAMGPColor TAMGPBrush::RadialRimColor() const {
+  // The blend starts at position 0 (the ellipse); the library's pattern
+  // takes the first colour there for everything beyond.
+  const TGPPresetBlend blend = PresetBlend();
+  return blend.Colors.empty() ? FColor : blend.Colors.front();
 }
 
 void TAMGPBrush::Update() {
@@ -274,16 +284,14 @@ void TAMGPBrush::Update() {
     case bkGradient: {
       if (type != kBrushTypePathGradient && type != kBrushTypeLinearGradient) break;
       Gradient();
-      const TGPMatrixHandle matrix = MatrixToGPMatrix(FMatrix);
       const TGPPresetBlend blend = PresetBlend();
       const int count = static_cast<int>(blend.Colors.size());
+      SetGradientTransform(brush, type);
       if (type == kBrushTypePathGradient) {
-        CheckGPStatus(GdipSetPathGradientTransform(brush, matrix.get()));
         CheckGPStatus(GdipSetPathGradientGammaCorrection(brush, FGradient->GammaCorrection()));
         CheckGPStatus(GdipSetPathGradientPresetBlend(brush, blend.Colors.data(), blend.Positions.data(), count));
         CheckGPStatus(GdipSetPathGradientWrapMode(brush, FWrapMode));
       } else {
-        SetLineTransform(brush);
         CheckGPStatus(GdipSetLineGammaCorrection(brush, FGradient->GammaCorrection()));
         CheckGPStatus(GdipSetLinePresetBlend(brush, blend.Colors.data(), blend.Positions.data(), count));
         if (FGradient->Shape() == lgsBell)
@@ -346,8 +354,17 @@ TAMGPGraphicsObject* TAMGPBrush::Prepare(const TRectF& aRect, float Opacity) {
     path.Clear().AddEllipse(R);
     CheckGPStatus(GdipCreatePathGradientFromPath(path.NativePath(), &brush));
     FHandle = brush;
+    // The library paints a circle of the shorter half-axis round the centre
+    // point: the base transform stretches it about the ellipse's centre onto
+    // the whole ellipse, and the centre point is given where the stretch
+    // takes it to the focus.
+    const float rx = R.Width() / 2, ry = R.Height() / 2, r = std::min(rx, ry);
+    const TPointF mid{R.Left + rx, R.Top + ry};
+    FGradientBase = MatrixMultiply(MatrixMultiply(TranslationMatrix(-mid.X, -mid.Y), ScalingMatrix(rx / r, ry / r)),
+                                   TranslationMatrix(mid.X, mid.Y));
     const TPointF c = FGradient->RadialTransform().RotationCenter().Point();
-    const GpPointF centre{R.Left + R.Width() * c.X, R.Top + R.Height() * c.Y};
+    const TPointF focus{R.Left + R.Width() * c.X, R.Top + R.Height() * c.Y};
+    const GpPointF centre{mid.X + (focus.X - mid.X) * r / rx, mid.Y + (focus.Y - mid.Y) * r / ry};
     if (brush) CheckGPStatus(GdipSetPathGradientCenterPoint(brush, &centre));
   } else if (FWrapMode == wmClamp) {
     // The positions are fractions of the rectangle, so the angle between
@@ -459,13 +476,12 @@ void TAMGPBrush::SetMatrix(const TMatrix& Value) {
   auto* brush = static_cast<GpBrush*>(FHandle);
   int type = -1;
   CheckGPStatus(GdipGetBrushType(brush, &type));
-  const TGPMatrixHandle matrix = MatrixToGPMatrix(FMatrix);
-  if (type == kBrushTypePathGradient)
-    CheckGPStatus(GdipSetPathGradientTransform(brush, matrix.get()));
-  else if (type == kBrushTypeLinearGradient)
-    SetLineTransform(brush);
-  else if (type == kBrushTypeTexture)
+  if (type == kBrushTypePathGradient || type == kBrushTypeLinearGradient) {
+    SetGradientTransform(brush, type);
+  } else if (type == kBrushTypeTexture) {
+    const TGPMatrixHandle matrix = MatrixToGPMatrix(FMatrix);
     CheckGPStatus(GdipSetTextureTransform(brush, matrix.get()));
+  }
 }
 
 void TAMGPBrush::Assign(const TAMGPGraphicsObject& Source) {

@@ -59,6 +59,9 @@ class TAMGPBrush : public TAMGPGraphicsObject {
   void SetBitmapSrcRect(const TRectF& Value);
   const TMatrix& Matrix() const { return FMatrix; }
   void SetMatrix(const TMatrix& Value);
+  // The colour a gradient has at the start of its blend: a radial one's
+  // colour on its ellipse, with which the library also paints beyond it.
+  TAMGPColor RadialRimColor() const;
 
  protected:
   std::unique_ptr<TAMGPGraphicsObject> NewInstance(IGPObjectOwner* AOwner) const override {
@@ -69,7 +72,9 @@ class TAMGPBrush : public TAMGPGraphicsObject {
  private:
   GpBrush* CreateLinear(const TPointF& Start, const TPointF& Stop, int Wrap);
   void RememberLineBase(GpBrush* Brush);
-  void SetLineTransform(GpBrush* Brush);
+  // Pushes the base transform followed by the brush's matrix into a line
+  // brush or a path gradient (Type: the library's brush type).
+  void SetGradientTransform(GpBrush* Brush, int Type);
   TGPPresetBlend PresetBlend() const;
   // Colour, BackColor and the change event brought in line with stops 0
   // and 1, after the gradient changed.
@@ -89,9 +94,10 @@ class TAMGPBrush : public TAMGPGraphicsObject {
   TAMGPColor FStop0 = 0xFF000000;
   TAMGPColor FStop1 = 0xFFFFFFFF;
   TMatrix FMatrix;
-  // The transform the library gave the current line brush when it was made
-  // (it holds the gradient's direction).
-  TMatrix FLineBase = IdentityMatrix;
+  // The transform under the brush's matrix: for a line brush the one the
+  // library made it with (it holds the gradient's direction), for a radial
+  // gradient the stretch of the library's circle onto the ellipse.
+  TMatrix FGradientBase = IdentityMatrix;
   TRectF FBitmapSrcRect;
   // Set while Prepare scales the colours and stops itself.
   bool FPreparing = false;

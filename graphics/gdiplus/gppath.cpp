@@ -4,6 +4,8 @@
 #include <QPolygonF>
 #include <algorithm>
 #include <array>
+#include <cmath>
+#include <numbers>
 
 #include "graphics/geometry/pathdata.h"
 
@@ -21,6 +23,45 @@ constexpr float kCircleInset = 0.4477152502f;  // 1 - kCircleControl
 
 TPointF Add(const TPointF& a, const TPointF& b) { return {a.X + b.X, a.Y + b.Y}; }
 TPointF Sub(const TPointF& a, const TPointF& b) { return {a.X - b.X, a.Y - b.Y}; }
+
+// One whole turn round the ellipse inscribed in (x, y, width, height) as four
+// cubic quarters, from the point at the angle StartAngle (degrees, measured
+// to the point as it lies on the ellipse) on in the direction of Direction:
+// +1 towards +y first (clockwise on the screen), -1 the other way. The
+// first point joins an open figure as an arc's does, or with LeadFrom a
+// line from there leads to it. The library's own ellipse runs the other way
+// and ignores the start angle of a full turn.
+void AddEllipticTurn(GpPath* Path, float x, float y, float width, float height, float StartAngle, int Direction,
+                     const GpPointF* LeadFrom = nullptr) {
+  const double rx = width / 2.0, ry = height / 2.0, cx = x + rx, cy = y + ry;
+  const double k = kCircleControl;
+  // The parametric angle of the point at StartAngle; the quarters step on
+  // by exact quarter turns of it.
+  const double a = StartAngle * std::numbers::pi / 180;
+  double c = 1, s = 0;
+  if (StartAngle != 0) {
+    const double t = std::atan2(rx * std::sin(a), ry * std::cos(a));
+    c = std::cos(t);
+    s = std::sin(t);
+  }
+  const auto point = [&](double C, double S) {
+    return GpPointF{static_cast<float>(cx + rx * C), static_cast<float>(cy + ry * S)};
+  };
+  if (LeadFrom) {
+    const GpPointF start = point(c, s);
+    CheckGPStatus(GdipAddPathLine(Path, LeadFrom->X, LeadFrom->Y, start.X, start.Y));
+  }
+  for (int quarter = 0; quarter < 4; ++quarter) {
+    const double nc = -Direction * s, ns = Direction * c;  // a quarter turn on
+    const GpPointF p0 = point(c, s), p1 = point(c + k * nc, s + k * ns), p2 = point(nc + k * c, ns + k * s),
+                   p3 = point(nc, ns);
+    CheckGPStatus(GdipAddPathBezier(Path, p0.X, p0.Y, p1.X, p1.Y, p2.X, p2.Y, p3.X, p3.Y));
+    c = nc;
+    s = ns;
+  }
+}
+
+bool IsFullTurn(float SweepAngle) { return std::fabs(SweepAngle) >= 360; }
 }  // namespace
 
 TAMGPPath::TAMGPPath(IGPObjectOwner* AOwner) : TAMGPGraphicsObject(AOwner) {}
@@ -224,7 +265,11 @@ TAMGPPath& TAMGPPath::AddBezier(float x1, float y1, float x2, float y2, float x3
 }
 
 TAMGPPath& TAMGPPath::AddArc(float x, float y, float width, float height, float StartAngle, float SweepAngle) {
-  CheckGPStatus(GdipAddPathArc(NativePath(), x, y, width, height, StartAngle, SweepAngle));
+  // A full turn is an open arc from the start angle, not a closed ellipse.
+  if (IsFullTurn(SweepAngle))
+    AddEllipticTurn(NativePath(), x, y, width, height, StartAngle, SweepAngle > 0 ? 1 : -1);
+  else
+    CheckGPStatus(GdipAddPathArc(NativePath(), x, y, width, height, StartAngle, SweepAngle));
   ReReadLastPoint();
   EndOfCurveRun();
   FFigureEmpty = false;
@@ -233,7 +278,17 @@ TAMGPPath& TAMGPPath::AddArc(float x, float y, float width, float height, float 
 }
 
 TAMGPPath& TAMGPPath::AddPie(float x, float y, float width, float height, float StartAngle, float SweepAngle) {
-  CheckGPStatus(GdipAddPathPie(NativePath(), x, y, width, height, StartAngle, SweepAngle));
+  if (IsFullTurn(SweepAngle)) {
+    // The centre, the radius out to the start and the whole turn, as a pie
+    // of any other sweep runs.
+    GpPath* path = NativePath();
+    CheckGPStatus(GdipStartPathFigure(path));
+    const GpPointF centre{x + width / 2, y + height / 2};
+    AddEllipticTurn(path, x, y, width, height, StartAngle, SweepAngle > 0 ? 1 : -1, &centre);
+    CheckGPStatus(GdipClosePathFigure(path));
+  } else {
+    CheckGPStatus(GdipAddPathPie(NativePath(), x, y, width, height, StartAngle, SweepAngle));
+  }
   ReReadLastPoint();
   EndOfCurveRun();
   FFigureEmpty = false;
@@ -242,7 +297,12 @@ TAMGPPath& TAMGPPath::AddPie(float x, float y, float width, float height, float 
 }
 
 TAMGPPath& TAMGPPath::AddEllipse(const TRectF& ARect) {
-  CheckGPStatus(GdipAddPathEllipse(NativePath(), ARect.Left, ARect.Top, ARect.Width(), ARect.Height()));
+  // A closed figure of its own from (Right, centre), clockwise on the
+  // screen, so that dashes start and run where strokes of circles do.
+  GpPath* path = NativePath();
+  CheckGPStatus(GdipStartPathFigure(path));
+  AddEllipticTurn(path, ARect.Left, ARect.Top, ARect.Width(), ARect.Height(), 0, 1);
+  CheckGPStatus(GdipClosePathFigure(path));
   ReReadLastPoint();
   EndOfCurveRun();
   FFigureEmpty = false;
@@ -265,10 +325,10 @@ TAMGPPath& TAMGPPath::AddRectangle(const TRectF& ARect, float XRadius, float YRa
   const float W = R - L, H = B - T;
   const float XR = (W - 2 * XRadius < 0) ? W / 2 : XRadius;
   const float YR = (H - 2 * YRadius < 0) ? H / 2 : YRadius;
+  // Both round corner types put their control points this far in: a round
+  // corner bulges like a circle quadrant, an inner round one curves in a
+  // little flatter than a quarter circle about the corner.
   const float p = XR * kCircleInset, q = YR * kCircleInset;
-  // An inner round corner is a quarter circle about the rectangle's corner,
-  // so its control points sit the circle constant away from its ends.
-  const float ip = XR * kCircleControl, iq = YR * kCircleControl;
 
   using enum TAMCorner;
   using enum TAMCornerType;
@@ -307,16 +367,16 @@ TAMGPPath& TAMGPPath::AddRectangle(const TRectF& ARect, float XRadius, float YRa
     const TPointF start{L, T + YR};
     MoveTo(start);
     corner(crTopLeft, {L, T}, {L + XR, T}, {{L, T + q}, {L + p, T}, {L + XR, T}},
-           {{L + ip, T + YR}, {L + XR, T + iq}, {L + XR, T}}, {{L + p, T + YR}, {L + XR, T + q}, {L + XR, T}});
+           {{L + p, T + YR}, {L + XR, T + q}, {L + XR, T}}, {{L + p, T + YR}, {L + XR, T + q}, {L + XR, T}});
     LineTo(R - XR, T);
     corner(crTopRight, {R, T}, {R, T + YR}, {{R - p, T}, {R, T + q}, {R, T + YR}},
-           {{R - XR, T + iq}, {R - ip, T + YR}, {R, T + YR}}, {{R - XR, T + q}, {R - p, T + YR}, {R, T + YR}});
+           {{R - XR, T + q}, {R - p, T + YR}, {R, T + YR}}, {{R - XR, T + q}, {R - p, T + YR}, {R, T + YR}});
     LineTo(R, B - YR);
     corner(crBottomRight, {R, B}, {R - XR, B}, {{R, B - q}, {R - p, B}, {R - XR, B}},
-           {{R - ip, B - YR}, {R - XR, B - iq}, {R - XR, B}}, {{R - p, B - YR}, {R - XR, B - q}, {R - XR, B}});
+           {{R - p, B - YR}, {R - XR, B - q}, {R - XR, B}}, {{R - p, B - YR}, {R - XR, B - q}, {R - XR, B}});
     LineTo(L + XR, B);
     corner(crBottomLeft, {L, B}, {L, B - YR}, {{L + p, B}, {L, B - q}, {L, B - YR}},
-           {{L + XR, B - iq}, {L + ip, B - YR}, {L, B - YR}}, {{L + XR, B - q}, {L + p, B - YR}, {L, B - YR}});
+           {{L + XR, B - q}, {L + p, B - YR}, {L, B - YR}}, {{L + XR, B - q}, {L + p, B - YR}, {L, B - YR}});
     CloseFigure(&start);  // known here: the path need not be read back
   } catch (...) {
     EndUpdate();
@@ -428,14 +488,72 @@ TAMGPPath& TAMGPPath::Flatten(float Flatness) {
 TAMGPPath& TAMGPPath::Outline(float Flatness) {
   RequireOwner();
   // The library's own outline is not implemented (and flattens the path
-  // before saying so), so the union of the filled area is computed here:
-  // flatten a copy, let Qt merge its polygons under the non-zero rule, and
-  // take the merged figures over.
+  // before saying so): the merged figures of the non-zero area instead.
+  return ReplaceByAreaFigures(fmNonZero, Flatness);
+}
+
+TAMGPPath& TAMGPPath::FlattenToArea(float Flatness) { return ReplaceByAreaFigures(FFillMode, Flatness); }
+
+namespace {
+
+// Twice the signed area of a closed polygon (positive: clockwise on the
+// screen, y pointing down).
+double DoubleArea(const QPolygonF& Polygon) {
+  double area = 0;
+  for (qsizetype i = 0, n = Polygon.size(); i < n; ++i) {
+    const QPointF& a = Polygon[i];
+    const QPointF& b = Polygon[(i + 1) % n];
+    area += a.x() * b.y() - b.x() * a.y();
+  }
+  return area;
+}
+
+}  // namespace
+
+QList<QPolygonF> AreaPolygons(const QPainterPath& Path) {
+  // Qt merges the figures under the path's rule into ones that neither
+  // cross nor overlap, filled where an odd number of them hold a point.
+  QList<QPolygonF> polygons = Path.simplified().toSubpathPolygons();
+  for (QPolygonF& polygon : polygons)
+    if (polygon.size() > 1 && polygon.first() == polygon.last()) polygon.removeLast();  // Qt repeats the start
+  // Each figure is turned by what it bounds: one inside an even number of
+  // others bounds filled area and runs clockwise, one inside an odd number
+  // bounds a hole and runs the other way, so that both fill rules fill the
+  // same (an island in a hole winds 1 - 1 + 1).
+  QList<QPolygonF> result;
+  for (qsizetype i = 0; i < polygons.size(); ++i) {
+    const QPolygonF& polygon = polygons[i];
+    if (polygon.size() < 2) continue;
+    const QPointF probe = (polygon[0] + polygon[1]) / 2;
+    int depth = 0;
+    for (qsizetype j = 0; j < polygons.size(); ++j)
+      if (j != i && polygons[j].size() > 2 && polygons[j].containsPoint(probe, Qt::OddEvenFill)) ++depth;
+    const bool reverse = (DoubleArea(polygon) < 0) == (depth % 2 == 0);
+    result.append(reverse ? QPolygonF(QList<QPointF>(polygon.rbegin(), polygon.rend())) : polygon);
+  }
+  return result;
+}
+
+TAMGPPathData AreaFiguresData(const QList<QPolygonF>& Polygons) {
+  TAMGPPathData data;
+  for (const QPolygonF& polygon : Polygons) {
+    const qsizetype n = polygon.size();
+    for (qsizetype k = 0; k < n; ++k) {
+      data.Points.push_back({static_cast<float>(polygon[k].x()), static_cast<float>(polygon[k].y())});
+      std::uint8_t kind = k == 0 ? kTypeStart : kTypeLine;
+      if (k == n - 1) kind |= kTypeClose;
+      data.Kinds.push_back({kind});
+    }
+  }
+  return data;
+}
+
+TAMGPPath& TAMGPPath::ReplaceByAreaFigures(TGPFillMode Rule, float Flatness) {
   std::unique_ptr<TAMGPPath> flat = Clone();
   flat->Flatten(Flatness);
   const TAMGPPathData data = flat->GetPathData();
   QPainterPath merged;
-  merged.setFillRule(Qt::WindingFill);
+  merged.setFillRule(Rule == fmNonZero ? Qt::WindingFill : Qt::OddEvenFill);
   for (std::size_t i = 0; i < data.Points.size(); ++i) {
     const std::uint8_t kind = data.Kinds[i].aKind;
     const QPointF p(data.Points[i].X, data.Points[i].Y);
@@ -445,21 +563,7 @@ TAMGPPath& TAMGPPath::Outline(float Flatness) {
       merged.lineTo(p);
     if (kind & kTypeClose) merged.closeSubpath();
   }
-  merged = merged.simplified();
-  TAMGPPathData result;
-  for (const QPolygonF& polygon : merged.toSubpathPolygons()) {
-    // Qt closes each polygon by repeating its first point.
-    qsizetype n = polygon.size();
-    if (n > 1 && polygon.first() == polygon.last()) --n;
-    if (n < 2) continue;
-    for (qsizetype i = 0; i < n; ++i) {
-      result.Points.push_back({static_cast<float>(polygon[i].x()), static_cast<float>(polygon[i].y())});
-      std::uint8_t kind = i == 0 ? kTypeStart : kTypeLine;
-      if (i == n - 1) kind |= kTypeClose;
-      result.Kinds.push_back({kind});
-    }
-  }
-  SetPathData(result);
+  SetPathData(AreaFiguresData(AreaPolygons(merged)));
   ReReadLastPoint();
   return *this;
 }

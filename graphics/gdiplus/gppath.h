@@ -4,6 +4,9 @@
 // points and types read back as arrays or enumerated. Every command answers
 // the path so that calls chain.
 
+#include <QList>
+#include <QPainterPath>
+#include <QPolygonF>
 #include <QString>
 #include <memory>
 
@@ -85,6 +88,11 @@ class TAMGPPath : public TAMGPGraphicsObject {
   // The outline of the area the path fills under the non-zero rule, as
   // flattened figures. Needs an owner canvas.
   TAMGPPath& Outline(float Flatness);
+  // Replaces the figures by flattened ones that bound what the path fills
+  // under its own fill mode, neither crossing nor overlapping, and turned so
+  // that either fill mode fills them alike: the library's regions and clips
+  // do not honour a path's fill mode.
+  TAMGPPath& FlattenToArea(float Flatness);
   TAMGPPath& Reverse();
   TRectF GetBounds();
   // The bounds of the points, curves' control points included: a cheap
@@ -108,7 +116,9 @@ class TAMGPPath : public TAMGPGraphicsObject {
   // The text's figures, laid out in aRect.
   TAMGPPath& AddText(const TRectF& aRect, const QString& Text, TAMGPFont& Font, TAMGPStringFormat& StringFormat);
   // Replaces the path by the outline of its stroke with the owner canvas's
-  // pen (needs an owner); curves are flattened to within Flatness.
+  // pen (needs an owner): its width, joins, start, end and dash caps,
+  // dashes, alignment and matrix. Curves are flattened to within Flatness;
+  // the figures fill alike under either fill mode.
   TAMGPPath& Widen(float Flatness);
   // Whether the point lies on the stroked outline: with the owner's pen and
   // graphics (needs an owner), or with aPen and aCanvas's graphics (none
@@ -168,6 +178,8 @@ class TAMGPPath : public TAMGPGraphicsObject {
   // smooth curve has no curve to continue from.
   void EndOfCurveRun() { FLastWasCurve = false; }
   void ReplaceNative(GpPath* Native);
+  // The figures of the area the path fills under Rule (see FlattenToArea).
+  TAMGPPath& ReplaceByAreaFigures(TGPFillMode Rule, float Flatness);
   // ClosePath with the figure's start point known to the caller (nil: read
   // from the native path, which copies the whole path).
   TAMGPPath& CloseFigure(const TPointF* FigureStart);
@@ -184,5 +196,12 @@ class TAMGPPath : public TAMGPGraphicsObject {
   // A move happened and no point was added since.
   bool FFigureEmpty = true;
 };
+
+// The figures of what Path fills under its fill rule, flat, neither
+// crossing nor overlapping, each closed (its start not repeated) and turned
+// so that either fill rule fills them alike.
+QList<QPolygonF> AreaPolygons(const QPainterPath& Path);
+// Polygons as closed figures of path data.
+TAMGPPathData AreaFiguresData(const QList<QPolygonF>& Polygons);
 
 }  // namespace mevane

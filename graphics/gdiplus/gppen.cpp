@@ -29,6 +29,14 @@ void TAMGPPen::DetachOwner(IGPObjectOwner* Canvas) {
   TAMGPGraphicsObject::DetachOwner(Canvas);
 }
 
+void TAMGPPen::PushDashOffset() {
+  // The offset is in pen widths, like the dash lengths; the library scales
+  // the lengths by the width (by one pixel for pens thinner than that) but
+  // takes the offset as a plain distance.
+  const float unit = FThickness >= 1 ? FThickness : 1.0f;
+  CheckGPStatus(GdipSetPenDashOffset(LivePen(), FDashOffset * unit));
+}
+
 void TAMGPPen::DeleteNativePen() {
   if (FHandle) {
     GdipDeletePen(LivePen());
@@ -75,7 +83,7 @@ void TAMGPPen::Update() {
     CheckGPStatus(GdipSetPenCompoundArray(pen, FCompoundArray.data(), static_cast<int>(FCompoundArray.size())));
   if (!FDashArray.empty())
     CheckGPStatus(GdipSetPenDashArray(pen, FDashArray.data(), static_cast<int>(FDashArray.size())));
-  CheckGPStatus(GdipSetPenDashOffset(pen, FDashOffset));
+  PushDashOffset();
   if (FKind == bkSolid) CheckGPStatus(GdipSetPenColor(pen, FColor));
   if (FBrush) FBrush->Update();
 }
@@ -115,8 +123,12 @@ void TAMGPPen::SetKind(TGPBrushKind Value) {
 void TAMGPPen::SetThickness(float Value) {
   if (Value == FThickness) return;
   FThickness = Value;
-  // Every live pen takes the width, whatever it draws with.
-  if (FHandle) CheckGPStatus(GdipSetPenWidth(LivePen(), FThickness));
+  // Every live pen takes the width, whatever it draws with, and the dash
+  // offset, which the library holds in units of the width.
+  if (FHandle) {
+    CheckGPStatus(GdipSetPenWidth(LivePen(), FThickness));
+    PushDashOffset();
+  }
   DoChange();
 }
 
@@ -151,7 +163,7 @@ void TAMGPPen::SetMiterLimit(float Value) {
 void TAMGPPen::SetDashOffset(float Value) {
   if (Value == FDashOffset) return;
   FDashOffset = Value;
-  if (FHandle) CheckGPStatus(GdipSetPenDashOffset(LivePen(), FDashOffset));
+  if (FHandle) PushDashOffset();
   DoChange();
 }
 
@@ -210,7 +222,7 @@ void TAMGPPen::SetCustomDash(const TGPDashArray& Dash, float Offset) {
   if (FHandle) {
     if (!FDashArray.empty())
       CheckGPStatus(GdipSetPenDashArray(LivePen(), FDashArray.data(), static_cast<int>(FDashArray.size())));
-    CheckGPStatus(GdipSetPenDashOffset(LivePen(), FDashOffset));
+    PushDashOffset();
   }
   DoChange();
 }

@@ -47,6 +47,7 @@ class TAMGPPen : public TAMGPGraphicsObject {
   void SetAlignment(TGPPenAlignment Value);
   float MiterLimit() const { return FMiterLimit; }
   void SetMiterLimit(float Value);
+  // The shift of the dash pattern along the line, in pen widths.
   float DashOffset() const { return FDashOffset; }
   void SetDashOffset(float Value);
   std::uint8_t StartCap() const { return FStartCap; }
@@ -74,6 +75,8 @@ class TAMGPPen : public TAMGPGraphicsObject {
  private:
   GpPen* LivePen() const { return static_cast<GpPen*>(FHandle); }
   void DeleteNativePen();
+  // Gives the live pen the dash offset in the library's units.
+  void PushDashOffset();
 
   float FThickness = 0;
   TGPBrushKind FKind = bkSolid;

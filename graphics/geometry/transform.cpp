@@ -95,11 +95,11 @@ void TAMTransform::UpdateMatrix() {
     const float A = FRotationAngle * std::numbers::pi_v<float> / 180;
     TMatrix R;
     if (OnGetShapeRect) {
+      // About the middle of the owner's shape; RotationCenter is kept and
+      // streamed but takes no part.
       TRectF shape{0, 0, 0, 0};
       OnGetShapeRect(this, shape);
-      const TPointF center{shape.Left + (shape.Right - shape.Left) * FRotationCenter.X(),
-                           shape.Top + (shape.Bottom - shape.Top) * FRotationCenter.Y()};
-      R = RotationMatrixAt(center, A);
+      R = RotationMatrixAt(RectFCenter(shape), A);
     } else {
       R = RotationMatrix(A);
     }

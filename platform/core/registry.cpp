@@ -6,10 +6,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <charconv>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <mutex>
 #include <set>
@@ -146,12 +150,20 @@ TRegistry::Store Parse(const std::string& text, bool& damaged, bool& foreign) {
   foreign = false;
   std::istringstream in(text);
   std::string line;
-  if (!std::getline(in, line) || line != kHeader) {
+  // A store that went through a tool or a system writing CRLF line ends is
+  // still ours: '\r' is never part of a value (values escape it), so a
+  // line's last '\r' is taken as part of its end.
+  const auto nextLine = [&] {
+    if (!std::getline(in, line)) return false;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    return true;
+  };
+  if (!nextLine() || line != kHeader) {
     foreign = !text.empty();
     return store;
   }
   std::vector<std::string> lines;
-  while (std::getline(in, line)) lines.push_back(line);
+  while (nextLine()) lines.push_back(line);
   if (lines.empty() || lines.back() != kTrailer) {
     // Cut short: the last line may be a shortened value, never kept.
     damaged = true;
@@ -270,13 +282,28 @@ TRegistry::Store LoadStore(const fs::path& file, bool* foreignOut = nullptr) {
 }
 
 // Holds an exclusive lock on the store's lock file for a read-modify-write.
+// A store is never written without it: a lock file that cannot be opened or
+// locked (one that is a symbolic link among them) makes the save fail.
 class StoreLock {
  public:
   explicit StoreLock(const fs::path& file) {
     const fs::path lockFile = file.string() + ".lock";
-    // Never through a link: a planted one would have us create its target.
+    // Never through a link: a planted one would have us create its target,
+    // and locking where a link points would part us from writers that lock
+    // the link's own name.
     fd_ = ::open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (fd_ >= 0) ::flock(fd_, LOCK_EX);
+    int result = fd_ < 0 ? -1 : 0;
+    if (fd_ >= 0) {
+      do {
+        result = ::flock(fd_, LOCK_EX);
+      } while (result != 0 && errno == EINTR);
+    }
+    if (result != 0) {
+      const int error = errno;
+      if (fd_ >= 0) ::close(fd_);
+      WarnOnce(lockFile, std::string("cannot lock the store (") + std::strerror(error) + "); not written");
+      throw std::runtime_error("cannot lock " + lockFile.string());
+    }
   }
   ~StoreLock() {
     if (fd_ >= 0) ::close(fd_);  // closing releases the lock
@@ -299,6 +326,33 @@ bool WriteAll(int fd, const std::string& text) {
   return true;
 }
 
+// A temporary file older than this is no running save's: a save holds the
+// store's lock and takes seconds at the very most.
+constexpr auto kLeftoverTempAge = std::chrono::minutes(10);
+
+// Removes the temporary files of saves that were killed before their rename:
+// regular files of this user named exactly prefix + six letters or digits
+// (what mkostemp makes of "XXXXXX"), last changed long enough ago. Called
+// under the store's lock, so no save of ours runs meanwhile.
+void RemoveLeftoverTemps(const fs::path& folder, const std::string& prefix) {
+  const auto isTempName = [&](const std::string& name) {
+    if (name.size() != prefix.size() + 6 || name.compare(0, prefix.size(), prefix) != 0) return false;
+    return std::all_of(name.begin() + static_cast<std::ptrdiff_t>(prefix.size()), name.end(),
+                       [](unsigned char c) { return std::isalnum(c) != 0 && c < 0x80; });
+  };
+  const auto now = std::chrono::system_clock::now();
+  std::error_code ec;
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    const fs::path path = it->path();
+    if (!isTempName(path.filename().string())) continue;
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) continue;
+    const auto changed = std::chrono::system_clock::from_time_t(st.st_mtime);
+    if (now - changed < kLeftoverTempAge) continue;
+    ::unlink(path.c_str());
+  }
+}
+
 // The new content reaches the disk before the rename makes it the store, and
 // the rename reaches it with the folder's entry: after a power cut the store
 // holds either the old or the new content, never an empty file. The
@@ -312,7 +366,9 @@ void WriteAtomically(const fs::path& file, const std::string& text) {
     target = fs::weakly_canonical(file, ec);
     if (ec) throw std::runtime_error("cannot follow " + file.string());
   }
-  std::string name = (target.parent_path() / ("." + target.filename().string() + ".tmp.XXXXXX")).string();
+  const std::string tempPrefix = "." + target.filename().string() + ".tmp.";
+  RemoveLeftoverTemps(target.parent_path(), tempPrefix);
+  std::string name = (target.parent_path() / (tempPrefix + "XXXXXX")).string();
   const int fd = ::mkostemp(name.data(), O_CLOEXEC);
   if (fd < 0) throw std::runtime_error("cannot create a temporary file beside " + target.string());
   const fs::path temp = name;

@@ -10,13 +10,16 @@
 // this object's changes are applied to it in order, and the result replaces
 // the file atomically (temporary file, then rename). A save is therefore one
 // replacement, seen by other processes as a whole or not at all, and values
-// that another process wrote meanwhile are kept. The temporary file has a
-// random name and is created exclusively; a store file that is a symbolic
-// link is written where the link points, so the link stays. A damaged or foreign file
-// reads as missing values, with one warning on standard error (and is kept
-// aside when the store is written); lines that cannot be read are skipped
-// and written back as they stand, so nothing another version wrote is lost.
-// Strings are UTF-8.
+// that another process wrote meanwhile are kept. No save happens without the
+// lock: a lock file that cannot be locked (a symbolic link, say) fails the
+// save. The temporary file has a random name and is created exclusively;
+// those of saves killed before their rename are removed by a later save. A
+// store file that is a symbolic link is written where the link points, so
+// the link stays. A damaged or foreign file reads as missing values, with
+// one warning on standard error (and is kept aside when the store is
+// written); lines that cannot be read are skipped and written back as they
+// stand, so nothing another version wrote is lost. Lines may end in CRLF;
+// the store is written with LF. Strings are UTF-8.
 //
 // No Qt here: the shell extension links this too.
 

@@ -6,12 +6,14 @@ Top row, 16 x 16 cells from x 0: minimise, maximise, restore, close, help.
 Second row (y 16), 9 x 16 cells from x 0: splitter, pop-down arrow.
 
 Run it from any folder; it writes skin.png next to itself. Only the standard
-library is used (zlib for the PNG stream)."""
+library is used (through resources/pngfile.py)."""
 
 import math
 import os
-import struct
-import zlib
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+import pngfile  # noqa: E402  (resources/pngfile.py)
 
 WIDTH, HEIGHT = 80, 32
 SUB = 8  # samples per pixel side
@@ -103,19 +105,10 @@ def render():
     return alpha
 
 
-def png(alpha):
-    rows = b"".join(b"\x00" + b"".join(bytes((255, 255, 255, a)) if a else b"\x00\x00\x00\x00" for a in row)
-                    for row in alpha)
-
-    def chunk(kind, data):
-        body = kind + data
-        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
-
-    header = struct.pack(">IIBBBBB", WIDTH, HEIGHT, 8, 6, 0, 0, 0)  # 8-bit RGBA
-    return b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(rows, 9)) + chunk(b"IEND", b"")
+def rgba_rows(alpha):
+    return [b"".join(bytes((255, 255, 255, a)) if a else b"\x00\x00\x00\x00" for a in row) for row in alpha]
 
 
 if __name__ == "__main__":
-    out = os.path.join(os.path.dirname(os.path.abspath(__file__)), "skin.png")
-    with open(out, "wb") as f:
-        f.write(png(render()))
+    here = os.path.dirname(os.path.abspath(__file__))
+    pngfile.write_rgba(os.path.join(here, "skin.png"), WIDTH, HEIGHT, rgba_rows(render()))

@@ -16,16 +16,6 @@ namespace {
 
 TPointF Apply(const TMatrix& M, const TPointF& P) { return VectorToPointF(TransformVector(M, PointFToVector(P, 1))); }
 
-// The elements of E's subtree, E included, counted up to Limit.
-int SubtreeSize(const TSVGElement& E, int Limit) {
-  int count = 1;
-  for (const TSVGElement* child : E.Items()) {
-    if (count >= Limit) break;
-    count += SubtreeSize(*child, Limit - count);
-  }
-  return count;
-}
-
 // The XML text of a node, its own tags included.
 QString NodeXML(const TXMLNode& Node) {
   xmlNode* node = Node.Handle();
@@ -247,7 +237,7 @@ void TSVGMarker::Draw(const TPointF& aPoint, const TMatrix& aMatrix, const TRect
   // Each vertex draws the content again: it counts against the render's
   // budget of elements drawn through references.
   if (auto* doc = dynamic_cast<TSVGDocument*>(OwnerDocument()))
-    if (!doc->NoteReferencedElements(SubtreeSize(*this, TSVGDocument::MaxReferencedElements + 1))) return;
+    if (!doc->NoteReferencedSubtree(*this)) return;
   PaintElement(M, Canvas, aRect);
 }
 

@@ -39,16 +39,6 @@ TRectF TransformedBox(const TMatrix& M, const TRectF& R) {
   return box;
 }
 
-// Elements in the subtree of E, counted up to Limit.
-int CountSubtree(const TSVGElement& E, int Limit) {
-  int count = 1;
-  for (const TSVGElement* child : E.Items()) {
-    if (count >= Limit) break;
-    count += CountSubtree(*child, Limit - count);
-  }
-  return count;
-}
-
 TSVGDocument* DocumentOf(ISVGOwner* Owner) {
   auto* doc = dynamic_cast<TSVGDocument*>(Owner);
   return doc ? doc->RootDocument() : nullptr;
@@ -428,7 +418,7 @@ bool TSVGUse::DrawShape(const TMatrix& aMatrix, TGPCanvas& Canvas, const TRectF&
   // Content that is already being drawn would draw itself again: a cycle.
   if (target->IsBeingDrawn()) return true;
   if (TSVGDocument* doc = DocumentOf(Owner()))
-    if (!doc->NoteReferencedElements(CountSubtree(*target, TSVGDocument::MaxReferencedElements + 1))) return true;
+    if (!doc->NoteReferencedSubtree(*target)) return true;
   TBorrow borrow(*this, *target);
   if (IsViewportTarget(*target)) {
     static_cast<TSVGCustomViewBox*>(target)->DrawInViewport(aMatrix, Canvas, TargetViewport(*target), aRect);

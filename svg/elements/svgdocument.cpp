@@ -15,6 +15,7 @@
 
 #include "svg/elements/svgcascade.h"
 #include "svg/elements/svgelementclasses.h"
+#include "svg/elements/svgimage.h"
 #include "svg/values/svgtokens.h"
 
 namespace mevane {
@@ -144,6 +145,8 @@ bool TSVGDocument::SupportsLanguage(const QString& Language) {
 }
 
 void TSVGDocument::Changed() {
+  // A change anywhere may change what a pattern's content draws.
+  if (!ForeignOwner()) FTileCache.Clear();
   TSVGCustomViewBox::Changed();
   if (OnChange && UpdateCount() <= 0) OnChange(this);
 }
@@ -221,11 +224,53 @@ bool TSVGDocument::IsLoadingImageFile(const QString& FileName) const {
   return root->FLoadingFiles.size() >= MaxImageNesting || root->FLoadingFiles.contains(FileName);
 }
 
+std::shared_ptr<TAMGPBitmap> TSVGDocument::SharedImage(const QString& Key) {
+  const auto& images = LoadBudgetRoot()->FSharedImages;
+  const auto it = images.constFind(Key);
+  return it == images.constEnd() ? nullptr : it->lock();
+}
+
+void TSVGDocument::ShareImage(const QString& Key, const std::shared_ptr<TAMGPBitmap>& Bitmap) {
+  LoadBudgetRoot()->FSharedImages.insert(Key, Bitmap);
+}
+
+bool TSVGDocument::ImagePixelsAllowed(std::uint64_t Pixels) {
+  auto& images = LoadBudgetRoot()->FSharedImages;
+  std::uint64_t shown = 0;
+  for (auto it = images.begin(); it != images.end();) {
+    if (const std::shared_ptr<TAMGPBitmap> bitmap = it->lock()) {
+      shown += std::uint64_t{bitmap->Width()} * bitmap->Height();
+      ++it;
+    } else {
+      it = images.erase(it);
+    }
+  }
+  return Pixels <= TSVGImage::MaxDocumentImagePixels && shown <= TSVGImage::MaxDocumentImagePixels - Pixels;
+}
+
 bool TSVGDocument::NoteReferencedElements(int Count) {
   TSVGDocument* root = RootDocument();
   if (root->FReferencedElements >= MaxReferencedElements) return false;
   root->FReferencedElements += std::min(Count, MaxReferencedElements);
   return root->FReferencedElements <= MaxReferencedElements;
+}
+
+namespace {
+
+// The elements of E's subtree, E included, counted up to Limit.
+int SubtreeSize(const TSVGElement& E, int Limit) {
+  int count = 1;
+  for (const TSVGElement* child : E.Items()) {
+    if (count >= Limit) break;
+    count += SubtreeSize(*child, Limit - count);
+  }
+  return count;
+}
+
+}  // namespace
+
+bool TSVGDocument::NoteReferencedSubtree(const TSVGElement& Subtree) {
+  return NoteReferencedElements(SubtreeSize(Subtree, MaxReferencedElements + 1));
 }
 
 // ---- settings ----------------------------------------------------------------------------
@@ -422,18 +467,19 @@ int TSVGDocument::CreateChild(const TXMLNode& Node) {
   return Items().Add(std::move(child));
 }
 
+TSVGDocument::TRenderScope::TRenderScope(TSVGDocument& Document) : FRoot(*Document.RootDocument()) {
+  if (FRoot.FDrawNesting++ == 0) FRoot.FReferencedElements = 0;
+  FRoot.FTileCache.BeginRender();
+}
+
+TSVGDocument::TRenderScope::~TRenderScope() {
+  --FRoot.FDrawNesting;
+  FRoot.FTileCache.EndRender();
+}
+
 void TSVGDocument::Draw(const TMatrix& aMatrix, TGPCanvas& Canvas, const TRectF& aRect) {
-  TSVGDocument* root = RootDocument();
-  // A new render starts a new reference budget.
-  if (root->FDrawNesting == 0) root->FReferencedElements = 0;
-  ++root->FDrawNesting;
-  try {
-    if (IsDrawable()) TSVGCustomViewBox::Draw(aMatrix, Canvas, aRect);
-  } catch (...) {
-    --root->FDrawNesting;
-    throw;
-  }
-  --root->FDrawNesting;
+  const TRenderScope render(*this);
+  if (IsDrawable()) TSVGCustomViewBox::Draw(aMatrix, Canvas, aRect);
 }
 
 // ---- loading ---------------------------------------------------------------------------------

@@ -15,7 +15,9 @@
 // creates at most MaxLoadedElements elements, nests them at most
 // MaxLoadDepth deep and loads at most MaxLoadedImages images; passing a cap
 // fails the load with ESVGLimitExceeded. A render draws at most
-// MaxReferencedElements elements through references; the rest is skipped.
+// MaxReferencedElements elements through references (use, tref, markers,
+// pattern content) and makes a bounded number of pattern tiles
+// (svgtilecache.h); the rest is skipped.
 //
 // Files: regular files only, at most TXMLDocument::MaxDocumentSize bytes,
 // opened read-only. A document loaded from a file resolves the relative
@@ -25,6 +27,7 @@
 // Main thread only; nothing is locked.
 
 #include <QByteArray>
+#include <QHash>
 #include <QIODevice>
 #include <QString>
 #include <QStringList>
@@ -34,6 +37,7 @@
 
 #include "svg/elements/svgcontainers.h"
 #include "svg/elements/svgsourcetext.h"
+#include "svg/elements/svgtilecache.h"
 #include "svg/values/svgstyle.h"
 
 namespace mevane {
@@ -44,6 +48,7 @@ class ESVGLimitExceeded : public ESVGException {
   using ESVGException::ESVGException;
 };
 
+class TAMGPBitmap;
 class TSVGDocument;
 
 using TSVGParserNodeEvent = std::function<void(TObject* Sender, const TXMLNode& Node)>;
@@ -159,11 +164,40 @@ class TSVGDocument : public TSVGCustomViewBox, public ISVGOwner {
   // True when FileName is being loaded by this document's chain of SVG
   // images, or the chain is MaxImageNesting long.
   bool IsLoadingImageFile(const QString& FileName) const;
+  // The pictures of image elements, shared by every element of the load
+  // chain (this file and the SVG files its images load) that names the same
+  // file: SharedImage answers the picture kept under Key while an element
+  // still shows it, else nil.
+  std::shared_ptr<TAMGPBitmap> SharedImage(const QString& Key);
+  void ShareImage(const QString& Key, const std::shared_ptr<TAMGPBitmap>& Bitmap);
+  // Whether a picture of Pixels more keeps the pictures shown in the load
+  // chain within TSVGImage::MaxDocumentImagePixels.
+  bool ImagePixelsAllowed(std::uint64_t Pixels);
 
   // ---- rendering budget
+  // One render of the file while it lives: when the outermost scope begins,
+  // the render's budgets (elements drawn through references, pattern tiles)
+  // start again; when it ends, the tiles it made are let go but for the
+  // last few. Drawing the document opens one; so does a pattern asked for a
+  // tile outside any drawing.
+  class TRenderScope {
+   public:
+    explicit TRenderScope(TSVGDocument& Document);
+    ~TRenderScope();
+    TRenderScope(const TRenderScope&) = delete;
+    TRenderScope& operator=(const TRenderScope&) = delete;
+
+   private:
+    TSVGDocument& FRoot;
+  };
+  // The pattern tiles of the file (the outermost document's).
+  TSVGTileCache& TileCache() { return RootDocument()->FTileCache; }
   // Counts Count elements drawn through a reference in the current render;
   // false once the render has drawn MaxReferencedElements of them.
   bool NoteReferencedElements(int Count);
+  // Counts the elements of Subtree (itself included) the same way, for
+  // content drawn again through a reference (use, tref, marker, pattern).
+  bool NoteReferencedSubtree(const TSVGElement& Subtree);
 
   // ---- overrides
   using TSVGCustomViewBox::Draw;
@@ -211,9 +245,11 @@ class TSVGDocument : public TSVGCustomViewBox, public ISVGOwner {
   const QByteArray* FLoadingBytes = nullptr;
   int FLoadedElements = 0;
   int FLoadedImages = 0;
-  // The render budget: reset when a top-level draw begins.
+  QHash<QString, std::weak_ptr<TAMGPBitmap>> FSharedImages;
+  // The render budget: reset when the outermost render scope begins.
   int FDrawNesting = 0;
   int FReferencedElements = 0;
+  TSVGTileCache FTileCache;
 };
 
 }  // namespace mevane

@@ -167,21 +167,29 @@ void TSVGGraphicElement::PaintElement(const TMatrix& aMatrix, TGPCanvas& Canvas,
 }
 
 // The brush resolves in user units, but the outline is painted in canvas
-// units: a pattern makes its tile again for aMatrix, at the canvas's
-// resolution, so that a scaled view draws it sharp. Any other tile is
-// moved by aMatrix as it is.
-void TSVGGraphicElement::PlaceTile(const QString& URI, TAMGPBrush& Target, const TMatrix& aMatrix,
-                                   const TRectF& Bounds) {
+// units: a pattern makes its tile for aMatrix, at the canvas's resolution,
+// so that a scaled view draws it sharp, and only while it is drawn.
+void TSVGGraphicElement::PlaceTile(const QString& URI, TAMGPBrush& Target, const TMatrix& aMatrix, float Opacity) {
+  if (Target.Kind() != bkBitmap) return;
   ISVGOwner* owner = OwnerDocument();
   auto* server = owner && !URI.isEmpty() ? dynamic_cast<ISVGPaintServer*>(owner->AllItems().Find(URI)) : nullptr;
-  if (server && server->ApplyPaintServer(Target, aMatrix, Bounds)) return;
-  Target.SetMatrix(MatrixMultiply(Target.Matrix(), aMatrix));
+  if (!server || !server->ApplyTile(Target, aMatrix, BoundsRect(), Opacity)) Target.SetKind(bkNone);
+}
+
+void TSVGGraphicElement::PlaceFillTile(TAMGPBrush& Target, const TMatrix& aMatrix, float Opacity) {
+  PlaceTile(FillURI(), Target, aMatrix, Opacity);
+}
+
+void TSVGGraphicElement::PlaceStrokeTile(TAMGPPen& Target, const TMatrix& aMatrix, float Opacity) {
+  if (Target.Kind() != bkBitmap) return;
+  PlaceTile(StrokeURI(), Target.Brush(), aMatrix, Opacity);
+  if (Target.Brush().Kind() == bkNone) Target.SetKind(bkNone);
 }
 
 void TSVGGraphicElement::BeginDraw(const TMatrix& aMatrix, TGPCanvas& Canvas, const TRectF& aRect) {
   const TRectF bounds = BoundsRect();
   Canvas.SetBrush(*GetBrush(IdentityMatrix, bounds));
-  if (Canvas.Fill().Kind() == bkBitmap) PlaceTile(FillURI(), Canvas.Fill(), aMatrix, bounds);
+  if (Canvas.Fill().Kind() == bkBitmap) PlaceFillTile(Canvas.Fill(), aMatrix, GetAbsoluteOpacity() * Brush().Opacity());
   ApplyPen(Canvas, aMatrix, true);
   Canvas.SetFont(Font());
   ISVGOwner* owner = OwnerDocument();
@@ -257,11 +265,22 @@ void TSVGGraphicElement::ApplyPen(TGPCanvas& Canvas, const TMatrix& aMatrix, boo
     return;
   }
   target.SetThickness(width);
-  if (target.Kind() == bkBitmap) PlaceTile(StrokeURI(), target.Brush(), aMatrix, BoundsRect());
+  if (target.Kind() == bkBitmap) PlaceStrokeTile(target, aMatrix, GetAbsoluteOpacity() * pen.Opacity());
   if (ScaleByMatrix && target.Kind() != bkNone && target.Dash() == sdCustom) {
+    // In pen widths, each longer than zero as the library wants. A pattern
+    // that single precision cannot hold in pen widths (a dash that vanishes
+    // against a huge width, or overflows against a tiny one) cannot be
+    // drawn: the stroke is left out, not the picture.
     TGPDashArray dashes = target.DashArray();
-    for (float& d : dashes) d = d * factor / width;
-    target.SetCustomDash(dashes, pen.SVGDashOffset() * factor / width);
+    for (float& d : dashes) {
+      d = d * factor / width;
+      if (!(d > 0) || !std::isfinite(d)) {
+        target.SetKind(bkNone);
+        return;
+      }
+    }
+    const float offset = pen.SVGDashOffset() * factor / width;
+    target.SetCustomDash(dashes, std::isfinite(offset) ? offset : 0.0f);
   }
 }
 
@@ -333,8 +352,9 @@ void TSVGGraphicElement::PaintPath(TAMGPPath& Path, const TMatrix& aMatrix, cons
   copy.SetFillMode(FillModeFor(FillRule(), copy.FillMode()));
   copy.ApplyMatrix(aMatrix);
   const float opacity = GetAbsoluteOpacity();
-  if (Canvas.Fill().Kind() != bkNone) Canvas.FillPath(copy, opacity * Brush().Opacity());
-  if (Canvas.Stroke().Kind() != bkNone) Canvas.DrawPath(copy, opacity * Pen().Opacity());
+  const TGPBrushKind fill = Canvas.Fill().Kind(), stroke = Canvas.Stroke().Kind();
+  if (fill != bkNone) Canvas.FillPath(copy, PaintOpacity(fill, opacity * Brush().Opacity()));
+  if (stroke != bkNone) Canvas.DrawPath(copy, PaintOpacity(stroke, opacity * Pen().Opacity()));
 }
 
 void TSVGGraphicElement::PaintPath(const TAMPathData& Path, const TMatrix& aMatrix, const TRectF& aRect,

@@ -204,9 +204,12 @@ void TSVGGraphicElement::AssignToControl(TControl* Dest) {
     TSVGBrush& brush = Brush();
     shape->SetFill(brush);
     if (brush.Opacity() < 1) shape->Fill().SetColor(ColorWithOpacity(shape->Fill().Color(), brush.Opacity()));
+    // A pattern's tile, made for the control in user units.
+    PlaceFillTile(shape->Fill(), IdentityMatrix, brush.Opacity());
     TSVGPen& pen = Pen();
     shape->SetStroke(pen);
     if (pen.Opacity() < 1) shape->Stroke().SetColor(ColorWithOpacity(shape->Stroke().Color(), pen.Opacity()));
+    PlaceStrokeTile(shape->Stroke(), IdentityMatrix, pen.Opacity());
   }
   TSVGElement::AssignToControl(Dest);
 }

@@ -52,7 +52,19 @@ class ISVGPaintServer {
  public:
   virtual ~ISVGPaintServer() = default;
   virtual bool ApplyPaintServer(TAMGPBrush& Target, const TMatrix& aMatrix, const TRectF& aRect) = 0;
+  // The paint of a brush that resolved to a tile (kind bkBitmap), made for
+  // drawing: aMatrix maps the client's user space to the canvas, and the
+  // tile carries Opacity in its pixels (the library paints a texture as it
+  // is). Nothing by default.
+  virtual bool ApplyTile(TAMGPBrush& /*Target*/, const TMatrix& /*aMatrix*/, const TRectF& /*aRect*/,
+                         float /*Opacity*/) {
+    return false;
+  }
 };
+
+// The opacity to hand the canvas for a paint of the given kind: a tile
+// already carries its opacity (ISVGPaintServer::ApplyTile), so it gets 1.
+inline float PaintOpacity(TGPBrushKind Kind, float Opacity) { return Kind == bkBitmap ? 1.0f : Opacity; }
 
 // A marker: draws itself at a vertex. aPoint is the vertex; the direction
 // comes from the neighbouring points (NextPoint at the start, PrevPoint at
@@ -289,6 +301,11 @@ class TSVGGraphicElement : public TSVGElement {
   void PaintPath(const TAMPathData& Path, const TMatrix& aMatrix, const TRectF& aRect, TGPCanvas& Canvas);
   void PaintPath(TAMGPPath& Path, const TMatrix& aMatrix, const TRectF& aRect, TGPCanvas& Canvas);
 
+  // When Target (a copy of the resolved fill or stroke) is a tile (kind
+  // bkBitmap): the tile made for drawing under aMatrix with Opacity; kind
+  // bkNone when none can be made.
+  void PlaceFillTile(TAMGPBrush& Target, const TMatrix& aMatrix, float Opacity);
+  void PlaceStrokeTile(TAMGPPen& Target, const TMatrix& aMatrix, float Opacity);
   // Whether a compiled selector (svgcascade.h) matches this element.
   bool MatchSelector(const TSVGSelector& Selector);
   // CSS attribute-value tests (= ~= |= ^= $= *=), case-sensitive.
@@ -351,7 +368,7 @@ class TSVGGraphicElement : public TSVGElement {
   // or the one an inherited paint comes with (from however far up).
   QString FillURI() const;
   QString StrokeURI() const;
-  void PlaceTile(const QString& URI, TAMGPBrush& Target, const TMatrix& aMatrix, const TRectF& Bounds);
+  void PlaceTile(const QString& URI, TAMGPBrush& Target, const TMatrix& aMatrix, float Opacity);
 
   mutable TSVGStyle FAttributeStyle;
   mutable TSVGStyle FInlineStyle;

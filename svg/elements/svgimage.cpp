@@ -21,9 +21,8 @@ TSVGDocument* DocumentOf(ISVGOwner* Owner) {
   return doc ? doc->RootDocument() : nullptr;
 }
 
-bool PixelsAllowed(double Width, double Height) {
-  return Width >= 1 && Height >= 1 && Width <= TSVGImage::MaxImageSide && Height <= TSVGImage::MaxImageSide &&
-         Width * Height <= static_cast<double>(TSVGImage::MaxImagePixels);
+bool IsSVGFile(const QString& FileName) {
+  return QFileInfo(FileName).suffix().compare(QLatin1String("svg"), Qt::CaseInsensitive) == 0;
 }
 
 // libgdiplus refuses a singular or non-finite world transform and would
@@ -78,11 +77,19 @@ void TSVGImage::LoadImage() {
   TSVGDocument* doc = DocumentOf(Owner());
   if (doc && !doc->NoteLoadedImage()) return;
   try {
+    // An SVG file is rendered at its viewBox size, or at this element's
+    // when it has none: that size is part of what is shared.
+    const bool svg = IsSVGFile(fileName);
+    QString key = QFileInfo(fileName).canonicalFilePath();
+    if (svg) key += QStringLiteral("|%1x%2").arg(FViewBox.Width()).arg(FViewBox.Height());
+    if (doc) FBitmap = doc->SharedImage(key);
+    if (FBitmap) return;
     const QByteArray data = ReadRegularFile(fileName, MaxImageFileSize);
-    if (QFileInfo(fileName).suffix().compare(QLatin1String("svg"), Qt::CaseInsensitive) == 0)
+    if (svg)
       FBitmap = LoadSVG(data, fileName);
     else
       FBitmap = LoadRaster(data);
+    if (doc && FBitmap) doc->ShareImage(key, FBitmap);
   } catch (const ESVGLimitExceeded&) {
     // The caps of the whole load fail the load.
     throw;
@@ -90,6 +97,14 @@ void TSVGImage::LoadImage() {
     // An unreadable or undecodable file leaves the image without picture.
     FBitmap.reset();
   }
+}
+
+bool TSVGImage::PixelsAllowed(double Width, double Height) const {
+  if (!(Width >= 1) || !(Height >= 1) || Width > MaxImageSide || Height > MaxImageSide ||
+      Width * Height > static_cast<double>(MaxImagePixels))
+    return false;
+  TSVGDocument* doc = DocumentOf(Owner());
+  return !doc || doc->ImagePixelsAllowed(static_cast<std::uint64_t>(Width * Height));
 }
 
 std::unique_ptr<TAMGPBitmap> TSVGImage::LoadRaster(const QByteArray& Data) const {

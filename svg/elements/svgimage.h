@@ -9,9 +9,13 @@
 // document's folder, nothing for a document without folder. A raster file's
 // declared pixel size is checked before it is decoded, and an SVG file is
 // rendered at its viewBox size; either may have at most MaxImagePixels
-// pixels. An SVG file loads into a document of its own whose elements and
-// images count into the load of the file that names it; a file that names
-// itself (directly or through further images) loads nothing the second time.
+// pixels. Elements that name the same file show one shared picture, decoded
+// once, and the pictures shown by a file's elements (with those of the SVG
+// files they load) have at most MaxDocumentImagePixels pixels together; an
+// image past that shows nothing. An SVG file loads into a document of its
+// own whose elements and images count into the load of the file that names
+// it; a file that names itself (directly or through further images) loads
+// nothing the second time.
 //
 // Main thread only.
 
@@ -28,6 +32,7 @@ class TSVGImage : public TSVGCustomViewBox {
   static constexpr qint64 MaxImageFileSize = 32 * 1024 * 1024;
   static constexpr std::uint64_t MaxImagePixels = 4096ull * 4096ull;
   static constexpr int MaxImageSide = 16384;
+  static constexpr std::uint64_t MaxDocumentImagePixels = 4 * MaxImagePixels;
 
   explicit TSVGImage(ISVGOwner* aOwner);
   ~TSVGImage() override;
@@ -57,9 +62,12 @@ class TSVGImage : public TSVGCustomViewBox {
   QString ResolveFileName() const;
   std::unique_ptr<TAMGPBitmap> LoadRaster(const QByteArray& Data) const;
   std::unique_ptr<TAMGPBitmap> LoadSVG(const QByteArray& Data, const QString& FileName);
+  // Whether a picture of Width x Height pixels may be made.
+  bool PixelsAllowed(double Width, double Height) const;
 
   QString FReference;
-  std::unique_ptr<TAMGPBitmap> FBitmap;
+  // Shared with the other elements that show the same picture.
+  std::shared_ptr<TAMGPBitmap> FBitmap;
 };
 
 }  // namespace mevane

@@ -1,10 +1,12 @@
 #include "svg/elements/svgpaintservers.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <utility>
 
 #include "graphics/canvas/gpcanvas.h"
+#include "svg/elements/svgdocument.h"
 #include "svg/elements/svgelementclasses.h"
 #include "svg/values/svgcolors.h"
 #include "svg/values/svggeometryvalues.h"
@@ -493,7 +495,21 @@ void TSVGGradientStop::ApplyStyle(const TSVGStyle& aStyle) {
 
 // ---- pattern ------------------------------------------------------------------------------------
 
-TSVGPattern::TSVGPattern(ISVGOwner* aOwner) : TSVGCustomViewBox(aOwner) {
+namespace {
+
+std::uint64_t NewPatternSerial() {
+  static std::atomic<std::uint64_t> last{0};
+  return ++last;
+}
+
+TSVGDocument* DocumentOf(ISVGOwner* Owner) {
+  auto* doc = dynamic_cast<TSVGDocument*>(Owner);
+  return doc ? doc->RootDocument() : nullptr;
+}
+
+}  // namespace
+
+TSVGPattern::TSVGPattern(ISVGOwner* aOwner) : TSVGCustomViewBox(aOwner), FSerial(NewPatternSerial()) {
   FAspectRatio->SetAlign(saXMidYMid);
   FAspectRatio->SetSlice(false);
 }
@@ -570,6 +586,10 @@ bool TSVGPattern::PlanTile(const TMatrix& aMatrix, const TRectF& aRect, TTilePla
   const double fit =
       std::min({MaxTileSide / w, MaxTileSide / h, std::sqrt(static_cast<double>(MaxTilePixels) / (w * h))});
   if (!(scale <= fit)) scale = std::max(own, fit);
+  // A tile below a pixel on the canvas shows nothing of its content (and
+  // its brush transform would shrink the texture past what the library
+  // can invert).
+  if (!(w * scale >= 1) || !(h * scale >= 1)) return false;
   const double bw = std::ceil(w * scale), bh = std::ceil(h * scale);
   if (!(bw <= MaxTileSide) || !(bh <= MaxTileSide) || bw * bh > static_cast<double>(MaxTilePixels)) return false;
   const float sx = static_cast<float>(bw / w), sy = static_cast<float>(bh / h);
@@ -597,43 +617,80 @@ bool TSVGPattern::PlanTile(const TMatrix& aMatrix, const TRectF& aRect, TTilePla
   return true;
 }
 
-std::unique_ptr<TAMGPBitmap> TSVGPattern::GetPattern(const TMatrix& aMatrix, const TRectF& aRect, TMatrix& TileMatrix) {
+std::unique_ptr<TAMGPBitmap> TSVGPattern::RenderTile(const TTilePlan& Plan) {
   // Content filled with this pattern finds it in use and paints nothing.
   TSVGUseScope scope(*this);
   if (!scope.Entered()) return nullptr;
-  TTilePlan plan;
-  if (!PlanTile(aMatrix, aRect, plan)) return nullptr;
-  auto bitmap = std::make_unique<TAMGPBitmap>(plan.Width, plan.Height);
+  // The content is drawn again for every tile, as a use draws its target.
+  if (TSVGDocument* doc = DocumentOf(Owner()))
+    if (!doc->NoteReferencedSubtree(*this)) return nullptr;
+  auto bitmap = std::make_unique<TAMGPBitmap>(Plan.Width, Plan.Height);
   {
     TGPCanvas canvas(*bitmap);
     canvas.Clear(0);
-    DrawChildren(plan.Content, canvas, TRectF{0, 0, static_cast<float>(plan.Width), static_cast<float>(plan.Height)});
+    DrawChildren(Plan.Content, canvas, TRectF{0, 0, static_cast<float>(Plan.Width), static_cast<float>(Plan.Height)});
   }
-  TileMatrix = plan.Tile;
   return bitmap;
 }
 
-bool TSVGPattern::ApplyPaintServer(TAMGPBrush& Target, const TMatrix& aMatrix, const TRectF& aRect) {
+std::unique_ptr<TAMGPBitmap> TSVGPattern::GetPattern(const TMatrix& aMatrix, const TRectF& aRect, TMatrix& TileMatrix) {
   TTilePlan plan;
-  const bool planned = PlanTile(aMatrix, aRect, plan);
-  const auto madeFor = [&plan](const TTile& T) {
-    return T.Image && plan.Width == T.Plan.Width && plan.Height == T.Plan.Height && plan.Content == T.Plan.Content;
-  };
-  if (planned && madeFor(FTiles[1])) std::swap(FTiles[0], FTiles[1]);
-  if (!planned || !madeFor(FTiles[0])) {
-    TMatrix tile;
-    std::unique_ptr<TAMGPBitmap> bitmap;
-    if (planned && FRenderedPixels + std::int64_t{plan.Width} * plan.Height <= MaxRenderedPixels)
-      bitmap = GetPattern(aMatrix, aRect, tile);
-    if (!bitmap) {
-      Target.SetKind(bkNone);
-      return true;
+  if (!PlanTile(aMatrix, aRect, plan)) return nullptr;
+  std::unique_ptr<TAMGPBitmap> bitmap = RenderTile(plan);
+  if (bitmap) TileMatrix = plan.Tile;
+  return bitmap;
+}
+
+IAMGPImage TSVGPattern::CachedTile(TSVGTileCache& Cache, const TTilePlan& Plan, float Opacity) {
+  const TSVGTileCache::TKey key{FSerial, Plan.Width, Plan.Height, Plan.Content, Opacity};
+  if (IAMGPImage tile = Cache.Find(key)) return tile;
+  if (IsBeingDrawn() || !Cache.Allow(std::int64_t{Plan.Width} * Plan.Height)) return {};
+  IAMGPImage tile;
+  if (Opacity < 1) {
+    // The opaque tile, then a copy with the opacity in its pixels: the
+    // library paints a texture as it is.
+    const IAMGPImage opaque = CachedTile(Cache, Plan, 1);
+    if (!opaque) return {};
+    auto faded = std::make_unique<TAMGPBitmap>(Plan.Width, Plan.Height);
+    {
+      TGPCanvas canvas(*faded);
+      canvas.Clear(0);
+      canvas.DrawImage(*opaque, 0.0f, 0.0f, Opacity);
     }
-    FRenderedPixels += std::int64_t{plan.Width} * plan.Height;
-    FTiles[1] = std::move(FTiles[0]);
-    FTiles[0] = {IAMGPImage(std::unique_ptr<TAMGPImage>(bitmap.release())), plan};
+    tile = IAMGPImage(std::unique_ptr<TAMGPImage>(faded.release()));
+  } else if (std::unique_ptr<TAMGPBitmap> bitmap = RenderTile(Plan)) {
+    tile = IAMGPImage(std::unique_ptr<TAMGPImage>(bitmap.release()));
   }
-  Target.SetBitmap(FTiles[0].Image);
+  Cache.Add(key, tile);
+  return tile;
+}
+
+bool TSVGPattern::ApplyPaintServer(TAMGPBrush& Target, const TMatrix&, const TRectF&) {
+  Target.SetBitmap(IAMGPImage());
+  Target.SetKind(bkBitmap);
+  return true;
+}
+
+bool TSVGPattern::ApplyTile(TAMGPBrush& Target, const TMatrix& aMatrix, const TRectF& aRect, float Opacity) {
+  // Opacity decides the pixels only while it is below 1 (and not NaN).
+  const float opacity = Opacity >= 1 ? 1.0f : Opacity > 0 ? Opacity : 0.0f;
+  TTilePlan plan;
+  IAMGPImage tile;
+  if (opacity > 0 && PlanTile(aMatrix, aRect, plan)) {
+    if (TSVGDocument* doc = DocumentOf(Owner())) {
+      // A tile asked for outside a drawing (for a control) is a render of
+      // its own.
+      const TSVGDocument::TRenderScope render(*doc);
+      tile = CachedTile(doc->TileCache(), plan, opacity);
+    } else if (std::unique_ptr<TAMGPBitmap> bitmap = RenderTile(plan)) {
+      tile = IAMGPImage(std::unique_ptr<TAMGPImage>(bitmap.release()));
+    }
+  }
+  if (!tile) {
+    Target.SetKind(bkNone);
+    return true;
+  }
+  Target.SetBitmap(tile);
   Target.SetWrapMode(wmTile);
   Target.SetMatrix(plan.Tile);
   Target.SetKind(bkBitmap);
@@ -641,12 +698,12 @@ bool TSVGPattern::ApplyPaintServer(TAMGPBrush& Target, const TMatrix& aMatrix, c
 }
 
 void TSVGPattern::Reset() {
-  FTiles = {};
+  FSerial = NewPatternSerial();
   TSVGCustomViewBox::Reset();
 }
 
 void TSVGPattern::Changed() {
-  FTiles = {};
+  FSerial = NewPatternSerial();
   TSVGCustomViewBox::Changed();
 }
 

@@ -10,20 +10,24 @@
 // Limits, so that hostile files stay cheap: a gradient's stop list is cut at
 // MaxGradientPoints (repeat and reflect passes add points until the offsets
 // reach 1); a pattern tile larger than MaxTileSide on a side or
-// MaxTilePixels in all paints nothing and allocates nothing. Reference
-// cycles (a gradient whose href leads back to itself, a pattern whose
-// content is filled with the pattern) end at the element already in use.
+// MaxTilePixels in all, or smaller than a pixel, paints nothing and
+// allocates nothing. The tiles of a file are shared and budgeted per render
+// (svgtilecache.h), and drawing a tile's content counts against the
+// render's budget of elements drawn through references (a pattern whose
+// owner is no document makes its tile for every draw). Reference cycles (a
+// gradient whose href leads back to itself, a pattern whose content is
+// filled with the pattern) end at the element already in use.
 //
 // Main thread only.
 
 #include <QString>
-#include <array>
 #include <memory>
 
 #include "graphics/gdiplus/gpgradient.h"
 #include "graphics/gdiplus/gpimage.h"
 #include "svg/elements/svgcontainers.h"
 #include "svg/elements/svggraphic.h"
+#include "svg/elements/svgtilecache.h"
 
 namespace mevane {
 
@@ -174,7 +178,6 @@ class TSVGPattern : public TSVGCustomViewBox, public ISVGPaintServer {
  public:
   static constexpr int MaxTileSide = 4096;
   static constexpr std::int64_t MaxTilePixels = std::int64_t{4096} * 1024;
-  static constexpr std::int64_t MaxRenderedPixels = std::int64_t{64} * 1024 * 1024;
 
   explicit TSVGPattern(ISVGOwner* aOwner);
   using TSVGCustomViewBox::GenerateControls;
@@ -200,13 +203,18 @@ class TSVGPattern : public TSVGCustomViewBox, public ISVGPaintServer {
   // One tile rendered for a painted element with matrix aMatrix and bounds
   // aRect; TileMatrix receives the brush transform that puts the tile where
   // SVG puts it (origin at the tile's x, y, then patternTransform). Nil when
-  // the tile is empty, oversized, or the pattern is already being rendered.
+  // the tile is empty, oversized, below a pixel, or the pattern is already
+  // being rendered.
   std::unique_ptr<TAMGPBitmap> GetPattern(const TMatrix& aMatrix, const TRectF& aRect, TMatrix& TileMatrix);
   std::unique_ptr<TAMGPBitmap> GetPattern(const TMatrix& aMatrix, const TRectF& aRect);
-  // A pattern that cannot be rendered paints nothing (kind bkNone). Clients
-  // that need the same tile share one bitmap.
+  // The resolved paint only says that it is a tile (kind bkBitmap, no
+  // bitmap): the tile is made when the client is drawn (ApplyTile).
   bool ApplyPaintServer(TAMGPBrush& Target, const TMatrix& aMatrix, const TRectF& aRect) override;
-  // Drops the shared tiles.
+  // The tile for drawing under aMatrix, from the file's tile cache (made
+  // there when the render's budget allows); a pattern that cannot be
+  // rendered paints nothing (kind bkNone).
+  bool ApplyTile(TAMGPBrush& Target, const TMatrix& aMatrix, const TRectF& aRect, float Opacity) override;
+  // Tiles made before no longer match.
   void Reset() override;
   void Changed() override;
 
@@ -219,20 +227,18 @@ class TSVGPattern : public TSVGCustomViewBox, public ISVGPaintServer {
     TMatrix Content;  // content coordinates onto the tile's pixels
     TMatrix Tile;     // tile pixels into the painted element's space
   };
-  // False when the tile is empty, not finite or beyond the limits.
+  // False when the tile is empty, not finite, below a pixel or beyond the
+  // limits.
   bool PlanTile(const TMatrix& aMatrix, const TRectF& aRect, TTilePlan& Plan) const;
+  // The content drawn onto a new tile; nil while the pattern is being
+  // rendered, or past the render's budget of referenced elements.
+  std::unique_ptr<TAMGPBitmap> RenderTile(const TTilePlan& Plan);
+  // The tile of Plan with Opacity in its pixels, from Cache or made there.
+  IAMGPImage CachedTile(TSVGTileCache& Cache, const TTilePlan& Plan, float Opacity);
 
-  // The tiles rendered last, newest first, with what they were rendered
-  // for: an element's brush (resolved in user units) and its drawing (at the
-  // canvas's resolution) ask for two tiles in turn.
-  struct TTile {
-    IAMGPImage Image;
-    TTilePlan Plan;
-  };
-  std::array<TTile, 2> FTiles;
-  // Pixels rendered by this pattern so far; past MaxRenderedPixels it
-  // paints nothing more (many clients with different boxes).
-  std::int64_t FRenderedPixels = 0;
+  // Tells this pattern's tiles apart in the file's cache; new at every
+  // change.
+  std::uint64_t FSerial;
   TSVGCoordinateSystemUnit FContentUnits = csuUserSpaceOnUse;
   TSVGCoordinateSystemUnit FUnits = csuObjectBoundingBox;
   QString FReference;

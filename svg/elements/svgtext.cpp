@@ -6,6 +6,7 @@
 
 #include "platform/core/rounding.h"
 #include "svg/elements/svgbasicshapes.h"
+#include "svg/elements/svgdocument.h"
 #include "svg/elements/svgelementclasses.h"
 #include "svg/shapes/gptextshape.h"
 #include "svg/values/svgkeywords.h"
@@ -19,6 +20,10 @@ namespace {
 // allocated when painted).
 constexpr int kMaxControlExtent = 16384;
 
+// The largest font size on the canvas a run is drawn with, in pixels (the
+// text library's sizes are integers of 1/1024 pixel).
+constexpr double MaxDeviceFontSize = 1e6;
+
 QString Unquote(QString Name) {
   Name = Name.trimmed();
   if (Name.size() >= 2 && (Name.front() == u'"' || Name.front() == u'\'') && Name.back() == Name.front())
@@ -26,12 +31,19 @@ QString Unquote(QString Name) {
   return Name;
 }
 
+// A font-family list is read up to this many names: each unknown name
+// costs a look-up of the system's fonts.
+constexpr int MaxFamilyNames = 32;
+// The answers kept; a full cache starts again.
+constexpr qsizetype MaxCachedFamilies = 512;
+
 // The family name the system answers for Name (it substitutes one for any
 // name); empty when it answers nothing.
 QString SystemFamilyName(const QString& Name) {
   static QHash<QString, QString> answers;
   const QString key = Name.toLower();
   if (const auto it = answers.constFind(key); it != answers.constEnd()) return *it;
+  if (answers.size() >= MaxCachedFamilies) answers.clear();
   QString answer;
   GpFontFamily* family = nullptr;
   if (GdipCreateFontFamilyFromName(GPText(Name), nullptr, &family) == Ok && family) {
@@ -57,8 +69,12 @@ int RoundEdge(float Value) {
 
 QString ResolveFontFamily(const QString& FamilyList) {
   QString first, generic;
-  for (const QString& entry : FamilyList.split(u',')) {
-    const QString name = Unquote(entry);
+  qsizetype start = 0;
+  for (int names = 0; names < MaxFamilyNames && start <= FamilyList.size(); ++names) {
+    qsizetype end = FamilyList.indexOf(u',', start);
+    if (end < 0) end = FamilyList.size();
+    const QString name = Unquote(FamilyList.mid(start, end - start));
+    start = end + 1;
     if (name.isEmpty()) continue;
     if (StrToGenericFamily(name) != 0) {
       if (generic.isEmpty()) generic = name;
@@ -166,6 +182,9 @@ bool TSVGText::DrawShape(const TMatrix& aMatrix, TGPCanvas& Canvas, const TRectF
   // The library refuses such a world transform and would draw with the
   // previous one.
   if (SingularOrNaN(M)) return drawn;
+  // The text library holds font sizes as whole 1/1024 pixels: a run larger
+  // than that on the canvas cannot be drawn and is skipped, not the picture.
+  if (!(Canvas.Font().Size() * LengthScale(M) <= MaxDeviceFontSize)) return drawn;
   ApplyPen(Canvas, aMatrix, false);
   Canvas.SetMatrix(M);
   try {
@@ -173,8 +192,13 @@ bool TSVGText::DrawShape(const TMatrix& aMatrix, TGPCanvas& Canvas, const TRectF
     TAMGPFont& font = Canvas.Font();
     const float size = font.Size();
     const int em = font.EmHeight();
-    const float a = em > 0 ? static_cast<float>(Round<int>(size * font.CellAscent() / em + 0.5f)) : size;
-    const float d = em > 0 ? static_cast<float>(Round<int>(size * font.CellDescent() / em + 0.5f)) : 0;
+    // Whole units, rounded in floating point: under a shrinking transform
+    // the size in user units may be far beyond any integer.
+    const auto wholeMetric = [&](int Cell) {
+      return static_cast<float>(std::nearbyint(static_cast<double>(size) * Cell / em + 0.5));
+    };
+    const float a = em > 0 ? wholeMetric(font.CellAscent()) : size;
+    const float d = em > 0 ? wholeMetric(font.CellDescent()) : 0;
     const float w = FText.isEmpty() ? 0 : Canvas.TextWidth(FText);
     const TSVGTextAlign align = TextAlign();
     TRectF R;
@@ -189,7 +213,7 @@ bool TSVGText::DrawShape(const TMatrix& aMatrix, TGPCanvas& Canvas, const TRectF
         R = {0, -a, w, d};
         break;
     }
-    const float opacity = GetAbsoluteOpacity() * Brush().Opacity();
+    const float opacity = PaintOpacity(font.Brush().Kind(), GetAbsoluteOpacity() * Brush().Opacity());
     Canvas.FillText(R, FText, false, opacity, TGPFillTextFlags{}, TextAlignToStringAlignment(align), saLeading);
     if (Font().ExtendStyles().Contains(fsOverline)) {
       TAMGPPen& pen = Canvas.Stroke();
@@ -211,6 +235,7 @@ void TSVGText::AssignToControl(TControl* Dest) {
     text->Font().Assign(Font());
     text->SetText(FText);
     text->Font().SetBrush(Brush());
+    PlaceFillTile(text->Font().Brush(), IdentityMatrix, Brush().Opacity());
     text->Format().SetAlign(TextAlignToStringAlignment(TextAlign()));
   }
   TSVGGraphicElement::AssignToControl(Dest);
@@ -244,6 +269,10 @@ void TSVGTextRef::PaintElement(const TMatrix& aMatrix, TGPCanvas& Canvas, const 
   // already being drawn refuses to be drawn again.
   auto* text = dynamic_cast<TSVGText*>(Target());
   if (!text) return;
+  // The text is drawn again here: it counts against the render's budget of
+  // elements drawn through references, as a use's target does.
+  if (auto* doc = dynamic_cast<TSVGDocument*>(Owner()))
+    if (!doc->NoteReferencedSubtree(*text)) return;
   TMatrix M = MatrixMultiply(FMatrix, aMatrix);
   M = MatrixMultiply(TranslationMatrix(X(), Y()), M);
   text->Draw(M, Canvas, aRect);

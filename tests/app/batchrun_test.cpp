@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <QDateTime>
 #include <QDir>
 #include <QTemporaryDir>
 
@@ -93,7 +94,7 @@ TEST_F(BatchTest, ConvertsEveryItemInListOrder) {
     ASSERT_EQ(fake_.jobs.size(), static_cast<size_t>(i + 1));
     const FakeConverter::Job job = fake_.jobs.back();  // a copy: the next job grows the list
     EXPECT_EQ(QString::fromStdString(job.in), host_.ItemPath(i));
-    EXPECT_EQ(job.out, "out");
+    EXPECT_EQ(QString::fromStdString(job.out), batch_.JobFile()) << "the job holds the file it writes";
     EXPECT_EQ(QString::fromStdString(job.ffmpeg), EncoderPath());
     // The encoder writes a hidden file of its own beside the target.
     const QString target = out_ + QString("/clip%1.mp3").arg(i);
@@ -366,6 +367,23 @@ TEST_F(BatchTest, AFailedOrStoppedJobLeavesTheFileItWouldReplace) {
   ASSERT_EQ(::stat(QFile::encodeName(existing).constData(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0600u);
   EXPECT_EQ(QDir(out_).entryList(QDir::Files | QDir::Hidden), QStringList{"clip0.mp3"});
+}
+
+// A run killed mid-job left its hidden file; the next job into that folder
+// removes it, and only it.
+TEST_F(BatchTest, AJobRemovesWhatAKilledRunLeftInItsFolder) {
+  List(1);
+  const QString leftover = test::Touch(out_ + "/.mevane-Ab12Cd.mp3");
+  const QString young = test::Touch(out_ + "/.mevane-Young1.mp3");
+  {
+    QFile f(leftover);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(f.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
+  }
+  batch_.Start();
+  EXPECT_FALSE(QFile::exists(leftover));
+  EXPECT_TRUE(QFile::exists(young)) << "it may be a running job's of another window";
+  fake_.Finish(cOk);
 }
 
 TEST_F(BatchTest, AnOutputFolderThatTakesNoFileFailsTheItem) {

@@ -18,6 +18,8 @@
 
 #include "app/checkpad.h"
 #include "app/dialogs.h"
+#include "platform/core/thread.h"
+#include "platform/qt/qtsync.h"
 #include "platform/qt/shell.h"
 
 namespace mevane {
@@ -33,7 +35,8 @@ TEST(UpdateCheck, VersionsCompareNumberByNumber) {
       {"3.6.0.0", "3.5.0.0", true},   {"3.5.0.0", "3.5.0.0", false}, {"3.5.1.0", "3.5.0.9", true},
       {"2148.0.0.0", "1.0.0.0", true}, {"1.0.100.0", "1.1.0.0", false}, {"1.0.0.0", "2148.0.0.0", false},
       {"3.6", "3.5.0.0", false},       {"3.6.0.x", "3.5.0.0", false},  {"", "3.5.0.0", false},
-      {"3.6.0.0.1", "3.5.0.0", true},  {"3.6.0.0", "", false},         {"1234567890.0.0.0", "1.0.0.0", false},
+      {"3.6.0.0.1", "3.5.0.0", false}, {"3.6.0.0.", "3.5.0.0", false}, {"3.6.0.0", "", false},
+      {"1234567890.0.0.0", "1.0.0.0", false},
       {" 3.6.0.0", "3.5.0.0", false},  {"-3.6.0.0", "3.5.0.0", false},
   };
   for (const Case& c : cases)
@@ -263,6 +266,10 @@ TEST(UpdateCheck, WhatEachFileLeadsTo) {
       {"relative address", VersionFile("3.6.0.0", "/download"), false, 0},
       {"markup in the version", VersionFile("&lt;b&gt;3.6.0.0", "https://example.org/"), true, 0},
       {"three parts", VersionFile("3.6.0", "https://example.org/"), true, 0},
+      // a prompt as tall as the screen allows, or taller
+      {"a fifth part of line breaks", VersionFile("99.0.0.0." + std::string(5000, '\n') + "1", "https://example.org/"),
+       true, 0},
+      {"a fifth part of digits", VersionFile("99.0.0.0." + std::string(900000, '7'), "https://example.org/"), true, 0},
       {"malformed", "<XML_DIZ_INFO>", true, 0},
   };
   for (const Case& c : cases) {
@@ -302,15 +309,27 @@ TEST(UpdateCheck, AFailedDownloadIsReportedOnlyWhenAsked) {
   }
 }
 
+// The window closes after the download has ended but before its result has
+// run on the main thread: the checker's end runs that waiting call, which
+// must prompt nothing.
 TEST(UpdateCheck, ClosingDuringACheckPromptsNothing) {
   TPromptSpy spy(QMessageBox::Yes);
   const std::string body = VersionFile("3.6.0.0", "https://example.org/");
   TLoopbackServer server(Reply("200 OK", WithLength(body), body));
+  // Notes that a call for the main thread waits, without running it.
+  std::atomic<bool> resultWaiting{false};
+  TThread::SetWakeMainThread([&resultWaiting] { resultWaiting = true; });
+  struct TRestoreHook {
+    ~TRestoreHook() { InstallQtSynchronizeHook(); }
+  } restore;
   {
     TmGetNewVer checker(nullptr, Version("3.5.0.0"));
     checker.SetURLCurrVerFile(server.Url());
     checker.Execute();
-    // The download ends while the main thread waits in the destructor.
+    QElapsedTimer timer;
+    timer.start();
+    while (!resultWaiting && timer.elapsed() < 20000) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_TRUE(resultWaiting) << "the download's result never waited for the main thread";
   }
   QCoreApplication::processEvents();
   EXPECT_TRUE(spy.texts.empty());

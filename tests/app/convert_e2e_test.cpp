@@ -3,6 +3,7 @@
 
 #include <sys/resource.h>
 
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <csignal>
@@ -112,7 +113,8 @@ TEST_F(ConvertEndToEnd, AJobFailingOnAFullDiskKeepsTheFileItWouldReplace) {
   AppConfig.askoverwrite = false;
   form.addfile(longClip);
   // A file-size limit inherited by the encoder stands in for a small disk:
-  // its writes past 256 KiB fail as on a full one.
+  // its first write past 256 KiB ends it (with SIGXFSZ, whose default
+  // action it gets back).
   struct SizeLimit {
     rlimit previous{};
     void (*previousHandler)(int) = SIG_DFL;
@@ -137,6 +139,48 @@ TEST_F(ConvertEndToEnd, AJobFailingOnAFullDiskKeepsTheFileItWouldReplace) {
   ASSERT_TRUE(f.open(QIODevice::ReadOnly));
   EXPECT_EQ(f.readAll(), "the old song");
   EXPECT_EQ(QDir(out_).entryList(QDir::Files | QDir::Hidden), QStringList{"long.mp3"});
+}
+
+// The disk fills up as the encoder writes its last data: it says so and
+// exits with 0 all the same. The item fails and the file stays.
+TEST_F(ConvertEndToEnd, AWriteFailureBehindExitCode0KeepsTheFileItWouldReplace) {
+  const QString existing = out_ + "/first.mp3";
+  {
+    QFile f(existing);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("the old song");
+  }
+  // The encoder found on PATH writes at most 16 KiB, and a longer write
+  // fails ("File too large") instead of ending it with a signal.
+  const QString bin = dir_.path() + "/bin";
+  QDir().mkpath(bin);
+  {
+    QFile wrapper(bin + "/ffmpeg");
+    ASSERT_TRUE(wrapper.open(QIODevice::WriteOnly));
+    wrapper.write("#!/bin/sh\ntrap '' XFSZ\nexec prlimit --fsize=16384 " +
+                  QFile::encodeName(QStandardPaths::findExecutable("ffmpeg")) + " \"$@\"\n");
+    wrapper.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  }
+  const QByteArray path = qgetenv("PATH");
+  struct RestorePath {
+    QByteArray path;
+    ~RestorePath() { qputenv("PATH", path); }
+  } restore{path};
+  qputenv("PATH", QFile::encodeName(bin) + ":" + path);
+  ASSERT_EQ(EncoderPath(), bin + "/ffmpeg");
+
+  Tmainform form(QStringList{});
+  AppConfig.askoverwrite = false;
+  form.addfile(clips_[0]);
+  form.Convert();
+  ASSERT_TRUE(BatchDone(form));
+  EXPECT_EQ(form.ItemStatus(0), "Failed");
+  EXPECT_TRUE(form.Files()->topLevelItem(0)->toolTip(colStatus).contains("File too large"))
+      << form.Files()->topLevelItem(0)->toolTip(colStatus).toStdString();
+  QFile f(existing);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  EXPECT_EQ(f.readAll(), "the old song");
+  EXPECT_EQ(QDir(out_).entryList(QDir::Files | QDir::Hidden), QStringList{"first.mp3"});
 }
 
 TEST_F(ConvertEndToEnd, UnreadableInputFailsWithTheEncodersReason) {

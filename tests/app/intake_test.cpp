@@ -2,9 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QTemporaryDir>
+#include <QTreeWidget>
 
 #include "app/dialogs.h"
+#include "app/filelistview.h"
+#include "app/mainform.h"
+#include "app/mediaprobe.h"
 #include "testutil.h"
 
 using namespace mevane;
@@ -75,4 +80,35 @@ TEST(TakeCommandLine, SortsArgumentsIntoFilesFoldersAndTheUnattendedFlag) {
     EXPECT_EQ(intake.folders, c.folders) << c.args.join(' ').toStdString();
     EXPECT_EQ(intake.automate, c.automate) << c.args.join(' ').toStdString();
   }
+}
+
+// A damaged clip on the command line costs the intake seconds, not a minute,
+// and is listed in its place, with the texts of a file the library cannot
+// read.
+TEST(Intake, ADamagedClipIsListedInItsPlaceWithEmptyTexts) {
+  const test::CleanSettings clean;
+  const test::ScriptedDialogs dialogs;
+  QTemporaryDir dir;
+  const QString first = dir.path() + "/a.avi";
+  const QString damaged = dir.path() + "/b.mov";
+  const QString last = dir.path() + "/c.avi";
+  ASSERT_TRUE(test::MakeClip(first, 1, {"-c:v", "mpeg4"}));
+  ASSERT_TRUE(test::MakeDamagedClip(damaged));
+  ASSERT_TRUE(test::MakeClip(last, 1, {"-c:v", "mpeg4"}));
+  ASSERT_TRUE(TMediaProbe::Shared().LibraryLoaded());
+
+  QElapsedTimer timer;
+  timer.start();
+  {
+    const Tmainform form(QStringList{first, damaged, last});
+    EXPECT_LT(timer.elapsed(), TMediaProbe::TimeLimitMs + 5000);
+    ASSERT_EQ(form.ItemCount(), 3);
+    EXPECT_EQ((QStringList{form.ItemPath(0), form.ItemPath(1), form.ItemPath(2)}), (QStringList{first, damaged, last}));
+    const QTreeWidgetItem* row = form.Files()->topLevelItem(1);
+    EXPECT_EQ(row->text(colFormat), "/");
+    EXPECT_EQ(row->text(colDuration), "00:00:00");
+    EXPECT_EQ(row->text(colStatus), "Ready");
+    EXPECT_NE(form.Files()->topLevelItem(2)->text(colFormat), "/");
+  }
+  AppConfig = config();
 }

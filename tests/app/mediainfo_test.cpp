@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <clocale>
+
+#include "platform/core/exceptions.h"
 
 #include "testutil.h"
 
@@ -85,16 +88,43 @@ TEST(TMediaInfoDll, UnreadableFileGivesEmptyValuesAndASizeError) {
   EXPECT_EQ(info.GetLength(), 0);
   const TMediaInfoDll missing(dir.path() + "/missing.avi");
   EXPECT_TRUE(missing.GetAudioCodec(0).isEmpty());
-  EXPECT_THROW(missing.FileSize(), Exception);
+  EXPECT_THROW(missing.FileSize(), EConvertError);
 }
 
 // A machine without any locale set runs in "C", whose character type has no
-// UTF-8: a non-ASCII name must still open. Each test runs in its own process,
-// so the library is loaded here for the first time, under "C".
+// UTF-8: a non-ASCII name must still open, whatever ran before.
 TEST(TMediaInfoDll, NonAsciiNameOpensWithoutAUtf8Locale) {
+  const std::string saved = std::setlocale(LC_ALL, nullptr);
   std::setlocale(LC_ALL, "C");
   QTemporaryDir dir;
   const QString clip = dir.path() + "/clip \u00fc\u4e2d.mkv";
   ASSERT_TRUE(test::MakeClip(clip, 1, {"-c:v", "mpeg4"}));
+  // A new helper starts under this locale, as on such a machine.
+  TMediaProbe::Shared().Stop();
   EXPECT_FALSE(TMediaInfoDll(clip).VideoCodec().isEmpty());
+  std::setlocale(LC_ALL, saved.c_str());
+}
+
+// The library spends tens of seconds on the damaged clip (far more under the
+// sanitizers): the probe gives it up after its time limit, the clip reads
+// like an unreadable file, and the next clip is read as usual.
+TEST(TMediaInfoDll, ADamagedClipIsGivenUpAfterTheTimeLimit) {
+  QTemporaryDir dir;
+  const QString damaged = dir.path() + "/damaged.mov";
+  ASSERT_TRUE(test::MakeDamagedClip(damaged));
+  const QString good = dir.path() + "/good.mkv";
+  ASSERT_TRUE(test::MakeClip(good, 1, {"-c:v", "mpeg4"}));
+  ASSERT_TRUE(TMediaInfoDll::LibraryLoaded());  // the helper runs: only the probe is timed
+
+  QElapsedTimer timer;
+  timer.start();
+  {
+    const TMediaInfoDll info(damaged);
+    EXPECT_TRUE(info.VideoCodec().isEmpty());
+    EXPECT_EQ(info.GetLength(), 0);
+  }
+  EXPECT_LT(timer.elapsed(), TMediaProbe::TimeLimitMs + 5000);
+  const TMediaInfoDll next(good);
+  EXPECT_FALSE(next.VideoCodec().isEmpty());
+  EXPECT_NEAR(next.GetLength(), 1000, 200);
 }

@@ -20,8 +20,8 @@ class TFakePlayer final : public IPreviewPlayer {
   void SetUrl(const QString& value) override { url = value; }
   bool Play(int stream) override {
     calls << QStringLiteral("Play(%1) %2").arg(stream).arg(url);
-    playing = true;
-    return true;
+    playing = error.isNull();
+    return playing;
   }
   void Pause() override {
     calls << "Pause";
@@ -38,9 +38,11 @@ class TFakePlayer final : public IPreviewPlayer {
   void Seek(std::int64_t ms) override { calls << QStringLiteral("Seek(%1)").arg(ms); }
   std::int64_t Position() const override { return position; }
   std::int64_t Duration() const override { return duration; }
+  QString LastErrorString() const override { return error; }
 
   bool playing = false, pausing = false;
   QString url;
+  QString error;  // set: Play fails with it
   std::int64_t position = -1, duration = -1;
   QStringList calls;
 };
@@ -55,7 +57,7 @@ TPreviewPanelHooks Hooks(TPanelState& state) {
   return {[&] { return state.selected; }, [&](bool on) { state.timer = on; }, [&] { return state.slider; },
           [&](double value) { state.slider = value; },
           // The slider is 240 pixels wide: X is the percentage times 2.4.
-          [&](int x, int) { state.slider = x / 2.4; }};
+          [&](int x, int) { state.slider = x / 2.4; }, [](const QString&) {}};
 }
 
 TEST(PreviewPanel, ActionsAndWhatTheyCall) {
@@ -107,6 +109,30 @@ TEST(PreviewPanel, ActionsAndWhatTheyCall) {
     EXPECT_EQ(player.calls, c.calls) << c.name;
     EXPECT_EQ(state.timer, c.timer) << c.name;
   }
+}
+
+// A failed Play leaves its reason on the player's area until the next Play
+// or Stop; a player that fails without a reason still says why it is dark.
+TEST(PreviewPanel, AFailedPlayShowsWhyUntilTheNextPlayOrStop) {
+  TFakePlayer player;
+  TPanelState state;
+  QStringList shown;
+  TPreviewPanelHooks hooks = Hooks(state);
+  hooks.ShowMessage = [&](const QString& text) { shown << text; };
+  TPreviewPanel panel(player, hooks);
+  player.error = "SDL_Init-Error: no display";
+  panel.PlayButtonClick();
+  EXPECT_EQ(shown, QStringList({"", "The preview cannot play this file.\nSDL_Init-Error: no display"}));
+  EXPECT_EQ(state.timer, true) << "the timer keeps the slider at 0";
+  player.error = "";
+  panel.PlayButtonClick();
+  EXPECT_EQ(shown.last(), "The preview cannot play this file.");
+  panel.StopButtonClick();
+  EXPECT_EQ(shown.last(), "");
+  player.error = QString();
+  panel.PlayButtonClick();
+  EXPECT_EQ(shown.last(), "") << "a playback that starts clears the text";
+  EXPECT_TRUE(player.playing);
 }
 
 TEST(PreviewPanel, TheTimerMovesTheSliderOnlyForAKnownDuration) {

@@ -10,6 +10,7 @@
 
 #include "app/application.h"
 #include "app/checkpad.h"
+#include "app/mediaprobe.h"
 #include "platform/core/registry.h"
 #include "platform/core/thread.h"
 #include "platform/gdiplus/gdiplus_startup.h"
@@ -18,6 +19,7 @@
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
   mevane::InitDownloads();
+  mevane::TMediaProbe::SetProgram(MEVANE_PROBE);
 #ifdef MEVANE_TEST_ON_X11
   const bool x11 = !qEnvironmentVariableIsEmpty("DISPLAY");
 #else

@@ -59,6 +59,26 @@ inline bool MakeClip(const QString& path, double seconds, const QStringList& ext
   return ffmpeg.waitForFinished(60000) && ffmpeg.exitStatus() == QProcess::NormalExit && ffmpeg.exitCode() == 0;
 }
 
+// A 15 KB damaged MP4 clip: its time-to-sample table claims 2^31 - 1
+// entries, which keeps the media information library busy for tens of
+// seconds (it needs only a few megabytes meanwhile). Returns false when the
+// clip could not be made.
+inline bool MakeDamagedClip(const QString& path) {
+  const QString whole = path + ".whole.mp4";
+  if (!MakeClip(whole, 2, {"-c:v", "mpeg4", "-c:a", "mp2", "-movflags", "+faststart", "-f", "mp4"})) return false;
+  QFile source(whole);
+  if (!source.open(QIODevice::ReadOnly)) return false;
+  QByteArray bytes = source.read(15000);
+  source.close();
+  QFile::remove(whole);
+  // The box "stts": type, then version and flags, then the entry count.
+  const qsizetype type = bytes.indexOf("stts");
+  if (type < 0 || type + 12 > bytes.size()) return false;
+  bytes.replace(type + 8, 4, QByteArray("\x7f\xff\xff\xff", 4));
+  QFile damaged(path);
+  return damaged.open(QIODevice::WriteOnly) && damaged.write(bytes) == bytes.size();
+}
+
 struct Message {
   QString text;
   QString caption;

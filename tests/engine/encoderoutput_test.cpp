@@ -121,6 +121,46 @@ TEST(EncoderOutput, TailKeepsTheLastDiagnosticLinesWithoutProgress) {
                            "Error while opening encoder");
 }
 
+// The encoder's text when the disk filled up while it wrote its last data:
+// it exits with code 0 all the same.
+TEST(EncoderOutput, WriteErrorLinesAreSeenAndNothingElseIs) {
+  const std::string header =
+      "Input #0, matroska,webm, from 'c.mkv':\n  Duration: 00:00:16.33, start: 0.000000, bitrate: 129 kb/s\n"
+      "Output #0, mp3, to 'out.mp3':\n  Metadata:\n    TSSE            : Lavf59.27.100\n"
+      "size=       0kB time=00:00:00.00 bitrate=N/A speed=N/A    \r";
+  const struct {
+    const char* name;
+    std::string text;
+    std::string error;  // the first write error line, empty for none
+  } cases[] = {
+      {"full disk at the trailer",
+       header + "Error writing trailer of out.mp3: No space left on device\n"
+                "size=     252kB time=00:00:16.32 bitrate= 126.4kbits/s speed= 218x    \r\n"
+                "video:0kB audio:256kB subtitle:0kB other streams:0kB global headers:0kB muxing overhead: unknown\n"
+                "Error closing file out.mp3: No space left on device\n",
+       "Error writing trailer of out.mp3: No space left on device"},
+      {"file too large at the close only", header + "Error closing file out.mp3: File too large\n",
+       "Error closing file out.mp3: File too large"},
+      {"a frame's write", header + "av_interleaved_write_frame(): No space left on device\n",
+       "av_interleaved_write_frame(): No space left on device"},
+      {"with the muxer's context", header + "[out#0/mp3 @ 0x5581] Error writing trailer: No space left on device\n",
+       "[out#0/mp3 @ 0x5581] Error writing trailer: No space left on device"},
+      {"a clean run", header + "size=     252kB time=00:00:16.32 bitrate= 126.4kbits/s speed= 218x    \n", ""},
+      {"metadata of the input holding the words",
+       header + "    title           : Error writing trailer\n    comment         : x: No space left on device\n", ""},
+      {"a name holding the words",
+       "Input #0, avi, from '/v/x: No space left on device':\n"
+       "Output #0, mp3, to '/o/Error closing file.mp3':\n",
+       ""},
+  };
+  for (const auto& c : cases) {
+    TEncoderOutputParser parser;
+    parser.Parse(c.text);
+    parser.Finish();
+    EXPECT_EQ(parser.WriteError(), c.error) << c.name;
+  }
+}
+
 TEST(EncoderOutput, PercentRoundsHalfToEvenAndMayPass100) {
   const struct {
     int seconds;

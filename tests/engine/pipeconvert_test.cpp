@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engine/cmdline.h"
+#include "engine/jobfile.h"
 #include "engine/process.h"
 
 using namespace mevane;
@@ -284,6 +285,55 @@ TEST_F(ConvertJob, DestroyingTheConverterEndsItsJob) {
   EXPECT_FALSE(ProcessExists(std::stoi(ReadFile(pidFile))));
 }
 
+// Running or stopped, not ended: a zombie counts as ended.
+bool Alive(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+  std::string line;
+  if (!std::getline(in, line) || line.rfind(')') == std::string::npos) return false;
+  const char state = line[line.rfind(')') + 2];
+  return state != 'Z' && state != 'X';
+}
+
+void AgeFile(const fs::path& path) {
+  fs::last_write_time(path, fs::file_time_type::clock::now() - std::chrono::hours(1));
+}
+
+// A running job holds its output file locked, so that a sweep for files of
+// killed jobs leaves it; once the job has ended, the file is free again.
+TEST_F(ConvertJob, AJobHoldsItsOutputFileUntilItsEnd) {
+  const fs::path pidFile = dir_ / "pid";
+  const fs::path output = dir_ / ".mevane-Ab12Cd.mp3";
+  std::ofstream(output) << "";
+  AgeFile(output);
+  const std::string encoder = Encoder(std::string(kDuration10) + "\necho $$ > " + Sh(pidFile) + "\nexec sleep 30");
+  TPipeConvert converter;
+  Recorder events;
+  events.Bind(converter);
+  converter.DoConvert("in.avi", output.string(), encoder, QuoteArgument(output.string()));
+  ASSERT_TRUE(PumpUntil([&] { return ReadFile(pidFile).find('\n') != std::string::npos; }));
+  EXPECT_EQ(SweepJobFiles(dir_.string()), 0);
+  EXPECT_TRUE(fs::exists(output));
+  converter.Cancel();
+  ASSERT_TRUE(PumpUntil([&] { return events.ended(); }));
+  EXPECT_TRUE(PumpUntil([&] { return SweepJobFiles(dir_.string()) == 1; }));
+}
+
+// A program killed in the middle of a job takes its encoder with it.
+TEST_F(ConvertJob, KillingTheProgramMidJobKillsTheEncoder) {
+  const fs::path pidFile = dir_ / "pid";
+  const std::string encoder = Encoder(std::string(kDuration10) + "\necho $$ > " + Sh(pidFile) + "\nexec sleep 30");
+  TProcess program;
+  program.SetCommandLine(QuoteArgument(MEVANE_JOB_HELPER) + " " + QuoteArgument(encoder) + " in.avi out out.mp3");
+  program.Execute();
+  ASSERT_TRUE(PumpUntil([&] { return ReadFile(pidFile).find('\n') != std::string::npos; }));
+  const pid_t encoderPid = std::stoi(ReadFile(pidFile));
+  EXPECT_TRUE(Alive(encoderPid));
+  ASSERT_TRUE(program.Terminate(9));
+  ASSERT_TRUE(program.WaitOnExit());
+  EXPECT_TRUE(PumpUntil([&] { return !Alive(encoderPid); })) << "the encoder outlived the program";
+  if (Alive(encoderPid)) ::kill(encoderPid, SIGKILL);
+}
+
 // The real encoder on a generated clip.
 class RealEncoder : public ConvertJob {
  protected:
@@ -328,6 +378,31 @@ TEST_F(RealEncoder, ConvertsAClipToMp3AndWav) {
         Run("ffprobe -v error -show_entries format=duration -of csv=p=0 " + QuoteArgument(output));
     EXPECT_NEAR(std::atof(duration.c_str()), 3.0, 0.2) << format.name << ": " << duration;
   }
+}
+
+// A disk that fills up as the encoder writes its last data and trailer: the
+// encoder says so and still exits with 0 (a file-size limit stands in for
+// the full disk). The job fails.
+TEST_F(RealEncoder, AWriteFailureBehindExitCode0FailsTheJob) {
+  const std::string clip = (dir_ / "clip.avi").string();
+  ASSERT_EQ(Run("ffmpeg -v error -y -f lavfi -i testsrc=duration=3:size=160x120:rate=10 -f lavfi -i "
+                "sine=frequency=440:duration=3 -shortest -c:v mpeg4 -c:a mp3 " +
+                QuoteArgument(clip)),
+            "");
+  // Writes past 16 KiB fail with "File too large" instead of ending the
+  // encoder with a signal.
+  const std::string encoder = Encoder("trap '' XFSZ\nexec prlimit --fsize=16384 ffmpeg \"$@\"");
+  const fs::path output = dir_ / "out.mp3";
+  std::ofstream(output) << "";
+  TPipeConvert converter;
+  Recorder events;
+  events.Bind(converter);
+  converter.DoConvert(clip, output.string(), encoder, "-acodec libmp3lame -ab 128k " + QuoteArgument(output.string()));
+  ASSERT_TRUE(PumpUntil([&] { return events.ended(); }, 60s));
+  EXPECT_EQ(events.errors, 1);
+  EXPECT_EQ(converter.LastResult(), cError);
+  EXPECT_EQ(converter.LastExitCode(), 0) << "the encoder did not hide the failure: " << converter.LastErrorText();
+  EXPECT_NE(converter.LastErrorText().find("File too large"), std::string::npos) << converter.LastErrorText();
 }
 
 }  // namespace

@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -46,6 +48,27 @@ std::string StatField(pid_t pid, int field) {
   std::string value;
   for (int i = 3; i <= field; ++i) rest >> value;
   return value;
+}
+
+// Reaped by someone: no zombie of it is left. Asked without reaping it.
+bool Reaped(pid_t pid) {
+  siginfo_t info{};
+  return ::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) != 0 && errno == ECHILD;
+}
+
+bool Running(pid_t pid) {
+  const std::string state = StatField(pid, 3);
+  return !state.empty() && state != "Z" && state != "X";
+}
+
+template <typename Done>
+bool WaitUntil(Done done, std::chrono::milliseconds limit = 20s) {
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(2ms);
+  }
+  return true;
 }
 
 TEST(Process, MergedStderrArrivesOnOutput) {
@@ -333,6 +356,52 @@ TEST(Process, RunSuspendedAndIdlePriority) {
   EXPECT_EQ(process.Resume(), 1);
   EXPECT_TRUE(process.Terminate(0));
   process.WaitOnExit();
+}
+
+// A child is not ended with its object, but it is reaped whenever it ends,
+// killed before or not, and the object's end does not wait for it.
+TEST(Process, AChildOutlivingItsObjectLeavesNoZombie) {
+  for (const bool terminated : {false, true}) {
+    pid_t pid = 0;
+    {
+      TProcess process;
+      process.SetCommandLine("/bin/sleep 30");
+      process.Execute();
+      pid = process.ProcessID();
+      if (terminated) {
+        EXPECT_TRUE(process.Terminate(0));
+      }
+    }
+    if (!terminated) {
+      EXPECT_TRUE(Running(pid));
+      ::kill(pid, SIGKILL);
+    }
+    EXPECT_TRUE(WaitUntil([&] { return Reaped(pid); })) << (terminated ? "terminated" : "ended later");
+  }
+}
+
+// With DieWithParent the child is killed as soon as the thread that
+// started it ends; without, it runs on.
+TEST(Process, DieWithParentEndsTheChildWithItsThread) {
+  for (const bool die : {true, false}) {
+    pid_t pid = 0;
+    std::thread starter([&] {
+      TProcess process;
+      process.SetDieWithParent(die);
+      process.SetCommandLine("/bin/sleep 30");
+      process.Execute();
+      pid = process.ProcessID();
+    });
+    starter.join();
+    if (die) {
+      EXPECT_TRUE(WaitUntil([&] { return Reaped(pid); }));
+    } else {
+      std::this_thread::sleep_for(50ms);
+      EXPECT_TRUE(Running(pid));
+      ::kill(pid, SIGKILL);
+      EXPECT_TRUE(WaitUntil([&] { return Reaped(pid); }));
+    }
+  }
 }
 
 }  // namespace

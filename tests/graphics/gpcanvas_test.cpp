@@ -196,13 +196,58 @@ TEST_F(CanvasTest, FillPathHasNoOutlineAndKeepsItsPlace) {
   }
 }
 
-TEST_F(CanvasTest, FrameRectDrawsInTheBrushColour) {
+// A ring dashed over its first quarter shows that quarter below the
+// centre on the right, whether drawn as an ellipse or as a path's ellipse.
+TEST_F(CanvasTest, DashedRingStartsAtTheRightAndRunsDownwards) {
+  for (const bool asPath : {false, true}) {
+    DC->Clear(0);
+    TAMGPPen& pen = Canvas->Stroke();
+    pen.SetThickness(4);
+    const float quarter = 2 * 3.14159265f * 20 / 4 / 4;  // in pen widths
+    pen.SetCustomDash({quarter, 100}, 0);
+    const TRectF ring{12, 12, 52, 52};
+    if (asPath) {
+      TAMGPPath path(Canvas.get());
+      path.AddEllipse(ring);
+      Canvas->DrawPath(path, 1.0f);
+    } else {
+      Canvas->DrawEllipse(ring, 1.0f);
+    }
+    EXPECT_EQ(Alpha(DC->Pixel(46, 46)), 255) << asPath;  // lower right
+    EXPECT_EQ(Alpha(DC->Pixel(46, 17)), 0) << asPath;    // upper right
+    EXPECT_EQ(Alpha(DC->Pixel(17, 46)), 0) << asPath;    // lower left
+  }
+}
+
+// The dash offset is in pen widths, like the dashes: on a 4-wide line with
+// dashes of 2 widths on and 2 off, an offset of 1 width starts the line
+// with half a dash (4 pixels) and the next dash at 12, also when the width
+// of the live pen changes after the offset.
+TEST_F(CanvasTest, DashOffsetIsInPenWidths) {
+  TAMGPPen& pen = Canvas->Stroke();
+  pen.SetCustomDash({2, 2}, 1);
+  pen.NativePen();
+  pen.SetThickness(4);
+  Canvas->DrawLine(TPointF{0, 10}, TPointF{64, 10}, 1.0f);
+  EXPECT_EQ(Alpha(DC->Pixel(1, 10)), 255);
+  EXPECT_EQ(Alpha(DC->Pixel(6, 10)), 0);
+  EXPECT_EQ(Alpha(DC->Pixel(14, 10)), 255);
+  EXPECT_EQ(Alpha(DC->Pixel(22, 10)), 0);
+}
+
+// The frame is the pen's, drawn only while the canvas has a brush.
+TEST_F(CanvasTest, FrameRectDrawsWithThePenWhileThereIsABrush) {
   Canvas->Brush().SetColor(0xFF00FF00);
   Canvas->Stroke().SetColor(0xFFFF0000);
+  Canvas->Stroke().SetThickness(1);
   Canvas->FrameRect(TRect{10, 10, 50, 50});
-  EXPECT_EQ(Green(DC->Pixel(10, 30)), 255);
-  EXPECT_EQ(Red(DC->Pixel(10, 30)), 0);
+  EXPECT_EQ(Red(DC->Pixel(10, 30)), 255);
+  EXPECT_EQ(Green(DC->Pixel(10, 30)), 0);
   EXPECT_EQ(DC->Pixel(30, 30), 0u);  // only the frame
+  DC->Clear(0);
+  Canvas->Brush().SetKind(bkNone);
+  Canvas->FrameRect(TRect{10, 10, 50, 50});
+  EXPECT_EQ(DC->Pixel(10, 30), 0u);
 }
 
 TEST_F(CanvasTest, RoundedCornersNeedRadiusAndCorners) {
@@ -281,6 +326,78 @@ TEST_F(RadialBrushTest, CircleIsAllGradientPaintedOnce) {
   EXPECT_EQ(Red(DC->Pixel(32, 32)), 0);
   EXPECT_GT(Red(DC->Pixel(32, 9)), Blue(DC->Pixel(32, 9)));
   EXPECT_EQ(DC->Pixel(9, 9), 0u);
+}
+
+// On a bar the gradient spans the whole ellipse: halfway from the centre
+// to the rim is halfway between the colours along either axis, and a focus
+// off the middle keeps the centre colour where it was put.
+TEST_F(RadialBrushTest, GradientSpansTheWholeEllipseOfABar) {
+  Canvas->FillRect(TRectF{2, 24, 62, 40}, 1.0f);
+  for (const auto& [x, y] : {std::pair{47, 32}, std::pair{17, 32}, std::pair{32, 36}}) {
+    const std::uint32_t p = DC->Pixel(x, y);
+    EXPECT_NEAR(Red(p), 128, 40) << x << "," << y;
+    EXPECT_NEAR(Blue(p), 128, 40) << x << "," << y;
+  }
+  DC->Clear(0);
+  Canvas->Brush().Gradient().RadialTransform().RotationCenter().SetPoint({0.25f, 0.5f});
+  Canvas->FillRect(TRectF{2, 24, 62, 40}, 1.0f);
+  EXPECT_GT(Blue(DC->Pixel(17, 32)), 230);
+  EXPECT_LT(Blue(DC->Pixel(47, 32)), Blue(DC->Pixel(25, 32)));
+}
+
+// The rim colour outside the ellipse and the gradient inside it meet
+// without a lighter ring between them, as a rectangle and as a path, opaque
+// and at half opacity.
+TEST_F(RadialBrushTest, RimAndGradientMeetWithoutASeam) {
+  Canvas->SetSmoothingMode(4);
+  TAMGPGradientPoints& stops = Canvas->Brush().Gradient().Points();
+  stops.Clear();
+  stops.Add(0xFF00FF00, 0);
+  stops.Add(0xFF00FF00, 1);
+  for (const float opacity : {1.0f, 0.5f}) {
+    for (const bool asPath : {false, true}) {
+      DC->Clear(0);
+      const TRectF square{0, 0, 32, 32};
+      if (asPath) {
+        TAMPathData path;
+        path.AddRectangle(square);
+        Canvas->FillPath(path, opacity);
+      } else {
+        Canvas->FillRect(square, opacity);
+      }
+      int least = 255, most = 0;
+      for (int y = 1; y < 31; ++y)
+        for (int x = 1; x < 31; ++x) {
+          least = std::min(least, Alpha(DC->Pixel(x, y)));
+          most = std::max(most, Alpha(DC->Pixel(x, y)));
+        }
+      const int expected = opacity < 1 ? 127 : 255;
+      EXPECT_NEAR(least, expected, 2) << opacity << " " << asPath;
+      EXPECT_NEAR(most, expected, 2) << opacity << " " << asPath;
+    }
+  }
+  // A first stop beyond the ellipse leaves a blend of the two colours on
+  // the ellipse, not the rim colour: two passes, still no ring between
+  // them.
+  stops.Clear();
+  stops.Add(0xFF00FF00, -1);
+  stops.Add(0xFF0000FF, 1);
+  for (const bool asPath : {false, true}) {
+    DC->Clear(0);
+    if (asPath) {
+      TAMPathData path;
+      path.AddRectangle(TRectF{0, 0, 32, 32});
+      Canvas->FillPath(path, 1.0f);
+    } else {
+      Canvas->FillRect(TRectF{0, 0, 32, 32}, 1.0f);
+    }
+    EXPECT_EQ(Green(DC->Pixel(2, 2)), 255) << asPath;  // the rim colour
+    EXPECT_GT(Blue(DC->Pixel(16, 1)), 100) << asPath;  // the gradient on its ellipse
+    int least = 255;
+    for (int y = 1; y < 31; ++y)
+      for (int x = 1; x < 31; ++x) least = std::min(least, Alpha(DC->Pixel(x, y)));
+    EXPECT_EQ(least, 255) << asPath;
+  }
 }
 
 TEST_F(RadialBrushTest, PathFillAtHalfOpacityUsesAClone) {

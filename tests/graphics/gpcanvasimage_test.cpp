@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QPainterPath>
+#include <functional>
+#include <vector>
+
 #include "graphics/canvas/gpcanvas.h"
 #include "graphics/geometry/pathdata.h"
 #include "tests/graphics/gpcanvastestutil.h"
@@ -117,6 +121,90 @@ TEST_F(CanvasTest, WidenOfAClosedFigureLeavesItsInsideOpen) {
   EXPECT_FALSE(path.IsVisiblePathPoint(32, 32));
   path.SetFillMode(fmNonZero);
   EXPECT_FALSE(path.IsVisiblePathPoint(32, 32));
+}
+
+// Whether the figures of Path (flat, as a widened path's are) cover P.
+bool Covers(TAMGPPath& Path, const TPointF& P) {
+  const TAMGPPathData data = Path.GetPathData();
+  QPainterPath figures;
+  for (std::size_t i = 0; i < data.Points.size(); ++i) {
+    const QPointF q(data.Points[i].X, data.Points[i].Y);
+    if ((data.Kinds[i].aKind & 0x07) == 0)
+      figures.moveTo(q);
+    else
+      figures.lineTo(q);
+  }
+  return figures.contains(QPointF(P.X, P.Y));
+}
+
+// The outline takes each cap where it belongs (the line's start and end,
+// the dashes' own ends), keeps an inset pen inside a closed figure and
+// shapes its nib by the pen's matrix. Points near each edge tell.
+TEST_F(CanvasTest, WidenTakesCapsAlignmentAndThePensMatrix) {
+  struct Case {
+    const char* What;
+    std::function<void(TAMGPPen&)> Set;
+    bool Closed;
+    std::vector<TPointF> In, Out;
+  };
+  const Case cases[] = {
+      {"round end cap only",
+       [](TAMGPPen& p) { p.SetEndCap(2); },
+       false,
+       {{41.5f, 20}, {10.5f, 21.5f}},
+       {{9.5f, 20}, {42.5f, 20}}},
+      {"round start cap only", [](TAMGPPen& p) { p.SetStartCap(2); }, false, {{8.5f, 20}}, {{40.5f, 20}}},
+      {"square start, triangle end",
+       [](TAMGPPen& p) {
+         p.SetStartCap(1);
+         p.SetEndCap(3);
+       },
+       false,
+       {{8.5f, 21.5f}, {41.5f, 20}},
+       {{7.5f, 20}, {41.5f, 21.5f}, {42.5f, 20}}},
+      // Dashes of 8 on and 8 off: round dash caps close the gap at 18..26
+      // to 20..24, while the line still starts flat at 10.
+      {"round dash caps",
+       [](TAMGPPen& p) {
+         p.SetCustomDash({2, 2}, 0);
+         p.SetDashCap(2);
+       },
+       false,
+       {{19.5f, 20}, {24.5f, 20}},
+       {{9.5f, 20}, {22, 20}}},
+      {"flat dash caps",
+       [](TAMGPPen& p) {
+         p.SetCustomDash({2, 2}, 0);
+       },
+       false,
+       {{17.5f, 20}},
+       {{19.5f, 20}, {24.5f, 20}}},
+      {"inset on a closed figure",
+       [](TAMGPPen& p) { p.SetAlignment(paInset); },
+       true,
+       {{10.5f, 30}, {13.5f, 30}},
+       {{9.5f, 30}, {14.5f, 30}, {30, 30}}},
+      {"centred on a closed figure", [](TAMGPPen&) {}, true, {{8.5f, 30}, {11.5f, 30}}, {{7.5f, 30}, {12.5f, 30}}},
+      {"nib scaled 3 across",
+       [](TAMGPPen& p) { p.SetMatrix(ScalingMatrix(1, 3)); },
+       false,
+       {{20, 14.5f}, {20, 25.5f}},
+       {{20, 13.5f}, {20, 26.5f}}},
+  };
+  for (const Case& c : cases) {
+    TAMGPPen pen(Canvas.get());
+    pen.SetThickness(4);
+    c.Set(pen);
+    Canvas->SetPen(pen);
+    TAMGPPath path(Canvas.get());
+    if (c.Closed)
+      path.AddRectangle(TRectF{10, 10, 50, 50});
+    else
+      path.MoveTo(10, 20).LineTo(40, 20);
+    path.Widen(0.25f);
+    for (const TPointF& p : c.In) EXPECT_TRUE(Covers(path, p)) << c.What << " " << p.X << "," << p.Y;
+    for (const TPointF& p : c.Out) EXPECT_FALSE(Covers(path, p)) << c.What << " " << p.X << "," << p.Y;
+  }
 }
 
 TEST(PathOutline, NeedsAnOwnerOrAnExplicitPen) {

@@ -83,6 +83,49 @@ TEST(GPPath, UpdatesGiveOneEvent) {
   ExpectPoint(path.LastPoint(), 5, 5);
 }
 
+// Figures run clockwise on the screen (towards +y first), so that dashes
+// start where a stroke of the same figure starts.
+TEST(GPPath, EllipsesAndFullTurnsRunClockwiseFromTheirStart) {
+  TAMGPPath ellipse(nullptr);
+  ellipse.AddLine(0, 0, 1, 1).AddEllipse({0, 0, 100, 50});
+  TAMGPPathData data = ellipse.GetPathData();
+  ASSERT_EQ(data.Points.size(), 2u + 13u);
+  EXPECT_EQ(data.Kinds[2].aKind & 0x07, 0);  // a figure of its own
+  ExpectPoint(data.Points[2], 100, 25);
+  ExpectPoint(data.Points[3], 100, 25 + 25 * 0.5522847498f);
+  ExpectPoint(data.Points[5], 50, 50);  // the bottom first
+  ExpectPoint(data.Points[8], 0, 25);
+  ExpectPoint(data.Points[11], 50, 0);
+  ExpectPoint(data.Points[14], 100, 25);
+  EXPECT_EQ(data.Kinds[14].aKind & 0x80, 0x80);
+
+  // A full turn starts at its start angle, runs the sweep's way and stays
+  // open, as any other arc.
+  struct Case {
+    float Start, Sweep;
+    TPointF First, Quarter;
+  };
+  for (const Case& c : {Case{90, -360, {50, 100}, {100, 50}}, Case{0, 400, {100, 50}, {50, 100}}}) {
+    TAMGPPath arc(nullptr);
+    arc.AddArc(0, 0, 100, 100, c.Start, c.Sweep);
+    data = arc.GetPathData();
+    ASSERT_EQ(data.Points.size(), 13u) << c.Sweep;
+    ExpectPoint(data.Points[0], c.First.X, c.First.Y);
+    ExpectPoint(data.Points[3], c.Quarter.X, c.Quarter.Y);
+    ExpectPoint(data.Points[12], c.First.X, c.First.Y);
+    EXPECT_EQ(data.Kinds[12].aKind & 0x80, 0) << c.Sweep;
+  }
+
+  TAMGPPath pie(nullptr);
+  pie.AddPie(0, 0, 100, 100, 0, 360);
+  data = pie.GetPathData();
+  ASSERT_EQ(data.Points.size(), 14u);
+  ExpectPoint(data.Points[0], 50, 50);
+  ExpectPoint(data.Points[1], 100, 50);
+  ExpectPoint(data.Points[4], 50, 100);
+  EXPECT_EQ(data.Kinds[13].aKind & 0x80, 0x80);
+}
+
 TEST(GPPath, RoundedRectangleRadiiAndCorners) {
   TAMGPPath path(nullptr);
   const TAMCorners all{TAMCorner::crTopLeft, TAMCorner::crTopRight, TAMCorner::crBottomLeft, TAMCorner::crBottomRight};
@@ -95,14 +138,14 @@ TEST(GPPath, RoundedRectangleRadiiAndCorners) {
   EXPECT_EQ(data.Kinds.back().aKind & 0x80, 0x80);  // one closed figure
   ExpectPoint(path.LastPoint(), 0, 5);
 
-  // An inner round corner is a quarter circle about the corner point: its
-  // middle lies one radius from the corner.
+  // An inner round corner curves in towards the corner point, its control
+  // points the same inset in as a round corner's.
   TAMGPPath inner(nullptr);
   inner.AddRectangle({0, 0, 100, 100}, 20, 20, {TAMCorner::crTopLeft}, TAMCornerType::ctInnerRound);
   data = inner.GetPathData();
-  const TPointF p0 = data.Points[0], c1 = data.Points[1], c2 = data.Points[2], p3 = data.Points[3];
-  const float mx = (p0.X + 3 * c1.X + 3 * c2.X + p3.X) / 8, my = (p0.Y + 3 * c1.Y + 3 * c2.Y + p3.Y) / 8;
-  EXPECT_NEAR(std::hypot(mx, my), 20, 0.05);
+  ExpectPoint(data.Points[1], 20 * 0.4477152502f, 20);
+  ExpectPoint(data.Points[2], 20, 20 * 0.4477152502f);
+  ExpectPoint(data.Points[3], 20, 0);
 
   TAMGPPath square(nullptr);
   square.AddRectangle({0, 0, 10, 10}, 2, 2, {}, TAMCornerType::ctRound);

@@ -52,7 +52,7 @@ TEST(GPPen, SettersPatchTheLivePen) {
   GdipGetPenMode(native, &v);
   EXPECT_EQ(v, paInset);
   GdipGetPenDashOffset(native, &f);
-  EXPECT_EQ(f, 2);
+  EXPECT_EQ(f, 2 * 3);  // pen widths: the library takes a distance
   GdipGetPenStartCap(native, &v);
   EXPECT_EQ(v, 2);
   GdipGetPenEndCap(native, &v);

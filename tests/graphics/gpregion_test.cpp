@@ -2,12 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <numbers>
+#include <string>
+
 #include "graphics/canvas/gpcanvas.h"
 #include "tests/graphics/gpcanvastestutil.h"
 
 namespace mevane {
 namespace {
 
+using testing::Alpha;
 using testing::CanvasTest;
 
 struct CombineCase {
@@ -93,6 +98,18 @@ TEST_F(RegionTest, UnionOfShapesTurnedEitherWayKeepsTheirOverlap) {
   EXPECT_FALSE(region.IsVisible(TPointF{57, 5}));  // the dent
   region.Clear();
   EXPECT_TRUE(region.IsEmpty());
+
+  // As the clip, also after an even-odd fill, their overlap stays in.
+  region.Combine(circle, cmUnion);
+  region.Combine(square, cmUnion);
+  TAMGPPath speck(Canvas.get());
+  speck.SetFillMode(fmEvenOdd);
+  speck.AddPolygon({{70, 70}, {71, 70}, {71, 71}});  // off the surface
+  Canvas->FillPath(speck, 1.0f);
+  Canvas->ClipRegion().Combine(region, cmReplace);
+  Canvas->FillRect(TRectF{0, 0, 64, 64}, 1.0f);
+  EXPECT_EQ(Alpha(DC->Pixel(14, 14)), 255);
+  EXPECT_EQ(Alpha(DC->Pixel(35, 5)), 0);
 }
 
 TEST_F(RegionTest, DataAndHandleRoundTrips) {
@@ -187,6 +204,80 @@ TEST_F(RegionTest, ClipRegionTransformsTheClip) {
   EXPECT_EQ(Canvas->ClipRegion().GetBounds(), (TRectF{20, 5, 30, 15}));
   Canvas->ClipRegion().Translate(-20, -5);
   EXPECT_EQ(Canvas->ClipRegion().GetBounds(), (TRectF{0, 0, 10, 10}));
+}
+
+// A figure clips where it would fill: the library moves unscaled fills by
+// half a pixel, so a fill clipped to a square has the square's own half-
+// covered edge pixels, whether the clip is the path or a region made of it.
+// Under a scaling transform fills are not moved, nor is the clip.
+TEST_F(RegionTest, FiguresClipWhereTheyWouldFill) {
+  Canvas->SetSmoothingMode(4);
+  Canvas->Brush().SetColor(0xFF000000);
+  TAMGPPath square(Canvas.get());
+  square.AddPolygon({{4, 4}, {20, 4}, {20, 20}, {4, 20}});
+  Canvas->FillPath(square, 1.0f);
+  const int left = Alpha(DC->Pixel(4, 10)), right = Alpha(DC->Pixel(20, 10));
+  ASSERT_NEAR(left, 128, 2);  // the fill's own edges
+  ASSERT_NEAR(right, 128, 2);
+  for (const bool asRegion : {false, true}) {
+    DC->Clear(0);
+    TAMGPRegion region(Canvas.get(), square);
+    if (asRegion)
+      Canvas->ClipRegion().Combine(region, cmReplace);
+    else
+      Canvas->ClipRegion().Combine(square, cmReplace);
+    Canvas->FillRect(TRectF{0, 0, 64, 64}, 1.0f);
+    EXPECT_EQ(Alpha(DC->Pixel(4, 10)), left) << asRegion;
+    EXPECT_EQ(Alpha(DC->Pixel(20, 10)), right) << asRegion;
+    EXPECT_EQ(Alpha(DC->Pixel(12, 3)), 0) << asRegion;
+    Canvas->ClipRegion().Clear();
+  }
+  DC->Clear(0);
+  Canvas->SetMatrix(ScalingMatrix(2, 2));
+  Canvas->ClipRegion().Combine(square, cmReplace);
+  Canvas->FillRect(TRectF{0, 0, 32, 32}, 1.0f);
+  EXPECT_EQ(Alpha(DC->Pixel(8, 20)), 255);  // (4, 10) scaled: no half pixel
+  EXPECT_EQ(Alpha(DC->Pixel(7, 20)), 0);
+}
+
+// One figure that winds twice (a five-pointed star drawn in one stroke)
+// clips by its own fill mode: even-odd leaves its middle out, non-zero keeps
+// it, whichever rule the canvas last filled with, as the clip's own path, as
+// a region of it and as a region combined from it and a rectangle.
+TEST_F(RegionTest, OneSelfOverlappingFigureClipsByItsFillMode) {
+  Canvas->SetSmoothingMode(4);
+  TGPPoints star;
+  for (int i = 0; i < 5; ++i) {
+    const double a = -std::numbers::pi / 2 + i * 4 * std::numbers::pi / 5;
+    star.push_back({static_cast<float>(32 + 28 * std::cos(a)), static_cast<float>(32 + 28 * std::sin(a))});
+  }
+  enum Road { asPath, asRegion, asCombinedRegion };
+  for (const TGPFillMode mode : {fmEvenOdd, fmNonZero})
+    for (const Road road : {asPath, asRegion, asCombinedRegion})
+      for (const TGPFillMode lastFill : {fmEvenOdd, fmNonZero}) {
+        DC->Clear(0);
+        TAMGPPath speck(Canvas.get());
+        speck.SetFillMode(lastFill);
+        speck.AddPolygon({{70, 70}, {71, 70}, {71, 71}});  // off the surface
+        Canvas->FillPath(speck, 1.0f);
+        TAMGPPath figure(Canvas.get());
+        figure.SetFillMode(mode);
+        figure.AddPolygon(star);
+        if (road == asPath) {
+          Canvas->ClipRegion().Combine(figure, cmReplace);
+        } else {
+          TAMGPRegion region(Canvas.get(), TRectF{0, 0, 64, 64});
+          if (road == asRegion) region.Clear();
+          region.Combine(figure, road == asRegion ? cmUnion : cmIntersect);
+          Canvas->ClipRegion().Combine(region, cmReplace);
+        }
+        Canvas->FillRect(TRectF{0, 0, 64, 64}, 1.0f);
+        const std::string what = std::to_string(mode) + " " + std::to_string(road) + " " + std::to_string(lastFill);
+        EXPECT_EQ(Alpha(DC->Pixel(32, 33)), mode == fmEvenOdd ? 0 : 255) << what;  // the middle
+        EXPECT_EQ(Alpha(DC->Pixel(32, 9)), 255) << what;                           // a point
+        EXPECT_EQ(Alpha(DC->Pixel(5, 60)), 0) << what;                             // outside
+        Canvas->ClipRegion().Clear();
+      }
 }
 
 }  // namespace

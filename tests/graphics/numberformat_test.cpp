@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <cstdlib>
 #include <cmath>
 #include <limits>
 
@@ -62,7 +63,11 @@ TEST(NumberFormat, TextToSingleRoundsHalvesToEven) {
 TEST(NumberFormat, IgnoresTheUserLocale) {
   const char* old = std::setlocale(LC_ALL, nullptr);
   const std::string saved = old ? old : "C";
-  if (!std::setlocale(LC_ALL, "de_DE.UTF-8")) GTEST_SKIP() << "no German locale";
+  if (!std::setlocale(LC_ALL, "de_DE.UTF-8")) {
+    // The test command compiles the locale and names its folder in LOCPATH.
+    if (std::getenv("LOCPATH")) FAIL() << "the German locale of LOCPATH is missing";
+    GTEST_SKIP() << "no German locale (run through tools/test.sh)";
+  }
   float v = 0;
   EXPECT_TRUE(TryStrToFloat(u"1.5", v));
   EXPECT_EQ(v, 1.5f);

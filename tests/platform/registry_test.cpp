@@ -334,8 +334,10 @@ TEST_F(RegistryTest, PlantedLinksAreNotWrittenThrough) {
   for (const std::string& name : {store + ".tmp." + std::to_string(::getpid()), store + ".tmp", store + ".lock"})
     fs::create_symlink(victim, name);
   TRegistry reg;
-  reg.OpenKey(kSettings, true);  // the lock file is never opened through the link
-  reg.CloseKey();
+  // The lock file is never opened through the link, and without the lock
+  // nothing is written.
+  EXPECT_FALSE(reg.OpenKey(kSettings, true));
+  EXPECT_FALSE(fs::exists(store));
   fs::remove(store + ".lock");
   ASSERT_TRUE(reg.OpenKey(kSettings, true));
   reg.WriteString("output", "/music");
@@ -367,6 +369,96 @@ TEST_F(RegistryTest, ALinkedStoreIsWrittenWhereItPoints) {
   EXPECT_EQ(fs::status(real).permissions() & fs::perms::all,
             fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
   for (const auto& entry : fs::directory_iterator(elsewhere)) EXPECT_EQ(entry.path(), real);
+}
+
+// A lock file that is a link gives no lock: the save fails and its changes
+// stay kept, and the link and what it points to stay as they are.
+TEST_F(RegistryTest, ALockFileThatIsALinkRefusesTheSave) {
+  WriteStoreFile("MEVANE-REGISTRY 1\n[Software\\Pellmoor\\mevane\\Settings]\nS output=/old\n#end\n");
+  const fs::path lockTarget = folder_ / "elsewhere.lock";
+  std::ofstream(lockTarget) << "theirs";
+  const fs::path lock = TRegistry::StoreFile(HKEY_CURRENT_USER).string() + ".lock";
+  fs::create_symlink(lockTarget, lock);
+  TRegistry reg;
+  ASSERT_TRUE(reg.OpenKey(kSettings, false));
+  reg.WriteString("output", "/new");
+  EXPECT_THROW(reg.Flush(), ERegistryException);
+  EXPECT_EQ(StoredString("output"), "/old");
+  EXPECT_TRUE(fs::is_symlink(lock));
+  std::ifstream in(lockTarget);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "theirs");
+  fs::remove(lock);
+  reg.Flush();
+  EXPECT_EQ(StoredString("output"), "/new");
+}
+
+// Lines ending in CRLF (the store copied through a tool that writes them)
+// read as the same store; the next save writes LF again.
+TEST_F(RegistryTest, CrlfLineEndsReadAsTheSameStore) {
+  WriteStoreFile(
+      "MEVANE-REGISTRY 1\r\n[Software\\Pellmoor\\mevane\\Settings]\r\nS output=/music%0D\r\nI width=640\r\n"
+      "B blob=00FF\r\n#end\r\n");
+  {
+    TRegistry reg;
+    ASSERT_TRUE(reg.OpenKey(kSettings, false));
+    EXPECT_EQ(reg.ReadString("output"), "/music\r") << "an escaped CR stays in the value";
+    EXPECT_EQ(reg.ReadInteger("width"), 640);
+    EXPECT_EQ(reg.ReadBinaryData("blob"), (std::vector<std::uint8_t>{0, 255}));
+    reg.WriteInteger("height", 480);
+  }
+  EXPECT_FALSE(fs::exists(TRegistry::StoreFile(HKEY_CURRENT_USER).string() + ".bad"));
+  std::ifstream in(TRegistry::StoreFile(HKEY_CURRENT_USER), std::ios::binary);
+  const std::string text(std::istreambuf_iterator<char>(in), {});
+  EXPECT_EQ(text.find("\r\n"), std::string::npos);
+  EXPECT_NE(text.find("I width=640\n"), std::string::npos);
+  EXPECT_NE(text.find("I height=480\n"), std::string::npos);
+}
+
+// A save killed before its rename leaves its temporary file; a later save
+// of the same store removes such files once they are older than any running
+// save, and nothing else.
+TEST_F(RegistryTest, ASaveRemovesOldTemporaryFilesOfKilledSaves) {
+  fs::create_directories(folder_);
+  const std::string tempOf = "." + TRegistry::StoreFile(HKEY_CURRENT_USER).filename().string() + ".tmp.";
+  const fs::path outside = folder_ / "outside";
+  std::ofstream(outside) << "keep";
+  const auto old = fs::file_time_type::clock::now() - std::chrono::hours(2);
+  const struct {
+    std::string name;
+    bool aged;
+    bool removed;
+  } cases[] = {
+      {tempOf + "Ab12Cd", true, true},
+      {tempOf + "zz99ZZ", true, true},
+      {tempOf + "Ab12Ce", false, false},  // young: it may be a running save's
+      {tempOf + "Ab12C", true, false},    // not a name the save makes
+      {tempOf + "Ab12Cde", true, false},
+      {tempOf + "Ab-2Cd", true, false},
+      {"x" + tempOf.substr(1) + "Ab12Cd", true, false},
+      {".HKEY_CLASSES_ROOT.reg.tmp.Ab12Cd", true, false},  // another store's
+      {tempOf + "linked", true, false},                    // a link, not a file
+      {tempOf + "folder", true, false},
+  };
+  for (const auto& c : cases) {
+    const fs::path path = folder_ / c.name;
+    if (c.name.ends_with("linked")) {
+      fs::create_symlink(outside, path);
+      continue;
+    }
+    if (c.name.ends_with("folder")) {
+      fs::create_directory(path);
+    } else {
+      std::ofstream(path) << "partial";
+    }
+    if (c.aged) fs::last_write_time(path, old);
+  }
+  {
+    TRegistry reg;
+    ASSERT_TRUE(reg.OpenKey(kSettings, true));
+  }
+  for (const auto& c : cases) EXPECT_EQ(!fs::exists(fs::symlink_status(folder_ / c.name)), c.removed) << c.name;
+  std::ifstream in(outside);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "keep");
 }
 
 TEST_F(RegistryTest, AFailedRenameLeavesNoTemporaryFile) {

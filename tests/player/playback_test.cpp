@@ -10,11 +10,15 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QImage>
 #include <algorithm>
 #include <array>
 #include <atomic>
 #include <chrono>
+#include <climits>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -83,6 +87,35 @@ double Frequency(const std::vector<float>& samples, int rate) {
   if (crossings < 2 || last <= first) return 0;
   return (crossings / 2.0) / (static_cast<double>(last - first) / rate);
 }
+
+// Samples of [from, to) that are not silence.
+size_t Audible(const std::vector<float>& samples, size_t from = 0, size_t to = SIZE_MAX) {
+  size_t sound = 0;
+  for (size_t i = from; i < std::min(to, samples.size()); ++i) sound += std::fabs(samples[i]) > 1e-6f;
+  return sound;
+}
+
+// Sets an environment variable for a scope and puts back what it was.
+class TScopedEnv {
+ public:
+  TScopedEnv(const char* name, const QByteArray& value)
+      : FName(name), FWasSet(qEnvironmentVariableIsSet(name)), FOld(qgetenv(name)) {
+    qputenv(name, value);
+  }
+  ~TScopedEnv() {
+    if (FWasSet)
+      qputenv(FName, FOld);
+    else
+      qunsetenv(FName);
+  }
+  TScopedEnv(const TScopedEnv&) = delete;
+  TScopedEnv& operator=(const TScopedEnv&) = delete;
+
+ private:
+  const char* FName;
+  bool FWasSet;
+  QByteArray FOld;
+};
 
 // Raw pictures in an AVI whose codec tags say MJPG: probing finds no JPEG
 // data and leaves the picture format unknown.
@@ -170,6 +203,14 @@ class PlaybackTest : public ::testing::Test {
         QString("%1.raw").arg(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     QFile::remove(capture);
     qputenv("SDL_DISKAUDIOFILE", QFile::encodeName(capture));
+    MakePlayer();
+  }
+  void TearDown() override { player.reset(); }
+
+  // A new control; the old one goes first, so that SDL starts again and
+  // reads its environment anew.
+  void MakePlayer() {
+    player.reset();
     player = std::make_unique<TEXPlayerControl>();
     player->resize(320, 240);
     player->show();
@@ -179,7 +220,14 @@ class PlaybackTest : public ::testing::Test {
       handled = keepOpenAtEof;
     };
   }
-  void TearDown() override { player.reset(); }
+
+  // The renderer's pixel at (x, y) as red, green and blue.
+  static std::array<int, 3> ReadBack(SDL_Renderer* r, int x, int y) {
+    Uint32 value = 0;
+    const SDL_Rect at{x, y, 1, 1};
+    EXPECT_EQ(SDL_RenderReadPixels(r, &at, SDL_PIXELFORMAT_ARGB8888, &value, 4), 0) << SDL_GetError();
+    return std::array<int, 3>{int(value >> 16 & 255), int(value >> 8 & 255), int(value & 255)};
+  }
 
   bool PlayToEnd(const char* clip, int audioStream = -1, int timeoutMs = 8000) {
     player->SetUrl(Media(clip));
@@ -310,6 +358,146 @@ TEST_F(PlaybackTest, PictureOutlastsTheSound) {
   EXPECT_GE(last, 1800);
 }
 
+// The preview's road: a pause holds the picture and silences the sound, a
+// seek while paused shows the target and stays paused and silent, and
+// resuming plays on to the end with sound.
+TEST_F(PlaybackTest, PauseSeekWhilePausedAndResume) {
+  constexpr size_t kBytesPerSecond = 44100 * sizeof(float);  // one channel
+  // Sound already on its way when the device pauses: SDL's buffer, the one
+  // being filled and what the disk driver's file has not flushed yet.
+  constexpr qint64 kInFlight = 24 * 1024;
+  const auto soundWritten = [&] { return QFileInfo(capture).size(); };
+  player->SetUrl(Media("av.mp4"));
+  ASSERT_TRUE(player->Play(-1));
+  ASSERT_TRUE(WaitUntil([&] { return player->Position() >= 400; }, 3000));
+
+  player->Pause();
+  const int64_t held = player->Position();
+  const qint64 atPause = soundWritten();
+  Pump(600);
+  EXPECT_TRUE(player->Pausing());
+  EXPECT_EQ(player->Position(), held) << "the paused picture stays";
+
+  player->Seek(1500);
+  const int64_t landed = FirstShownPosition();
+  EXPECT_GE(landed, 1500);
+  EXPECT_LE(landed, 1580) << "within two frames of the target";
+  Pump(500);
+  EXPECT_TRUE(player->Pausing());
+  EXPECT_EQ(player->Position(), landed) << "the seek stays paused";
+  const qint64 atResume = soundWritten();
+  ASSERT_GT(atResume - atPause, qint64(kBytesPerSecond) / 2) << "the device went on writing while paused";
+
+  player->Resume();
+  int64_t last = landed;
+  ASSERT_TRUE(WaitUntil(
+      [&] {
+        last = std::max(last, player->Position());
+        return eofs > 0;
+      },
+      5000));
+  EXPECT_EQ(eofs, 1);
+  EXPECT_GE(last, 1900) << "played on to the end";
+  const std::vector<float> samples = ReadSamples(capture);
+  const size_t pausedFrom = static_cast<size_t>(atPause + kInFlight) / sizeof(float);
+  const size_t resumedAt = static_cast<size_t>(atResume) / sizeof(float);
+  EXPECT_EQ(Audible(samples, pausedFrom, resumedAt), 0u) << "silent while paused";
+  EXPECT_GT(Audible(samples, resumedAt), 44100u * 4 / 10) << "the last half second sounds after resuming";
+}
+
+// Without a sound device (one that cannot be opened, or no sound system at
+// all) a clip with sound plays its pictures by the wall clock and keeps the
+// reason.
+TEST_F(PlaybackTest, WithoutASoundDeviceThePicturePlaysSilently) {
+  struct Case {
+    const char* name;
+    const char* driver;
+    const char* file;
+  };
+  const Case cases[] = {{"the device cannot be opened", "disk", "/nonexistent-folder/sound.raw"},
+                        {"no sound system", "no-such-driver", ""}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const TScopedEnv driver("SDL_AUDIODRIVER", c.driver);
+    const TScopedEnv file("SDL_DISKAUDIOFILE", c.file);
+    MakePlayer();
+    eofs = 0;
+    player->SetUrl(Media("av.mp4"));
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_TRUE(player->Play(-1)) << player->LastErrorString().toStdString();
+    EXPECT_TRUE(player->LastErrorString().startsWith("SDL_OpenAudio: ")) << player->LastErrorString().toStdString();
+    EXPECT_FALSE(player->AudioAvailable());
+    ASSERT_TRUE(WaitUntil([&] { return eofs > 0; }, 8000));
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1800)) << "paced by the clock";
+    EXPECT_GT(player->ShownFrames(), 0);
+    EXPECT_EQ(player->ShownFrames() + player->DroppedFrames(), 50) << "2 s at 25 frames a second";
+  }
+  // A clip with nothing but sound has nothing to play.
+  const TScopedEnv driver("SDL_AUDIODRIVER", "no-such-driver");
+  MakePlayer();
+  player->SetUrl(Media("audio.wav"));
+  EXPECT_FALSE(player->Play(-1));
+  EXPECT_TRUE(player->LastErrorString().startsWith("SDL_OpenAudio: "));
+  EXPECT_FALSE(player->Playing());
+}
+
+// Trying hardware decoders on a machine without their drivers prints
+// nothing, and what is written after it reaches the standard error again.
+TEST_F(PlaybackTest, HardwareProbeIsQuiet) {
+  player->SetUrl(Media("video.mp4"));
+  ::testing::internal::CaptureStderr();
+  const bool played = player->Play(-1);
+  std::fputs("after the probe\n", stderr);
+  const std::string printed = ::testing::internal::GetCapturedStderr();
+  ASSERT_TRUE(played) << player->LastErrorString().toStdString();
+  EXPECT_EQ(printed, "after the probe\n");
+}
+
+// The idle control, and one playing a clip without pictures, show the
+// picture delivered beside the program centred on the draw colour.
+TEST_F(PlaybackTest, BackgroundPictureWhenThereIsNoVideo) {
+  const QImage picture(QDir(QCoreApplication::applicationDirPath()).filePath("background.png"));
+  ASSERT_FALSE(picture.isNull()) << "background.png beside the program";
+  const QColor drawColour(26, 33, 44);
+  // The picture's pixel laid over the draw colour.
+  const auto expected = [&](int x, int y) {
+    const QColor c = picture.pixelColor(x, y);
+    const double a = c.alphaF();
+    const auto mix = [a](int top, int below) { return static_cast<int>(std::lround(top * a + below * (1 - a))); };
+    return std::array<int, 3>{mix(c.red(), drawColour.red()), mix(c.green(), drawColour.green()),
+                              mix(c.blue(), drawColour.blue())};
+  };
+  const auto near = [](const std::array<int, 3>& a, const std::array<int, 3>& b) {
+    for (int i = 0; i < 3; ++i)
+      if (std::abs(a[i] - b[i]) > 2) return false;
+    return true;
+  };
+  const int width = picture.width() + 120, height = picture.height() + 100;
+  player->resize(width, height);
+  Pump(50);
+  for (const char* clip : {"", "audio.wav"}) {
+    SCOPED_TRACE(*clip ? clip : "idle");
+    if (*clip) {
+      player->SetUrl(Media(clip));
+      ASSERT_TRUE(player->Play(-1)) << player->LastErrorString().toStdString();
+      ASSERT_TRUE(WaitUntil([&] { return player->Position() >= 0; }, 3000));
+    }
+    player->PaintBackground();
+    SDL_Renderer* r = player->Renderer();
+    ASSERT_NE(r, nullptr);
+    const int left = (width - picture.width()) / 2, top = (height - picture.height()) / 2;
+    // The logo's middle, its edge, the line beside it and a clear corner.
+    for (const auto& [x, y] : {std::pair{picture.width() / 2, picture.height() / 2}, {picture.width() / 2 - 30, 72},
+                               {40, picture.height() / 2}, {3, 3}}) {
+      const auto shown = ReadBack(r, left + x, top + y);
+      EXPECT_TRUE(near(shown, expected(x, y))) << "(" << x << ", " << y << "): " << shown[0] << " " << shown[1] << " "
+                                                << shown[2];
+    }
+    EXPECT_EQ(ReadBack(r, 5, 5), (std::array<int, 3>{26, 33, 44})) << "the draw colour around it";
+    player->Stop();
+  }
+}
+
 // Each frame is scaled with its own size: a stream that changes its picture
 // size in the middle plays to the end (AddressSanitizer guards the scaler).
 TEST_F(PlaybackTest, PictureSizeChangesMidStream) {
@@ -408,6 +596,17 @@ TEST_F(PlaybackTest, HiddenControlStillPlaysToTheEnd) {
   size_t sound = 0;
   for (float s : samples) sound += std::fabs(s) > 1e-6f;
   EXPECT_GT(sound, 44100u * 19 / 10) << "two seconds of sound";
+}
+
+// A control freed while its reader still times the decoder through the
+// control's virtual methods: nothing of the control may go before the reader
+// has stopped (ThreadSanitizer watches). The main thread takes no frame
+// meanwhile, so nothing orders the reader's calls before the destruction.
+TEST_F(PlaybackTest, ControlFreedWhilePlaying) {
+  player->SetUrl(Media("video.mp4"));
+  ASSERT_TRUE(player->Play(-1));
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));  // the reader decodes its first frames
+  player.reset();
 }
 
 // The end of the sound is announced by a queued call; the main thread does
@@ -517,13 +716,6 @@ TEST_F(DecodeThreadsTest, SeekRightAfterPlayShowsTheTarget) {
 // same place.
 class LetterboxTest : public PlaybackTest, public ::testing::WithParamInterface<const char*> {
  protected:
-  // The renderer's pixel at (x, y) as red, green and blue.
-  static std::array<int, 3> ReadBack(SDL_Renderer* r, int x, int y) {
-    Uint32 value = 0;
-    const SDL_Rect at{x, y, 1, 1};
-    EXPECT_EQ(SDL_RenderReadPixels(r, &at, SDL_PIXELFORMAT_ARGB8888, &value, 4), 0) << SDL_GetError();
-    return std::array<int, 3>{int(value >> 16 & 255), int(value >> 8 & 255), int(value & 255)};
-  }
   // Plays the clip in a Width x Height control and pauses on its first frame.
   void ShowFirstFrame(int Width, int Height) {
     player->resize(Width, Height);

@@ -7,10 +7,14 @@
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -120,6 +124,8 @@ class ShellExtHost : public ::testing::Test {
     ::setenv("MEVANE_TEST_OUT", output_.c_str(), 1);
     WriteProgram(root_ / "program" / "mevane", "program");
     SetProgramFolder((root_ / "program").string());
+    // No program installed on this machine may stand in for the test's.
+    ::setenv("MEVANE_INSTALLED_PROGRAM_FOLDER", "", 1);
 
     library_ = ::dlopen(MEVANE_SHELLEXT_LIBRARY, RTLD_NOW | RTLD_LOCAL);
     ASSERT_NE(library_, nullptr) << ::dlerror();
@@ -342,6 +348,89 @@ TEST_F(ShellExtHost, TheProgramInheritsNoDescriptorOfTheHost) {
   EXPECT_EQ(std::find(open.begin(), open.end(), std::to_string(leaked)), open.end());
 }
 
+// Standard output and error of the host replaced by one descriptor for the
+// scope, as a file manager started by a test runner or through a pipe has them.
+class HostOutput {
+ public:
+  explicit HostOutput(int fd) : saved_{::dup(1), ::dup(2)} {
+    std::fflush(stdout);
+    std::fflush(stderr);
+    ::dup2(fd, 1);
+    ::dup2(fd, 2);
+  }
+  ~HostOutput() {
+    for (int i = 0; i < 2; ++i) {
+      ::dup2(saved_[i], i + 1);
+      ::close(saved_[i]);
+    }
+  }
+
+ private:
+  int saved_[2];
+};
+
+TEST_F(ShellExtHost, TheProgramHoldsNoPipeOrSocketOfTheHostButKeepsItsLog) {
+  // This program records what its standard descriptors are and its process
+  // id, then stays, holding them, until it is killed.
+  std::ofstream(root_ / "program" / "mevane")
+      << "#!/bin/sh\n"
+      << "in=$(readlink /proc/$$/fd/0) out=$(readlink /proc/$$/fd/1) err=$(readlink /proc/$$/fd/2)\n"
+      << "{ printf '%s\\0' program \"$(pwd -P)\" \"$in\" \"$out\" \"$err\" $$; }"
+      << " > \"$MEVANE_TEST_OUT.tmp\" && mv \"$MEVANE_TEST_OUT.tmp\" \"$MEVANE_TEST_OUT\"\n"
+      << "exec sleep 60\n";
+  const TComPtr<IContextMenu> menu = MenuFor({MakeFile("f.avi")});
+
+  enum class Kind { Pipe, Socket, File, Journal };
+  struct Case {
+    const char* what;
+    Kind kind;
+  };
+  const Case cases[] = {
+      {"a pipe", Kind::Pipe}, {"a socket", Kind::Socket}, {"a log file", Kind::File}, {"the journal", Kind::Journal}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    int ends[2] = {-1, -1};
+    std::string kept;  // what the program must see as its output; empty: the null device
+    if (c.kind == Kind::Pipe) {
+      ASSERT_EQ(::pipe(ends), 0);
+    } else if (c.kind == Kind::File) {
+      ends[1] = ::open((root_ / "host.log").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      kept = fs::canonical(root_ / "host.log").string();
+    } else {
+      ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, ends), 0);
+    }
+    ASSERT_GE(ends[1], 0);
+    if (c.kind == Kind::Journal) {
+      struct stat st {};
+      ASSERT_EQ(::fstat(ends[1], &st), 0);
+      ::setenv("JOURNAL_STREAM", (std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino)).c_str(), 1);
+      kept = "socket:[" + std::to_string(st.st_ino) + "]";
+    }
+    FakeWindow window;
+    {
+      const HostOutput output(ends[1]);
+      EXPECT_EQ(Invoke(menu.Get(), 0, &window), S_OK);
+    }
+    ::close(ends[1]);
+    ::unsetenv("JOURNAL_STREAM");
+    const std::vector<std::string> seen = WaitForRun().arguments;
+    ASSERT_EQ(seen.size(), 4u);
+    EXPECT_EQ(seen[1], kept.empty() ? "/dev/null" : kept) << "standard output";
+    EXPECT_EQ(seen[2], kept.empty() ? "/dev/null" : kept) << "standard error";
+    EXPECT_EQ(seen[0].rfind("pipe:", 0), std::string::npos) << "standard input " << seen[0];
+    EXPECT_EQ(seen[0].rfind("socket:", 0), std::string::npos) << "standard input " << seen[0];
+    if (ends[0] >= 0 && kept.empty()) {
+      // Whoever reads the host's output sees its end while the program runs.
+      pollfd readable{ends[0], POLLIN, 0};
+      ASSERT_EQ(::poll(&readable, 1, 10000), 1);
+      char byte;
+      EXPECT_EQ(::read(ends[0], &byte, 1), 0) << "the reader still waits for the program";
+    }
+    if (ends[0] >= 0) ::close(ends[0]);
+    ::kill(std::stoi(seen[3]), SIGKILL);
+  }
+}
+
 TEST_F(ShellExtHost, WithoutAValidProgramTheErrorShowsAndNothingStarts) {
   const fs::path video = MakeFile("film.avi");
   // A program planted beside the selection must never run in place of the real one.
@@ -416,6 +505,9 @@ TEST_F(ShellExtHost, WithoutAStoredFolderTheInstalledProgramStarts) {
     registry.DeleteKey("Software\\Pellmoor\\mevane\\Settings");
     if (c.folder) SetProgramFolder(*c.folder);
     EXPECT_EQ(GetProgramPath(c.fallback), c.expected);
+    // The environment names the installed folder in place of the built-in one.
+    ::setenv("MEVANE_INSTALLED_PROGRAM_FOLDER", c.fallback.c_str(), 1);
+    EXPECT_EQ(GetProgramPath(), c.expected);
   }
 }
 

@@ -25,18 +25,30 @@ extern "C" {
 // these exported stand-ins record the dialog instead of showing one.
 namespace {
 struct FakeDialog {
-  std::string text, title;
+  std::string text, title, icon;
+  GObject* parent = nullptr;
+  int flags = -1;
   bool presented = false;
+  bool iconInMessageArea = false;
   GObject* object = nullptr;
+  GObject* messageArea = nullptr;
 };
 std::vector<FakeDialog> fakeDialogs;
 bool fakeToolkitReady = false;
+GObject* fakeActiveWindow = nullptr;
+
+FakeDialog* DialogOf(GObject* object) {
+  for (FakeDialog& dialog : fakeDialogs)
+    if (dialog.object == object || dialog.messageArea == object) return &dialog;
+  return nullptr;
+}
 }  // namespace
 
 extern "C" {
 __attribute__((visibility("default"))) gboolean gtk_is_initialized() { return fakeToolkitReady; }
-__attribute__((visibility("default"))) GObject* gtk_message_dialog_new(void*, int, int type, int buttons,
-                                                                      const char* format, ...) {
+__attribute__((visibility("default"))) unsigned gtk_get_major_version() { return 4; }
+__attribute__((visibility("default"))) GObject* gtk_message_dialog_new(GObject* parent, int flags, int type,
+                                                                      int buttons, const char* format, ...) {
   va_list args;
   va_start(args, format);
   char* text = g_strdup_vprintf(format, args);
@@ -45,17 +57,36 @@ __attribute__((visibility("default"))) GObject* gtk_message_dialog_new(void*, in
   dialog.text = text;
   g_free(text);
   if (type != 3 || buttons != 1) dialog.text += " (not an error with an OK button)";
+  dialog.parent = parent;
+  dialog.flags = flags;
   dialog.object = G_OBJECT(g_object_new(G_TYPE_OBJECT, nullptr));
+  dialog.messageArea = G_OBJECT(g_object_new(G_TYPE_OBJECT, nullptr));
   fakeDialogs.push_back(dialog);
   return dialog.object;
 }
+__attribute__((visibility("default"))) GObject* gtk_message_dialog_get_message_area(GObject* dialog) {
+  FakeDialog* fake = DialogOf(dialog);
+  return fake ? fake->messageArea : nullptr;
+}
+__attribute__((visibility("default"))) GObject* gtk_image_new_from_icon_name(const char* icon) {
+  GObject* image = G_OBJECT(g_object_new(G_TYPE_OBJECT, nullptr));
+  g_object_set_data_full(image, "icon", g_strdup(icon), g_free);
+  return image;
+}
+__attribute__((visibility("default"))) void gtk_image_set_pixel_size(GObject*, int) {}
+__attribute__((visibility("default"))) void gtk_box_prepend(GObject* box, GObject* child) {
+  if (FakeDialog* fake = DialogOf(box); fake && fake->messageArea == box) {
+    fake->icon = static_cast<const char*>(g_object_get_data(child, "icon"));
+    fake->iconInMessageArea = true;
+  }
+  g_object_unref(child);
+}
+__attribute__((visibility("default"))) GObject* gtk_application_get_active_window(GObject*) { return fakeActiveWindow; }
 __attribute__((visibility("default"))) void gtk_window_set_title(GObject* window, const char* title) {
-  for (FakeDialog& dialog : fakeDialogs)
-    if (dialog.object == window) dialog.title = title;
+  if (FakeDialog* fake = DialogOf(window)) fake->title = title;
 }
 __attribute__((visibility("default"))) void gtk_window_present(GObject* window) {
-  for (FakeDialog& dialog : fakeDialogs)
-    if (dialog.object == window) dialog.presented = true;
+  if (FakeDialog* fake = DialogOf(window)) fake->presented = true;
 }
 __attribute__((visibility("default"))) void gtk_window_destroy(GObject* window) { g_object_unref(window); }
 }
@@ -90,7 +121,7 @@ GType FakeTypeModuleType() {
   return type;
 }
 
-// A selected item: only its location is asked for.
+// A selected item: its location and its activation target.
 GType FakeFileInfoType() {
   static const GType type = [] {
     GTypeInfo info{};
@@ -99,9 +130,17 @@ GType FakeFileInfoType() {
     const GType t = g_type_register_static(G_TYPE_OBJECT, "MevaneTestFileInfo", &info, GTypeFlags(0));
     static const GInterfaceInfo fileInfo = {
         [](gpointer iface, gpointer) {
-          static_cast<NautilusFileInfoInterface*>(iface)->get_location = [](NautilusFileInfo* file) -> GFile* {
+          auto* fileInfo = static_cast<NautilusFileInfoInterface*>(iface);
+          fileInfo->get_location = [](NautilusFileInfo* file) -> GFile* {
             const auto* uri = static_cast<const char*>(g_object_get_data(G_OBJECT(file), "uri"));
             return g_file_new_for_uri(uri);
+          };
+          // As the file manager's: the item's target, or its own location
+          // when it has none.
+          fileInfo->get_activation_uri = [](NautilusFileInfo* file) -> char* {
+            const auto* target = static_cast<const char*>(g_object_get_data(G_OBJECT(file), "target"));
+            if (target) return *target ? g_strdup(target) : nullptr;
+            return g_strdup(static_cast<const char*>(g_object_get_data(G_OBJECT(file), "uri")));
           };
         },
         nullptr, nullptr};
@@ -163,6 +202,8 @@ class FileManagerModule : public ::testing::Test {
     ::setenv("MEVANE_TEST_OUT", output_.c_str(), 1);
     testing::WriteProgram(root_ / "program" / "mevane", "program");
     testing::SetProgramFolder((root_ / "program").string());
+    // No program installed on this machine may stand in for the test's.
+    ::setenv("MEVANE_INSTALLED_PROGRAM_FOLDER", "", 1);
 
     const GType providerType = LoadedProviderType();
     ASSERT_TRUE(providerType != 0 && g_type_is_a(providerType, NAUTILUS_TYPE_MENU_PROVIDER));
@@ -183,11 +224,14 @@ class FileManagerModule : public ::testing::Test {
   }
 
   // Asks for the menu of a selection; items_ holds what comes back.
-  std::vector<Item> ItemsFor(const std::vector<std::string>& uris) {
+  // targets, where given, are the items' activation targets in order ("":
+  // none).
+  std::vector<Item> ItemsFor(const std::vector<std::string>& uris, const std::vector<std::string>& targets = {}) {
     GList* files = nullptr;
-    for (const std::string& uri : uris) {
+    for (std::size_t i = 0; i < uris.size(); ++i) {
       GObject* file = G_OBJECT(g_object_new(FakeFileInfoType(), nullptr));
-      g_object_set_data_full(file, "uri", g_strdup(uri.c_str()), g_free);
+      g_object_set_data_full(file, "uri", g_strdup(uris[i].c_str()), g_free);
+      if (i < targets.size()) g_object_set_data_full(file, "target", g_strdup(targets[i].c_str()), g_free);
       files = g_list_append(files, file);
     }
     ReleaseItems();
@@ -206,7 +250,7 @@ class FileManagerModule : public ::testing::Test {
   void Activate(std::size_t index) { nautilus_menu_item_activate(NAUTILUS_MENU_ITEM(g_list_nth_data(items_, index))); }
 
   void ReleaseItems() {
-    nautilus_menu_item_list_free(items_);
+    if (items_) nautilus_menu_item_list_free(items_);
     items_ = nullptr;
   }
 
@@ -265,25 +309,77 @@ TEST_F(FileManagerModule, OnlyAVideoFileOrAFolderFirstGetsACommand) {
   ReleaseItems();
 }
 
-TEST_F(FileManagerModule, AFailedStartIsLoggedAndShown) {
+// The file manager's application object, registered under the toolkit's
+// type name as the real one is.
+GApplication* FakeToolkitApplication() {
+  static const GType type = [] {
+    GTypeInfo info{};
+    info.class_size = sizeof(GApplicationClass);
+    info.instance_size = sizeof(GApplication);
+    return g_type_register_static(G_TYPE_APPLICATION, "GtkApplication", &info, GTypeFlags(0));
+  }();
+  return G_APPLICATION(g_object_new(type, "application-id", "org.example.FileManager", nullptr));
+}
+
+TEST_F(FileManagerModule, AFailedStartIsLoggedAndShownOverTheFileManagersWindow) {
   testing::SetProgramFolder((root_ / "media").string());  // no program there
   ASSERT_EQ(ItemsFor({Uri(MakeFile("e.avi"))}).size(), 1u);
-  for (const bool toolkit : {false, true}) {
-    fakeToolkitReady = toolkit;
+  GApplication* application = FakeToolkitApplication();
+  GObject* window = G_OBJECT(g_object_new(G_TYPE_OBJECT, nullptr));
+  struct Case {
+    const char* what;
+    bool toolkit, application;
+  };
+  const Case cases[] = {
+      {"no toolkit", false, false},
+      {"a toolkit without an application", true, false},
+      {"the file manager's window", true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fakeToolkitReady = c.toolkit;
+    g_application_set_default(c.application ? application : nullptr);
+    fakeActiveWindow = c.application ? window : nullptr;
     fakeDialogs.clear();
     warnings_.clear();
     Activate(0);
     ASSERT_EQ(warnings_.size(), 1u);
     EXPECT_EQ(warnings_[0], "Error: Error executing Lumaro.");
-    ASSERT_EQ(fakeDialogs.size(), toolkit ? 1u : 0u) << "a dialog only where the toolkit runs";
-    if (toolkit) {
-      EXPECT_EQ(fakeDialogs[0].text, "Error executing Lumaro.");
-      EXPECT_EQ(fakeDialogs[0].title, "Error");
-      EXPECT_TRUE(fakeDialogs[0].presented);
-      g_object_unref(fakeDialogs[0].object);
-    }
+    ASSERT_EQ(fakeDialogs.size(), c.toolkit ? 1u : 0u) << "a dialog only where the toolkit runs";
+    if (!c.toolkit) continue;
+    const FakeDialog& dialog = fakeDialogs[0];
+    EXPECT_EQ(dialog.text, "Error executing Lumaro.");
+    EXPECT_EQ(dialog.title, "Error");
+    EXPECT_TRUE(dialog.presented);
+    EXPECT_TRUE(dialog.iconInMessageArea);
+    EXPECT_EQ(dialog.icon, "dialog-error");
+    EXPECT_EQ(dialog.parent, c.application ? window : nullptr) << "transient for the file manager's window";
+    EXPECT_EQ(dialog.flags, c.application ? 1 | 2 : 0) << "modal to it and closed with it";
+    g_object_unref(dialog.object);
+    g_object_unref(dialog.messageArea);
   }
   fakeToolkitReady = false;
+  fakeActiveWindow = nullptr;
+  g_application_set_default(nullptr);
+  g_object_unref(window);
+  g_object_unref(application);
+  ReleaseItems();
+}
+
+TEST_F(FileManagerModule, AnItemWithoutAPathStandsForTheLocalFileItsTargetNames) {
+  const fs::path video = MakeFile("recent film.mkv"), text = MakeFile("recent.txt");
+  // The recent files name their real files as targets; the trash's items
+  // and remote ones get no command through theirs.
+  const std::vector<Item> recent = ItemsFor({"recent:///5f2a", "recent:///77b0", "trash:///old.avi"},
+                                            {Uri(video), Uri(text), Uri(MakeFile("old.avi"))});
+  ASSERT_EQ(recent.size(), 1u);
+  EXPECT_EQ(recent[0].label, "Convert Video Files To Audio...");
+  Activate(0);
+  EXPECT_EQ(testing::WaitForRun(output_).arguments, (std::vector<std::string>{video.string(), text.string()}))
+      << "the trashed item is left out";
+  EXPECT_TRUE(ItemsFor({"trash:///old.avi"}, {Uri(root_ / "media" / "old.avi")}).empty());
+  EXPECT_TRUE(ItemsFor({"recent:///9c1d"}, {"sftp://host/films/f.avi"}).empty()) << "a remote target";
+  EXPECT_TRUE(ItemsFor({"recent:///9c1e"}, {""}).empty()) << "no target at all";
   ReleaseItems();
 }
 

@@ -1,12 +1,14 @@
 // Plays a media file in a window with the preview player control.
 //
-//   mevane-play FILE [--audio N] [--mute] [--seconds S] [--size WxH] [--stats]
+//   mevane-play FILE [--audio N] [--mute] [--seconds S] [--size WxH] [--stats] [--verbose]
 //   mevane-play --bench [--seconds S] [--runs N] [FILE]
 //
 // --seconds S stops after S seconds of the clip.
 // --stats prints, at the end, the frames shown and dropped, the worst offset
 // of a shown frame against the playback clock, the position reached and the
 // threads the video decoder ended up with.
+// --verbose raises FFmpeg's log level: its detailed messages are printed,
+// also those of trying hardware decoders, which are held back otherwise.
 //
 // --bench compares whole processes: this program playing a clip to its end
 // in a 960 x 540 window, start-up and shutdown included, against ffplay
@@ -40,6 +42,10 @@
 #include <cmath>
 #include <cstdio>
 #include <vector>
+
+extern "C" {
+#include <libavutil/log.h>
+}
 
 #include "platform/qt/qtsync.h"
 #include "player/explayer.h"
@@ -222,13 +228,22 @@ int Bench(QString file, double seconds, int runs) {
   return 0;
 }
 
-}  // namespace
+// What the command line asks for.
+struct TOptions {
+  QString file;
+  int audio = -1;
+  bool mute = false;
+  double seconds = 0;
+  int width = 640, height = 360;
+  bool stats = false;
+  bool bench = false;
+  int runs = 5;
+};
 
-int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "xcb");
-  QApplication app(argc, argv);
-  mevane::InstallQtSynchronizeHook();
-
+// Reads the command line with an application object that needs no display:
+// --help, a wrong option and --bench work without one. Exits for --help and
+// for errors.
+TOptions ReadOptions(const QCoreApplication& app) {
   QCommandLineParser parser;
   parser.addHelpOption();
   parser.addPositionalArgument("file", "The media file to play.");
@@ -237,26 +252,39 @@ int main(int argc, char** argv) {
   const QCommandLineOption secondsOption("seconds", "Stop after S seconds of the clip.", "S");
   const QCommandLineOption sizeOption("size", "Window size.", "WxH", "640x360");
   const QCommandLineOption statsOption("stats", "Print frames shown and dropped and the worst offset at the end.");
+  const QCommandLineOption verboseOption("verbose", "Print FFmpeg's detailed messages, those of trying hardware decoding too.");
   const QCommandLineOption benchOption("bench", "Compare CPU, memory and synchronisation with ffplay.");
   const QCommandLineOption runsOption("runs", "Pairs of runs for --bench.", "N", "5");
-  parser.addOptions({audioOption, muteOption, secondsOption, sizeOption, statsOption, benchOption, runsOption});
+  parser.addOptions(
+      {audioOption, muteOption, secondsOption, sizeOption, statsOption, verboseOption, benchOption, runsOption});
   parser.process(app);
 
-  const double seconds = parser.value(secondsOption).toDouble();
-  if (parser.isSet(benchOption))
-    return Bench(parser.positionalArguments().value(0), seconds > 0 ? seconds : 10.0,
-                 std::max(1, parser.value(runsOption).toInt()));
-
-  const QString file = parser.positionalArguments().value(0);
-  if (file.isEmpty()) parser.showHelp(2);
+  TOptions options;
+  options.file = parser.positionalArguments().value(0);
+  options.audio = parser.value(audioOption).toInt();
+  options.mute = parser.isSet(muteOption);
+  options.seconds = parser.value(secondsOption).toDouble();
   const QStringList size = parser.value(sizeOption).split('x');
+  options.width = std::max(1, size.value(0).toInt());
+  options.height = std::max(1, size.value(1).toInt());
+  options.stats = parser.isSet(statsOption);
+  options.bench = parser.isSet(benchOption);
+  options.runs = std::max(1, parser.value(runsOption).toInt());
+  if (parser.isSet(verboseOption)) av_log_set_level(AV_LOG_VERBOSE);
+  if (!options.bench && options.file.isEmpty()) parser.showHelp(2);
+  return options;
+}
+
+int Play(const TOptions& options) {
+  const QString& file = options.file;
+  const double seconds = options.seconds;
   mevane::TEXPlayerControl player;
-  player.resize(std::max(1, size.value(0).toInt()), std::max(1, size.value(1).toInt()));
+  player.resize(options.width, options.height);
   player.setWindowTitle(QFileInfo(file).fileName());
   player.show();
   QApplication::processEvents();
   player.SetUrl(file);
-  player.SetMute(parser.isSet(muteOption));
+  player.SetMute(options.mute);
   int64_t reached = -1;
   int threads = 0;
   player.OnEof = [&](QObject*, bool&) {
@@ -272,7 +300,7 @@ int main(int argc, char** argv) {
     threads = std::max(threads, player.VideoDecodeThreads());
     if (reached >= seconds * 1000) QApplication::quit();
   });
-  if (!player.Play(parser.value(audioOption).toInt())) {
+  if (!player.Play(options.audio)) {
     std::fprintf(stderr, "Play failed: %s\n", qPrintable(player.LastErrorString()));
     return 1;
   }
@@ -288,8 +316,23 @@ int main(int argc, char** argv) {
   const double worst = player.WorstFrameLateness();
   threads = std::max(threads, player.VideoDecodeThreads());
   player.Stop();
-  if (parser.isSet(statsOption))
+  if (options.stats)
     std::printf("stats: shown=%d dropped=%d worst_offset_ms=%.1f reached_ms=%lld decode_threads=%d\n", shown, dropped,
                 worst * 1000, static_cast<long long>(reached), threads);
   return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  TOptions options;
+  {
+    const QCoreApplication reading(argc, argv);
+    options = ReadOptions(reading);
+    if (options.bench) return Bench(options.file, options.seconds > 0 ? options.seconds : 10.0, options.runs);
+  }
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "xcb");
+  QApplication app(argc, argv);
+  mevane::InstallQtSynchronizeHook();
+  return Play(options);
 }

@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QEnterEvent>
 #include <QLocale>
+#include <QMouseEvent>
 #include <QTest>
 #include <QToolTip>
 #include <QWheelEvent>
+#include <functional>
 #include <memory>
 
 namespace mevane {
@@ -300,27 +303,171 @@ TEST(GPSlider, ToolTipShowsThePositionWhileDragging) {
 
 std::uint32_t Rgb(std::uint32_t Premultiplied) { return Premultiplied & 0xFFFFFF; }
 
-TEST(GPSlider, PaintsRulerLineAndThumb) {
-  auto slider = MakeSlider();
-  slider->SetShadow(10);
-  slider->SetPosition(50);
+// The slider a new one is: vertical, values growing upwards; here 17 x 236
+// (the main window's slider turned upright), 0 to 100.
+std::unique_ptr<TGPSlider> MakeVerticalSlider() {
+  auto slider = std::make_unique<TGPSlider>();
+  EXPECT_EQ(slider->Direction(), dVertical);
+  slider->SetStep(10);
+  slider->SetBounds(0, 0, 17, 236);
+  slider->show();
+  slider->activateWindow();
+  EXPECT_TRUE(QTest::qWaitForWindowActive(slider.get()));
+  return slider;
+}
+
+TEST(GPSlider, VerticalGeometryRunsUpwards) {
+  auto slider = MakeVerticalSlider();
+  EXPECT_EQ(slider->size(), QSize(17, 236));
+  EXPECT_EQ(slider->ThumbSize(), 16);
+  TGPSliderGeometry g = slider->Geometry();
+  EXPECT_EQ(g.Ruler.X, 6);
+  EXPECT_EQ(g.Ruler.Y, 8);
+  EXPECT_EQ(g.Ruler.Width, 4);
+  EXPECT_EQ(g.Ruler.Height, 219);
+  EXPECT_EQ(g.Thumb.Y, 219) << "the minimum at the bottom";
+  EXPECT_EQ(g.Thumb.Width, 16);
+  slider->SetPosition(100);
+  EXPECT_EQ(slider->Geometry().Thumb.Y, 0) << "the maximum at the top";
   ASSERT_TRUE(slider->PaintToBuffer());
-  const TDeviceContext& b = *slider->Buffer();
-  EXPECT_EQ(b.Pixel(200, 8), 0xFF3A3F43u) << "ruler beyond the thumb";
-  EXPECT_EQ(b.Pixel(60, 8), 0xFF51B5FCu) << "line from the centre to the thumb";
-  EXPECT_EQ(b.Pixel(200, 1), 0u) << "transparent around the ruler";
-  ASSERT_TRUE(slider->hasFocus());
-  const std::uint32_t focused = Rgb(b.Pixel(117, 9));
-  EXPECT_GT(focused & 0xFF, (focused >> 16) & 0xFF) << "a focused thumb's centre is the (blue) centre colour";
+  EXPECT_EQ(slider->RulerLength(), 219);
+}
+
+TEST(GPSlider, PaintsRulerLineAndThumb) {
+  // Points on the ruler beyond the thumb, on the line from the centre value
+  // (the minimum) to the thumb, beside the ruler, in the thumb's centre and
+  // beside the ruler where the thumb lies.
+  const struct {
+    const char* Name;
+    std::function<std::unique_ptr<TGPSlider>()> Make;
+    QPoint Ruler, Line, Outside, Centre, BesideThumb;
+  } cases[] = {
+      {"horizontal", [] { return MakeSlider(); }, {200, 8}, {60, 8}, {200, 1}, {117, 9}, {117, 1}},
+      {"vertical", MakeVerticalSlider, {8, 30}, {8, 180}, {1, 30}, {9, 117}, {1, 117}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    auto slider = c.Make();
+    slider->SetPosition(50);
+    ASSERT_TRUE(slider->PaintToBuffer());
+    const TDeviceContext& b = *slider->Buffer();
+    const auto pixel = [&b](QPoint p) { return b.Pixel(p.x(), p.y()); };
+    EXPECT_EQ(pixel(c.Ruler), 0xFF3A3F43u) << "ruler beyond the thumb";
+    EXPECT_EQ(pixel(c.Line), 0xFF51B5FCu) << "line from the centre to the thumb";
+    EXPECT_EQ(pixel(c.Outside), 0u) << "transparent around the ruler";
+    ASSERT_TRUE(slider->hasFocus());
+    const std::uint32_t focused = Rgb(pixel(c.Centre));
+    EXPECT_GT(focused & 0xFF, (focused >> 16) & 0xFF) << "a focused thumb's centre is the (blue) centre colour";
+    slider->clearFocus();
+    slider->PaintToBuffer();
+    const std::uint32_t inactive = Rgb(pixel(c.Centre));
+    EXPECT_EQ(inactive & 0xFF, (inactive >> 8) & 0xFF) << "an unfocused thumb has a grey centre";
+    EXPECT_EQ(inactive & 0xFF, (inactive >> 16) & 0xFF);
+    // A hidden thumb leaves the ruler whole.
+    EXPECT_NE(pixel(c.BesideThumb), 0u) << "the thumb's shadow";
+    slider->SetShowThumb(false);
+    slider->PaintToBuffer();
+    EXPECT_EQ(pixel(c.BesideThumb), 0u);
+  }
+}
+
+TEST(GPSlider, VerticalPressAboveTheThumbStepsUpAndBelowItDown) {
+  auto slider = MakeVerticalSlider();
+  slider->SetPosition(50);
+  TSpy spy;
+  spy.Attach(*slider);
+  QTest::mouseClick(slider.get(), Qt::LeftButton, {}, QPoint(8, 3));
+  EXPECT_EQ(slider->Position(), 70) << "a step at the press and one at the release";
+  QTest::mouseClick(slider.get(), Qt::LeftButton, {}, QPoint(8, 233));
+  EXPECT_EQ(slider->Position(), 50);
+  EXPECT_EQ(spy.Events, (std::vector<std::pair<double, double>>{{60, 60}, {70, 70}, {60, 60}, {50, 50}}));
+
+  // Dragging the thumb: a quarter of the track above its bottom end.
+  const GpRectF t = slider->Geometry().Thumb;
+  const int middle = static_cast<int>(t.Y + t.Height / 2);
+  QTest::mousePress(slider.get(), Qt::LeftButton, {}, QPoint(8, middle));
+  EXPECT_EQ(slider->Position(), 50);
+  QTest::mouseMove(slider.get(), QPoint(8, 236 - 8 - 219 / 4));
+  EXPECT_NEAR(slider->Position(), 100.0 * (219 / 4) / 219, 1e-9);
+  QTest::mouseMove(slider.get(), QPoint(8, -40));
+  EXPECT_EQ(slider->Position(), 100);
+  QTest::mouseRelease(slider.get(), Qt::LeftButton, {}, QPoint(8, -40));
+}
+
+// Records the control events in the order they come.
+struct TEventLog {
+  std::vector<std::string> Lines;
+  void Attach(TGPSlider& Slider) {
+    const auto note = [this](const char* Name) { return [this, Name](TObject*) { Lines.emplace_back(Name); }; };
+    Slider.OnEnter = note("enter");
+    Slider.OnExit = note("exit");
+    Slider.OnClick = note("click");
+    Slider.OnDblClick = note("dblclick");
+    Slider.OnResize = note("resize");
+    Slider.OnMouseEnter = note("mouse enter");
+    Slider.OnMouseLeave = note("mouse leave");
+    Slider.OnMouseDown = [this](TObject*, TMouseButton, TShiftState Shift, int, int) {
+      Lines.emplace_back(Shift.Contains(ssDouble) ? "down double" : "down");
+    };
+    Slider.OnMouseUp = [this](TObject*, TMouseButton, TShiftState, int, int) { Lines.emplace_back("up"); };
+    Slider.OnKeyDown = [this](TObject*, int& Key, TShiftState) { Lines.push_back("key down " + std::to_string(Key)); };
+    Slider.OnKeyPress = [this](TObject*, QChar& Key) { Lines.push_back("key press " + QString(Key).toStdString()); };
+  }
+};
+
+TEST(GPSlider, ControlEventsFireInTheClassLibrarysOrder) {
+  auto slider = MakeSlider();
   slider->clearFocus();
-  slider->PaintToBuffer();
-  const std::uint32_t inactive = Rgb(b.Pixel(117, 9));
-  EXPECT_EQ(inactive & 0xFF, (inactive >> 8) & 0xFF) << "an unfocused thumb has a grey centre";
-  EXPECT_EQ(inactive & 0xFF, (inactive >> 16) & 0xFF);
-  // A hidden thumb leaves the ruler whole.
-  slider->SetShowThumb(false);
-  slider->PaintToBuffer();
-  EXPECT_EQ(b.Pixel(117, 1), 0u);
+  TEventLog log;
+  log.Attach(*slider);
+  const QPoint beside(230, 8);
+
+  // The press gives the focus before the slider hears of it.
+  QTest::mouseClick(slider.get(), Qt::LeftButton, {}, beside);
+  EXPECT_EQ(log.Lines, (std::vector<std::string>{"enter", "down", "click", "up"}));
+  log.Lines.clear();
+  // A double click as the window system delivers it: the second press comes
+  // as a double click.
+  for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonDblClick,
+                                  QEvent::MouseButtonRelease}) {
+    const bool down = type != QEvent::MouseButtonRelease;
+    QMouseEvent event(type, beside, slider->mapToGlobal(beside), Qt::LeftButton, down ? Qt::LeftButton : Qt::NoButton,
+                      Qt::NoModifier);
+    QCoreApplication::sendEvent(slider.get(), &event);
+  }
+  EXPECT_EQ(log.Lines, (std::vector<std::string>{"down", "click", "up", "dblclick", "down double", "up"}));
+  log.Lines.clear();
+  // Released outside the slider, or with another button: no click.
+  QTest::mousePress(slider.get(), Qt::LeftButton, {}, beside);
+  QTest::mouseRelease(slider.get(), Qt::LeftButton, {}, QPoint(500, 8));
+  QTest::mouseClick(slider.get(), Qt::RightButton, {}, beside);
+  EXPECT_EQ(log.Lines, (std::vector<std::string>{"down", "up", "down", "up"}));
+  log.Lines.clear();
+
+  QTest::keyClick(slider.get(), Qt::Key_A);
+  QTest::keyClick(slider.get(), Qt::Key_Right);
+  EXPECT_EQ(log.Lines, (std::vector<std::string>{"key down " + std::to_string(Qt::Key_A), "key press a",
+                                                 "key down " + std::to_string(Qt::Key_Right)}));
+  // A key-down handler that takes the key keeps it from the slider.
+  const double position = slider->Position();
+  slider->OnKeyDown = [](TObject*, int& Key, TShiftState) { Key = 0; };
+  QTest::keyClick(slider.get(), Qt::Key_Right);
+  EXPECT_EQ(slider->Position(), position);
+  log.Lines.clear();
+
+  QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), slider->mapToGlobal(QPointF(5, 5)));
+  QCoreApplication::sendEvent(slider.get(), &enter);
+  QEvent leave(QEvent::Leave);
+  QCoreApplication::sendEvent(slider.get(), &leave);
+  slider->SetWidth(200);
+  // Another window taking the focus and giving it back moves none within
+  // this one.
+  for (const QEvent::Type type : {QEvent::FocusOut, QEvent::FocusIn}) {
+    QFocusEvent event(type, Qt::ActiveWindowFocusReason);
+    QCoreApplication::sendEvent(slider.get(), &event);
+  }
+  slider->clearFocus();
+  EXPECT_EQ(log.Lines, (std::vector<std::string>{"mouse enter", "mouse leave", "resize", "exit"}));
 }
 
 TEST(GPSlider, AssignCopiesFromAnotherSliderOnly) {

@@ -30,6 +30,24 @@ TEST(SVGImages, AddKeepsTheTextAndAnswersTheIndex) {
   EXPECT_THROW(store.Items().GetItem(2), EListError);
 }
 
+// An item knows its position as items come and go, and its changes are
+// announced with it.
+TEST(SVGImages, ItemsKeepTheirIndexThroughDeletes) {
+  TSVGImages store;
+  Fill(store, {{"a", "#ff0000"}, {"b", "#00ff00"}, {"c", "#0000ff"}, {"d", "#000000"}});
+  TSVGCollectionItem2* c = store.Items().GetItem(2);
+  TSVGCollectionItem2* d = store.Items().GetItem(3);
+  store.Items().Delete(1);
+  EXPECT_EQ(store.Items().GetItem(0)->Index(), 0);
+  EXPECT_EQ(c->Index(), 1);
+  EXPECT_EQ(d->Index(), 2);
+  std::vector<int> announced;
+  store.Items().OnListChange = [&announced](TObject*, int Index) { announced.push_back(Index); };
+  d->SetName("d2");
+  store.Items().Add()->SetName("e");
+  EXPECT_EQ(announced, (std::vector<int>{2, -1, 3}));
+}
+
 TEST(SVGImages, WriteReadWriteIsIdenticalAndReadingAppends) {
   TSVGImages store;
   Fill(store, {{"add", "#ff0000"}, {"stop", "#00ff00"}, {"tag", "#0000ff"}});

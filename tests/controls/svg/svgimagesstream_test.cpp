@@ -102,6 +102,24 @@ TEST(SVGImagesStream, DamagedInputsFailCleanly) {
   }
 }
 
+// Every item becomes a document: a small stream of many empty items must not
+// make the store hold hundreds of thousands of them.
+TEST(SVGImagesStream, TheItemCountIsBounded) {
+  const QByteArray emptyItem = Int32(0) + Int32(0);
+  const auto stream = [&](qsizetype count) {
+    QByteArray payload = Int32(static_cast<std::int32_t>(count));
+    for (qsizetype i = 0; i < count; ++i) payload += emptyItem;
+    return Compress(payload);
+  };
+  EXPECT_EQ(ReadSVGImagesStream(stream(MaxSVGImagesStreamItems)).size(),
+            static_cast<std::size_t>(MaxSVGImagesStreamItems));
+  int read = 0;
+  EXPECT_THROW(DecodeSVGImagesPayload(InflateSVGImagesStream(stream(MaxSVGImagesStreamItems + 1)),
+                                      [&read](TSVGImagesStreamItem&&) { ++read; }),
+               EReadError);
+  EXPECT_EQ(read, 0) << "refused before any item is read";
+}
+
 TEST(SVGImagesStream, ProgramIconsArePackedInTheirOrder) {
   const QStringList expected{"add",        "addfolder",  "remove", "clear", "convert",  "stop",   "settings",
                              "help",       "properties", "audio",  "video", "tag",      "chevron", "track",

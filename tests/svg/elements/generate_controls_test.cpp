@@ -156,6 +156,24 @@ TEST(GenerateControlsTest, ControlsPaintWhereTheDocumentDraws) {
   }
 }
 
+// A pattern fill reaches the control with its tile (made for the control),
+// and a stroke with its own.
+TEST(GenerateControlsTest, ControlsPaintPatterns) {
+  auto doc =
+      GenerateDocument(QStringLiteral("<svg xmlns='http://www.w3.org/2000/svg' width='64' height='64'>"
+                                      "<defs><pattern id='p' patternUnits='userSpaceOnUse' width='10' height='10'>"
+                                      "<rect width='5' height='5' fill='#ff0000'/></pattern></defs>"
+                                      "<rect x='12' y='12' width='20' height='20' fill='url(#p)' "
+                                      "stroke='url(#p)' stroke-width='4'/></svg>"),
+                       64, 64);
+  const QImage image = Painted(*doc.Panel);
+  EXPECT_EQ(image.pixel(22, 22), 0xFFFF0000u);
+  EXPECT_EQ(qAlpha(image.pixel(27, 27)), 0);
+  // The stroke's outer half, x 10 .. 12.
+  EXPECT_EQ(image.pixel(11, 22), 0xFFFF0000u);
+  EXPECT_EQ(qAlpha(image.pixel(11, 27)), 0);
+}
+
 TEST(GenerateControlsTest, ZeroScaleMeansNoStroke) {
   const auto doc =
       GenerateDocument(Svg("<rect width='20' height='20' stroke='black' stroke-width='4' "

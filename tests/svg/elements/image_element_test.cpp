@@ -107,6 +107,53 @@ TEST(ImageElement, ImagesPerLoadAreCapped) {
   EXPECT_EQ(loaded, TSVGDocument::MaxLoadedImages);
 }
 
+// Elements that name one file show one picture, decoded once (forty
+// elements of one large picture would otherwise hold forty copies).
+TEST(ImageElement, ElementsNamingOneFileShareItsPicture) {
+  QTemporaryDir dir;
+  CopyQuad(dir);
+  QFile inner(dir.filePath(QStringLiteral("inner.svg")));
+  ASSERT_TRUE(inner.open(QIODevice::WriteOnly));
+  inner.write(R"svg(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 8 8"><rect width="8" height="8"/></svg>)svg");
+  inner.close();
+  auto doc = LoadInFolder(dir, QStringLiteral(R"svg(<image id="a" xlink:href="quad.png" width="10" height="10"/>
+      <g><image id="b" xlink:href="./quad.png" x="10" width="30" height="10"/></g>
+      <image id="c" xlink:href="inner.svg" y="20" width="10" height="10"/>
+      <image id="d" xlink:href="inner.svg" x="20" y="20" width="10" height="10"/>)svg"));
+  const auto bitmap = [&](const char* Id) {
+    return dynamic_cast<TSVGImage*>(doc->AllItems().Find(QString::fromLatin1(Id)))->Bitmap();
+  };
+  ASSERT_NE(bitmap("a"), nullptr);
+  EXPECT_EQ(bitmap("a"), bitmap("b"));
+  ASSERT_NE(bitmap("c"), nullptr);
+  EXPECT_EQ(bitmap("c"), bitmap("d"));
+  const QImage picture = testing::RenderSVG(*doc, 40, 40);
+  EXPECT_TRUE(NearColor(picture.pixel(2, 2), 0xFFFF0000));
+  EXPECT_TRUE(NearColor(picture.pixel(12, 2), 0xFFFF0000));
+  EXPECT_TRUE(NearColor(picture.pixel(25, 25), 0xFF000000));
+}
+
+// Each picture may be as large as MaxImagePixels, but those of one
+// document together no larger than MaxDocumentImagePixels: the image that
+// would pass it shows nothing.
+TEST(ImageElement, PicturesOfADocumentAreCappedInTotal) {
+  static_assert(TSVGImage::MaxDocumentImagePixels == 4 * TSVGImage::MaxImagePixels);
+  QTemporaryDir dir;
+  QString body;
+  for (int i = 0; i < 5; ++i) {
+    QFile file(dir.filePath(QStringLiteral("big%1.svg").arg(i)));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(R"svg(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 4096 4096"/>)svg");
+    file.close();
+    body += QStringLiteral(R"svg(<image xlink:href="big%1.svg" width="8" height="8"/>)svg").arg(i);
+  }
+  auto doc = LoadInFolder(dir, body);
+  std::vector<bool> shown;
+  for (TSVGElement* e : doc->Items())
+    if (auto* image = dynamic_cast<TSVGImage*>(e)) shown.push_back(image->Bitmap() != nullptr);
+  EXPECT_EQ(shown, (std::vector<bool>{true, true, true, true, false}));
+}
+
 TEST(ImageElement, NoFilesForADocumentWithoutFolder) {
   // Even an absolute name of an existing picture.
   auto doc = testing::LoadSVGText(

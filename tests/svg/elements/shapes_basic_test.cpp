@@ -163,5 +163,32 @@ TEST(ShapeRendering, EachKindPaintsWhereItIs) {
   EXPECT_EQ(qAlpha(image.pixel(44, 22)), 0);  // below the circle
 }
 
+// A value that cannot be drawn leaves out its element (or its stroke), and
+// the rest of the picture is drawn: here the green square.
+TEST(ShapeRendering, AValueThatCannotBeDrawnSkipsOnlyItsElement) {
+  const char* const bodies[] = {
+      R"svg(<text x="5" y="30" font-size="3e9">Hi</text>)svg",
+      R"svg(<text x="5" y="30" font-size="1e20" text-decoration="overline">Hi</text>)svg",
+      R"svg(<text x="5" y="30" transform="scale(1e30)">Hi</text>)svg",
+      // The dashes vanish against the width.
+      R"svg(<rect width="40" height="40" fill="none" stroke="red" stroke-width="1e38" stroke-dasharray="1e-38 1e38"/>)svg",
+      // Pattern tiles below a pixel on the canvas.
+      R"svg(<defs><pattern id="p" patternUnits="userSpaceOnUse" width="1e-6" height="1e-6"><rect width="1" height="1"/></pattern></defs>
+            <rect width="40" height="40" fill="url(#p)"/>)svg",
+      R"svg(<defs><pattern id="p" patternUnits="userSpaceOnUse" width="10" height="10" patternTransform="scale(1e-30)"><rect width="5" height="5"/></pattern></defs>
+            <rect width="40" height="40" stroke="url(#p)" fill="url(#p)"/>)svg",
+  };
+  for (const char* body : bodies) {
+    auto doc =
+        LoadSVGText(Doc(QStringLiteral("0 0 40 40"),
+                        QStringLiteral(R"(<rect width="10" height="10" fill="#00ff00"/>)") + QString::fromUtf8(body)));
+    QImage image;
+    EXPECT_NO_THROW(image = RenderSVG(*doc, 40, 40)) << body;
+    if (image.isNull()) continue;
+    EXPECT_TRUE(NearColor(image.pixel(5, 5), qRgb(0, 255, 0))) << body;
+    EXPECT_EQ(qAlpha(image.pixel(30, 25)), 0) << body;
+  }
+}
+
 }  // namespace
 }  // namespace mevane

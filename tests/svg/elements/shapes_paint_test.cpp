@@ -1,12 +1,15 @@
 // Paint servers: gradient stop lists (spread methods, offsets out of order
 // or range, equal offsets, opacity), geometry in both unit systems, the
-// radial centre, patterns (checkerboard, box units, tile origin, viewBox),
-// reference cycles and oversized tiles.
+// radial centre, patterns (checkerboard, box units, tile origin, viewBox,
+// opacity), reference cycles, oversized tiles, and the tiles a render shares,
+// keeps and may make.
 
 #include <gtest/gtest.h>
 
+#include <QHash>
 #include <chrono>
 #include <cmath>
+#include <stdexcept>
 
 #include "svg/elements/svgpaintservers.h"
 #include "tests/svg/elements/document_testutil.h"
@@ -306,39 +309,137 @@ TEST(PatternLimits, SelfReferenceAndOversizedTilesPaintNothing) {
   EXPECT_EQ(qAlpha(image.pixel(2, 17)), 0);
 }
 
-TEST(PatternLimits, ClientsShareATileAndTheRenderingIsBudgeted) {
-  auto doc = LoadSVGText(Svg(
-      20,
-      QStringLiteral(
-          R"svg(<defs><pattern id="p" patternUnits="userSpaceOnUse" width="10" height="10"><rect width="5" height="5"/></pattern>)svg"
-          R"svg(<pattern id="big" width="1" height="1"><rect width="5" height="5"/></pattern></defs>)svg"
-          R"svg(<rect id="a" width="20" height="9" fill="url(#p)"/><rect id="b" y="10" width="20" height="9" fill="url(#p)"/>)svg")));
-  auto* a = Find<TSVGGraphicElement>(*doc, "a");
-  auto* b = Find<TSVGGraphicElement>(*doc, "b");
-  ASSERT_EQ(a->Brush().Kind(), bkBitmap);
-  EXPECT_EQ(a->Brush().Bitmap().get(), b->Brush().Bitmap().get());
-  // Drawn scaled, each element asks for its brush's tile and for one at the
-  // canvas's resolution in turn: both stay shared.
-  auto drawn = LoadSVGText(Svg(
-      20,
-      QStringLiteral(
-          R"svg(<defs><pattern id="p" patternUnits="userSpaceOnUse" width="10" height="10"><rect width="5" height="5"/></pattern></defs>)svg"
-          R"svg(<rect id="a" width="20" height="9" fill="url(#p)"/><rect id="b" y="10" width="20" height="9" fill="url(#p)"/>)svg")));
-  RenderSVG(*drawn, 40, 40);
-  EXPECT_EQ(Find<TSVGGraphicElement>(*drawn, "a")->Brush().Bitmap().get(),
-            Find<TSVGGraphicElement>(*drawn, "b")->Brush().Bitmap().get());
-  // Box-unit tiles of many different boxes: each a new bitmap, until the
-  // pattern's budget is spent.
-  auto* big = Find<TSVGPattern>(*doc, "big");
-  int refused = 0;
-  for (int i = 0; i < 24; ++i) {
-    TSVGBrush brush(nullptr);
-    const float side = 2000.0f + static_cast<float>(i);
-    big->ApplyPaintServer(brush, IdentityMatrix, TRectF{0, 0, side, side});
-    if (brush.Kind() == bkNone) ++refused;
+// Counts the tiles renders make: each draws its pattern content's element
+// once (Tiles(id) of that element). Past Limit draws of anything, the render
+// is stopped: a render that would not end fails the test instead of hanging.
+class TTileCounter {
+ public:
+  explicit TTileCounter(TSVGDocument& Doc, int Limit = TSVGDocument::MaxReferencedElements + 2000) : FDoc(Doc) {
+    Doc.OnDrawing = [this, Limit](TObject* Sender, const TMatrix&, TGPCanvas&, const TRectF&) {
+      ++FDraws[Sender];
+      if (++FDrawn > Limit) throw std::runtime_error("the render does not end");
+    };
   }
-  EXPECT_GT(refused, 0);
-  EXPECT_LT(refused, 24);
+  ~TTileCounter() { FDoc.OnDrawing = nullptr; }
+  TTileCounter(const TTileCounter&) = delete;
+  TTileCounter& operator=(const TTileCounter&) = delete;
+  int Tiles(const char* Id) const { return FDraws.value(FDoc.AllItems().Find(QString::fromLatin1(Id))); }
+
+ private:
+  TSVGDocument& FDoc;
+  QHash<TObject*, int> FDraws;
+  int FDrawn = 0;
+};
+
+TEST(PatternLimits, ClientsShareTilesAndKeepNone) {
+  // a, b and the stroke of s need one tile of p; c and d (boxes of one
+  // size) one tile of q, e (another size) another.
+  auto doc = LoadSVGText(Svg(
+      40,
+      QStringLiteral(
+          R"svg(<defs><pattern id="p" patternUnits="userSpaceOnUse" width="10" height="10"><rect id="cp" width="5" height="5"/></pattern>)svg"
+          R"svg(<pattern id="q" width="1" height="1"><rect id="cq" width="5" height="5"/></pattern></defs>)svg"
+          R"svg(<rect id="a" width="20" height="9" fill="url(#p)"/><rect id="b" y="10" width="20" height="9" fill="url(#p)"/>)svg"
+          R"svg(<rect id="s" x="22" width="10" height="10" fill="none" stroke="url(#p)" stroke-width="2"/>)svg"
+          R"svg(<rect id="c" y="20" width="9" height="9" fill="url(#q)"/><rect id="d" x="10" y="20" width="9" height="9" fill="url(#q)"/>)svg"
+          R"svg(<rect id="e" x="20" y="20" width="19" height="9" fill="url(#q)"/>)svg")));
+  TTileCounter counter(*doc);
+  const QImage image = RenderSVG(*doc, 40, 40);
+  EXPECT_EQ(counter.Tiles("cp"), 1);
+  EXPECT_EQ(counter.Tiles("cq"), 2);
+  EXPECT_EQ(qAlpha(image.pixel(2, 12)), 255);   // b
+  EXPECT_EQ(qAlpha(image.pixel(12, 22)), 255);  // d
+  EXPECT_EQ(qAlpha(image.pixel(22, 22)), 255);  // e
+  // The elements' resolved paint holds no tile between renders, and the
+  // file keeps only the last few.
+  for (const char* id : {"a", "b", "c", "d", "e"}) {
+    auto* element = Find<TSVGGraphicElement>(*doc, id);
+    EXPECT_EQ(element->Brush().Kind(), bkBitmap) << id;
+    EXPECT_FALSE(element->Brush().Bitmap()) << id;
+  }
+  EXPECT_FALSE(Find<TSVGGraphicElement>(*doc, "s")->Pen().Brush().Bitmap());
+  EXPECT_LE(doc->TileCache().Count(), TSVGTileCache::MaxKeptTiles);
+}
+
+// Many clients of different sizes: at most MaxTilesPerRender tiles per
+// render, and every render has that budget anew.
+TEST(PatternLimits, TilesPerRenderAreBudgeted) {
+  QString body = QStringLiteral(
+      R"svg(<defs><pattern id="q" width="1" height="1"><rect id="cq" width="1" height="1"/></pattern></defs>)svg");
+  constexpr int Clients = TSVGTileCache::MaxTilesPerRender + 50;
+  for (int i = 0; i < Clients; ++i)
+    body += QStringLiteral(R"svg(<rect width="%1" height="2" fill="url(#q)"/>)svg").arg(2 + i * 0.01);
+  auto doc = LoadSVGText(Svg(20, body));
+  for (int render = 0; render < 2; ++render) {
+    // Kept tiles do not count: they are not made again.
+    TTileCounter counter(*doc);
+    RenderSVG(*doc, 20, 20);
+    EXPECT_GE(counter.Tiles("cq"), TSVGTileCache::MaxTilesPerRender - TSVGTileCache::MaxKeptTiles) << render;
+    EXPECT_LE(counter.Tiles("cq"), TSVGTileCache::MaxTilesPerRender) << render;
+  }
+}
+
+// A document redrawn again and again at other sizes (a resized window)
+// keeps its pattern: the budget bounds one render.
+TEST(PatternLimits, EveryRenderShowsThePattern) {
+  auto doc = LoadSVGText(Svg(
+      10,
+      QStringLiteral(
+          R"svg(<defs><pattern id="p" patternUnits="userSpaceOnUse" width="40" height="40"><rect width="5" height="5"/></pattern></defs>)svg"
+          R"svg(<rect width="10" height="10" fill="url(#p)"/>)svg")));
+  for (int i = 0; i < 100; ++i) {
+    const int size = 200 + i;
+    const QImage image = RenderSVG(*doc, size, size);
+    ASSERT_EQ(qAlpha(image.pixel(size / 4, size / 4)), 255) << "render " << i;
+    ASSERT_EQ(qAlpha(image.pixel(size * 3 / 4, size * 3 / 4)), 0) << "render " << i;
+  }
+}
+
+// Ten levels of patterns whose content fills ten boxes of different sizes
+// with the next level: ten billion fills. Each distinct tile is made once
+// per render and the render's budgets (tiles, and elements drawn through
+// references) bound what is made.
+TEST(PatternLimits, NestedPatternsFanOutIsBounded) {
+  QString body = QStringLiteral(
+      R"svg(<defs><pattern id="p10" width="1" height="1"><rect id="leaf" width="1" height="1"/></pattern>)svg");
+  for (int level = 9; level >= 0; --level) {
+    body += QStringLiteral(R"svg(<pattern id="p%1" width="1" height="1">)svg").arg(level);
+    for (int i = 0; i < 10; ++i)
+      body += QStringLiteral(R"svg(<rect width="%1" height="%1" fill="url(#p%2)"/>)svg").arg(3 + i).arg(level + 1);
+    body += QStringLiteral("</pattern>");
+  }
+  body += QStringLiteral(R"svg(</defs><rect width="20" height="20" fill="url(#p0)"/>)svg");
+  auto doc = LoadSVGText(Svg(20, body));
+  TTileCounter counter(*doc);
+  EXPECT_NO_THROW(RenderSVG(*doc, 20, 20));
+  EXPECT_GE(counter.Tiles("leaf"), 1);
+  EXPECT_LE(counter.Tiles("leaf"), TSVGTileCache::MaxTilesPerRender);
+}
+
+// fill-opacity, stroke-opacity and opacity apply to a pattern once, as to
+// a colour.
+TEST(PatternPainting, OpacityAppliesOnce) {
+  struct Case {
+    const char* Element;
+    int X, Y, Alpha;
+  } cases[] = {
+      {R"svg(<rect width="20" height="20" fill="url(#p)" fill-opacity="0.5"/>)svg", 10, 10, 128},
+      {R"svg(<rect width="20" height="20" fill="url(#p)" opacity="0.5"/>)svg", 10, 10, 128},
+      {R"svg(<g opacity="0.5"><rect width="20" height="20" fill="url(#p)" fill-opacity="0.5"/></g>)svg", 10, 10, 64},
+      {R"svg(<rect x="4" y="4" width="12" height="12" fill="none" stroke="url(#p)" stroke-width="4" stroke-opacity="0.5"/>)svg",
+       4, 10, 128},
+      {R"svg(<rect width="20" height="20" fill="url(#p)"/>)svg", 10, 10, 255},
+  };
+  for (const Case& c : cases) {
+    auto doc = LoadSVGText(Svg(
+        20,
+        QStringLiteral(
+            R"svg(<defs><pattern id="p" patternUnits="userSpaceOnUse" width="20" height="20"><rect width="20" height="20" fill="blue"/></pattern></defs>)svg") +
+            QString::fromUtf8(c.Element)));
+    const QRgb pixel = RenderSVG(*doc, 20, 20).pixel(c.X, c.Y);
+    EXPECT_NEAR(qAlpha(pixel), c.Alpha, 3) << c.Element;
+    EXPECT_GT(qBlue(pixel), 200) << c.Element;
+  }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <stdexcept>
 
 #include "svg/elements/svgtext.h"
 #include "tests/svg/elements/document_testutil.h"
@@ -113,6 +114,33 @@ TEST(TextRef, DrawsTheTextAtItsPositionAndEndsCycles) {
   EXPECT_EQ(InkColumns(image, 26, 44).first, -1);  // a rect draws nothing
 }
 
+// Each level's text holds ten trefs of the level below: nine levels would
+// draw a billion texts. Drawing through trefs counts against the render's
+// budget of referenced elements, so the render draws a bounded number.
+TEST(TextRef, FanOutIsBounded) {
+  QString body = QStringLiteral(R"svg(<defs><text id="t0" font-size="2">a</text>)svg");
+  for (int level = 1; level <= 9; ++level) {
+    body += QStringLiteral("<text id=\"t%1\">").arg(level);
+    for (int i = 0; i < 10; ++i) body += QStringLiteral("<tref xlink:href=\"#t%1\"/>").arg(level - 1);
+    body += QStringLiteral("</text>");
+  }
+  body += QStringLiteral(R"svg(</defs><text><tref xlink:href="#t9"/></text>)svg");
+  auto doc = LoadSVGText(Svg(20, 20, body));
+  constexpr int Limit = TSVGDocument::MaxReferencedElements + 1000;
+  int drawn = 0;
+  // Stops a render that would not end, instead of waiting for it.
+  doc->OnDrawing = [&](TObject*, const TMatrix&, TGPCanvas&, const TRectF&) {
+    if (++drawn > Limit) throw std::runtime_error("the render does not end");
+  };
+  EXPECT_NO_THROW(RenderSVG(*doc, 20, 20));
+  EXPECT_GT(drawn, 1000) << drawn;
+  // A second render has a budget of its own.
+  const int first = drawn;
+  drawn = 0;
+  EXPECT_NO_THROW(RenderSVG(*doc, 20, 20));
+  EXPECT_EQ(drawn, first);
+}
+
 TEST(FontFamilies, FirstAvailableElseTheGenericOne) {
   // Every unknown family resolves to the default one, so the name decides.
   EXPECT_EQ(ResolveFontFamily(QStringLiteral("'DejaVu Sans', serif")), QStringLiteral("DejaVu Sans"));
@@ -124,6 +152,16 @@ TEST(FontFamilies, FirstAvailableElseTheGenericOne) {
   auto doc = LoadSVGText(
       Svg(10, 10, QStringLiteral(R"svg(<text id="t" font-family="NoSuchFamily, 'DejaVu Sans'">x</text>)svg")));
   EXPECT_EQ(Find<TSVGText>(*doc, "t")->Font().Name(), QStringLiteral("DejaVu Sans"));
+}
+
+// Each name costs a look-up of the system's fonts: a list is read up to its
+// first few dozen names, so a family (or generic family) named after them
+// is not reached.
+TEST(FontFamilies, OnlyTheFirstNamesAreLookedAt) {
+  QString list;
+  for (int i = 0; i < 100; ++i) list += QStringLiteral("NoSuchFamily%1, ").arg(i);
+  EXPECT_EQ(ResolveFontFamily(list + QStringLiteral("'DejaVu Sans'")), QStringLiteral("NoSuchFamily0"));
+  EXPECT_EQ(ResolveFontFamily(list + QStringLiteral("serif")), QStringLiteral("NoSuchFamily0"));
 }
 
 }  // namespace

@@ -1,0 +1,153 @@
+// mevane-probe: the helper process that runs the media information library
+// for the program (see mediaprobeprotocol.h for the conversation). A damaged
+// file can keep the library busy for a minute or make it ask for gigabytes:
+// here that costs only this process, which the program kills when an answer
+// is late, and which the memory cap below stops from taking the machine's
+// memory.
+//
+// Started by the program with its standard input and output as pipes; it
+// ends when its input ends, which is also when the program has ended.
+
+#include <signal.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <clocale>
+#include <cstdint>
+#include <cstring>
+#include <map>
+#include <string>
+
+#include "app/mediaprobeprotocol.h"
+
+// The loader header defines its function pointers as statics: it belongs to
+// this one file. Without UNICODE it binds the UTF-8 entry points.
+#include <MediaInfoDLL/MediaInfoDLL.h>
+
+namespace {
+
+using namespace mevane::probe;
+
+// The address space the helper may use. The library needs a few megabytes
+// for any real file; damaged sizes and counts make it ask for gigabytes.
+// Sanitizer builds reserve terabytes of shadow memory and run without it.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool LimitMemory = false;
+#else
+constexpr bool LimitMemory = true;
+#endif
+constexpr rlim_t MaxAddressSpace = rlim_t{1} << 30;
+
+bool ReadAll(char* Buffer, std::size_t Count) {
+  while (Count > 0) {
+    const ssize_t n = ::read(STDIN_FILENO, Buffer, Count);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    Buffer += n;
+    Count -= static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+bool WriteAll(const std::string& Bytes) {
+  const char* data = Bytes.data();
+  std::size_t left = Bytes.size();
+  while (left > 0) {
+    const ssize_t n = ::write(STDOUT_FILENO, data, left);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    data += n;
+    left -= static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+// At most MaxReplySize bytes, cut before a UTF-8 continuation byte.
+std::string Bounded(const char* Text) {
+  std::string text = Text ? Text : "";
+  if (text.size() <= MaxReplySize) return text;
+  std::size_t cut = MaxReplySize;
+  while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+  text.resize(cut);
+  return text;
+}
+
+std::string HandleReply(std::uint32_t Handle) {
+  std::string bytes(4, '\0');
+  std::memcpy(bytes.data(), &Handle, 4);
+  return EncodeReply(bytes);
+}
+
+}  // namespace
+
+int main() {
+  // A parent that went away shows as a failed write, not as a signal.
+  ::signal(SIGPIPE, SIG_IGN);
+  if (LimitMemory) {
+    const rlimit limit{MaxAddressSpace, MaxAddressSpace};
+    ::setrlimit(RLIMIT_AS, &limit);
+  }
+  // The library turns the UTF-8 names it is given into the C library's
+  // multibyte form to open them: the character type must be UTF-8, whatever
+  // the user's locale (the program treats every name as UTF-8).
+  std::setlocale(LC_CTYPE, "C.UTF-8");
+
+  const bool loaded = MediaInfoDLL_Load() != static_cast<size_t>(-1) && MediaInfo_New && MediaInfo_Get;
+  // "Legacy" brings back the "Codec/String" parameters the program reads.
+  if (loaded) MediaInfo_Option(nullptr, "Legacy", "1");
+  if (!WriteAll(EncodeReply(loaded ? "1" : "0"))) return 1;
+
+  std::map<std::uint32_t, void*> files;
+  std::uint32_t nextHandle = 1;
+  char headerBytes[HeaderSize];
+  while (ReadAll(headerBytes, HeaderSize)) {
+    const TRequestHeader header = DecodeHeader(headerBytes);
+    if (header.Length > MaxRequestPayload) return 2;
+    std::string payload(header.Length, '\0');
+    if (!ReadAll(payload.data(), payload.size())) return 2;
+    const auto file = files.find(header.Handle);
+
+    switch (header.Operation) {
+      case opOpen: {
+        std::uint32_t handle = 0;
+        void* info = nullptr;
+        // A name with a NUL in it would open another file.
+        if (loaded && files.size() < MaxOpenFiles && payload.find('\0') == std::string::npos) info = MediaInfo_New();
+        if (info) {
+          // Names and texts cross the 8-bit interface as UTF-8.
+          MediaInfo_Option(info, "CharSet", "UTF-8");
+          // A file that cannot be opened simply yields empty values.
+          MediaInfo_Open(info, payload.c_str());
+          MediaInfo_Option(nullptr, "Complete", "");
+          handle = nextHandle++;
+          files[handle] = info;
+        }
+        if (!WriteAll(HandleReply(handle))) return 1;
+        break;
+      }
+      case opGet: {
+        const char* text = nullptr;
+        if (file != files.end() && header.Kind < MediaInfo_Stream_Max)
+          text = MediaInfo_Get(file->second, static_cast<MediaInfo_stream_C>(header.Kind), header.Stream,
+                               payload.c_str(), MediaInfo_Info_Text, MediaInfo_Info_Name);
+        if (!WriteAll(EncodeReply(Bounded(text)))) return 1;
+        break;
+      }
+      case opClose:
+        if (file != files.end()) {
+          MediaInfo_Close(file->second);
+          MediaInfo_Delete(file->second);
+          files.erase(file);
+        }
+        break;
+      default:
+        return 2;
+    }
+  }
+  for (const auto& [handle, info] : files) {
+    MediaInfo_Close(info);
+    MediaInfo_Delete(info);
+  }
+  return 0;
+}
