@@ -108,6 +108,29 @@ void ReplaceWithJobFile(const QString& temp, const QString& target) {
     throw Exception(FormatMessage("Cannot replace %s: %s", QFile::encodeName(target).constData(), std::strerror(errno)));
 }
 
+QString EncoderFailureLine(const QString& Log, const QStringList& JobPaths, const QString& Target) {
+  const auto ownMessage = [](const QString& line) {
+    if (line.trimmed().isEmpty() || line.front().isSpace()) return false;
+    static const char* const notMessages[] = {"Conversion failed!", "Input #",   "Output #",
+                                              "Stream mapping:",    "Press [q]", "ffmpeg version "};
+    for (const char* start : notMessages)
+      if (line.startsWith(QLatin1String(start))) return false;
+    // "video:0kB audio:17kB subtitle:0kB ..."
+    return !(line.startsWith(QLatin1String("video:")) && line.contains(QLatin1String(" audio:")));
+  };
+  QStringList lines = QString(Log).replace('\r', '\n').split('\n');
+  lines.removeIf([](const QString& line) { return line.trimmed().isEmpty(); });
+  const auto message = std::find_if(lines.crbegin(), lines.crend(), ownMessage);
+  QString chosen = (message != lines.crend() ? *message : lines.isEmpty() ? QString() : lines.last()).trimmed();
+  for (const QString& path : JobPaths)
+    if (!path.isEmpty()) chosen.replace(path, Target);
+  for (const QString& path : JobPaths) {
+    const QString name = QFileInfo(path).fileName();
+    if (!name.isEmpty()) chosen.replace(name, QFileInfo(Target).fileName());
+  }
+  return chosen;
+}
+
 // ---- TBatch ---------------------------------------------------------------
 
 TBatch::TBatch(const config& Settings, TConverter& Converter, TBatchHost& Host)
@@ -129,6 +152,9 @@ void TBatch::Start() {
   converter_.OnStatus = [this](TObject* Sender, TPortalStatus status, int AMin, int AMax, int ACur) {
     DoOnConvertStatus(Sender, status, AMin, AMax, ACur);
   };
+  // A row that this run does not reach must not show the result of the
+  // last one: a failure at the first file would leave the others "Done!".
+  for (int i = 0; i < host_.ItemCount(); ++i) SetStatus(i, "Ready");
   ConvertItem(0);
 }
 
@@ -183,13 +209,14 @@ void TBatch::ConvertItem(int i) {
     // Absolute names: a relative "-name" or "proto:name" would reach the
     // encoder as an option or an address instead of a file.
     const QString source = QFileInfo(host_.ItemPath(i)).absoluteFilePath();
-    job_ = TJobOutput{QFileInfo(output).absoluteFilePath(), {}};
+    job_ = TJobOutput{QFileInfo(output).absoluteFilePath(), {}, {}};
     QString encoderOutput;
     try {
       job_.temp = CreateJobFile(job_.target);
       const QFileInfo temp(job_.temp);
       outputFolder_ = std::make_unique<TPlainName>(QFile::encodeName(temp.absolutePath()).toStdString(), "out");
       encoderOutput = QFile::decodeName(QByteArray::fromStdString(outputFolder_->Path())) + "/" + temp.fileName();
+      job_.printed = encoderOutput;
     } catch (const Exception& e) {
       Fail(i, QString::fromStdString(e.Message()));
       return;
@@ -246,13 +273,16 @@ void TBatch::DoOnConvertFinished(TObject* Sender, TConvertResult AResult) {
 
 void TBatch::DoOnConvertError(TObject*) {
   Progress(0, 100);
+  // Read before the job's names go.
+  const QString why =
+      EncoderFailureLine(QString::fromStdString(converter_.LastErrorText()), {job_.printed, job_.temp}, job_.target);
   RemovePartialOutput();
   const int i = converter_.item;
   if (converter_.LastJobCancelled()) {
     // Stopped by the user: nothing was converted, the item can go again.
     SetStatus(i, "Ready");
   } else {
-    SetStatus(i, "Failed", QString::fromStdString(converter_.LastErrorText()).trimmed());
+    SetStatus(i, "Failed", why);
   }
   End();
 }

@@ -64,6 +64,14 @@ QString CreateJobFile(const QString& target);
 // Moves temp over target in one step. Raises Exception with the reason.
 void ReplaceWithJobFile(const QString& temp, const QString& target);
 
+// The line of the encoder's log that says why it failed: the last line that
+// is the encoder's own message, not indented header text (streams,
+// metadata, library versions), not a header or statistics line and not the
+// closing "Conversion failed!"; the last non-empty line when none is. The
+// names the encoder knew the job's file by (JobPaths, full paths) read as
+// Target, and the job file's bare name as Target's name.
+QString EncoderFailureLine(const QString& Log, const QStringList& JobPaths, const QString& Target);
+
 // What the batch needs of the one who shows the list: its items, and the
 // two questions it asks the user.
 class TBatchHost {
@@ -86,8 +94,9 @@ class TBatch {
   TBatch(const TBatch&) = delete;
   TBatch& operator=(const TBatch&) = delete;
 
-  // Binds the converter's events and converts from item 0. The caller has
-  // checked that nothing runs. Raises what the converter raises when the
+  // Binds the converter's events, sets every item back to "Ready" (no row
+  // keeps the status of an earlier run) and converts from item 0. The
+  // caller has checked that nothing runs. Raises what the converter raises when the
   // first job cannot start (the batch has then ended).
   void Start();
   void ConvertItem(int i);
@@ -134,8 +143,9 @@ class TBatch {
   bool running_ = false;
   bool stopRequested_ = false;
   struct TJobOutput {
-    QString target;  // the audio file the job is for
-    QString temp;    // what the encoder writes; becomes target on success
+    QString target;   // the audio file the job is for
+    QString temp;     // what the encoder writes; becomes target on success
+    QString printed;  // temp by the name the encoder was given
   } job_;
   // A plain name for temp's folder when that folder's name holds a line
   // break (the encoder prints the output's name).

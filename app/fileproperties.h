@@ -44,6 +44,7 @@ class TFileInfo : public QDialog {
   // The icons of the list by image index (the main window's small images).
   void SetImages(std::function<QIcon(int)> Images) { images_ = std::move(Images); }
   QTreeWidget* LV() const;
+  TskForm* Skin() const { return FTest.get(); }
 
  private:
   QTreeWidgetItem* AddGroup(const QString& title, int image);

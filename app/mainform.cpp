@@ -3,21 +3,24 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
-#include <climits>
-#include <memory>
-
 #include <QCloseEvent>
+#include <QCollator>
 #include <QCoreApplication>
+#include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QHeaderView>
-#include <QDir>
-#include <QScreen>
+#include <QLocale>
 #include <QMenu>
 #include <QMimeData>
+#include <QScreen>
 #include <QTimer>
+#include <algorithm>
+#include <climits>
+#include <memory>
+#include <vector>
 
 #include "app/application.h"
 #include "app/appresources.h"
@@ -39,11 +42,11 @@
 #include "controls/svg/svgimagelist.h"
 #include "controls/svg/svgimages.h"
 #include "controls/svg/svgimagesstream.h"
-#include "platform/qt/shell.h"
-#include "player/explayer.h"
 #include "platform/core/thread.h"
 #include "platform/core/version.h"
 #include "platform/core/videofile.h"
+#include "platform/qt/shell.h"
+#include "player/explayer.h"
 #include "ui_mainform.h"
 
 namespace mevane {
@@ -88,6 +91,61 @@ QString WithTrailingSlash(QString folder) {
   return folder;
 }
 
+struct TFolderEntry {
+  QByteArray raw;      // the name as the file system holds it
+  unsigned char type;  // the entry's d_type
+  QString name;        // for the order
+};
+
+// A folder's entries but "." and "..", in name order with numbers compared
+// as numbers; names that order alike keep their bytes' order. The folder is
+// closed again before the caller descends into any of them.
+std::vector<TFolderEntry> FolderEntries(const QByteArray& rawFolder) {
+  std::vector<TFolderEntry> list;
+  {
+    const std::unique_ptr<DIR, int (*)(DIR*)> entries(::opendir(rawFolder.constData()), ::closedir);
+    while (entries) {
+      const dirent* entry = ::readdir(entries.get());
+      if (!entry) break;
+      const QByteArray raw(entry->d_name);
+      if (raw == "." || raw == "..") continue;
+      list.push_back({raw, entry->d_type, QFile::decodeName(raw)});
+    }
+  }
+  // The user's collation. The C locale has none of its own (there Qt
+  // compares code points and ignores numbers): it takes the common order.
+  const QLocale locale = QLocale().language() == QLocale::C ? QLocale(QLocale::English) : QLocale();
+  QCollator order(locale);
+  order.setNumericMode(true);
+  std::sort(list.begin(), list.end(), [&order](const TFolderEntry& a, const TFolderEntry& b) {
+    const int byName = order.compare(a.name, b.name);
+    return byName != 0 ? byName < 0 : a.raw < b.raw;
+  });
+  return list;
+}
+
+// Keeps a control of a panel without a layout at the distance from the
+// panel's bottom edge that it has when made, as a control anchored to the
+// left and bottom edges: it moves with the bottom edge, its left stays.
+class TBottomAnchor : public QObject {
+ public:
+  explicit TBottomAnchor(QWidget* Control)
+      : QObject(Control), FControl(Control), FGap(Control->parentWidget()->height() - Control->y()) {
+    Control->parentWidget()->installEventFilter(this);
+  }
+
+ protected:
+  bool eventFilter(QObject* Watched, QEvent* Event) override {
+    if (Event->type() == QEvent::Resize && Watched == FControl->parentWidget())
+      FControl->move(FControl->x(), FControl->parentWidget()->height() - FGap);
+    return false;
+  }
+
+ private:
+  QWidget* FControl;
+  int FGap;
+};
+
 }  // namespace
 
 Tmainform::Tmainform(const QStringList& args, QWidget* parent)
@@ -130,6 +188,7 @@ void Tmainform::SetItemStatus(int i, const QString& status) {
 void Tmainform::FormCreate(const QStringList& args) {
   FTest = std::make_unique<TskForm>(this);
   FTest->Toolbar()->SetVisible(false);
+  AnchorLinkButtons();
   automate = false;
   // The open dialog gets its filter (OpenDialogFilter) when it opens, and
   // Qt paints every control double-buffered.
@@ -169,6 +228,16 @@ void Tmainform::FormCreate(const QStringList& args) {
   folders << intake.folders;
   automate = intake.automate;
   processfolder();
+}
+
+void Tmainform::AnchorLinkButtons() {
+  // The panels laid out at the designed size (with the skin's frame around
+  // the client area): the buttons keep the distance to the side panel's
+  // bottom edge that they have there.
+  layout()->activate();
+  ui->centralwidget->layout()->activate();
+  for (QWidget* button : {static_cast<QWidget*>(ui->twitterButton), static_cast<QWidget*>(ui->facebookButton)})
+    new TBottomAnchor(button);
 }
 
 void Tmainform::ApplyConfig() {
@@ -441,19 +510,18 @@ void Tmainform::ScanFolder(const QString& StartFolder, bool ScanSubFolders,
   if (std::find(chain.begin(), chain.end(), id) != chain.end()) return;
   chain.push_back(id);
 
-  // The entries as bytes, in the order the file system gives them: a name
-  // the program cannot carry is reported, not dropped unseen.
-  const std::unique_ptr<DIR, int (*)(DIR*)> entries(::opendir(rawFolder.constData()), ::closedir);
-  while (entries && !breakthread) {
-    const dirent* entry = ::readdir(entries.get());
-    if (!entry) break;
-    const QByteArray rawName(entry->d_name);
-    if (rawName == "." || rawName == "..") continue;
+  // The entries as bytes, taken in name order (numbers as numbers, clip9
+  // before clip10), as a file manager lists them, not in the file system's
+  // own order: a name the program cannot carry is reported, not dropped
+  // unseen.
+  for (const TFolderEntry& entry : FolderEntries(rawFolder)) {
+    if (breakthread) break;
+    const QByteArray& rawName = entry.raw;
     const QByteArray rawPath = rawFolder + rawName;
     // Only what the scan would have taken is worth a word: video names,
     // and folders when it descends.
     const auto wanted = [&] {
-      const bool folderLike = entry->d_type == DT_DIR || entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN;
+      const bool folderLike = entry.type == DT_DIR || entry.type == DT_LNK || entry.type == DT_UNKNOWN;
       return IsVideoFileName(rawName.toStdString()) || (ScanSubFolders && folderLike);
     };
     if (!IsValidUtf8Name(rawName)) {
@@ -777,8 +845,9 @@ void Tmainform::BindBatch() {
     if (QTreeWidgetItem* item = ui->files->topLevelItem(i)) {
       item->setText(colStatus, status);
       item->setToolTip(colStatus, detail);
-      // The row being converted stays in sight.
-      ui->files->scrollToItem(item);
+      // The row being converted stays in sight (not the rows a new batch
+      // sets back to "Ready").
+      if (status == QLatin1String("Processing...")) ui->files->scrollToItem(item);
     }
   };
   batch_->OnProgress = [this](int value, int maximum) {

@@ -158,6 +158,8 @@ class Tmainform : public QMainWindow, public TBatchHost {
 
  private:
   void BindCommands();
+  // The link buttons follow the side panel's bottom edge.
+  void AnchorLinkButtons();
   void ApplyConfig();
   // Refuses an edit of the list while a batch addresses its items by index.
   bool ListEditable();

@@ -47,6 +47,7 @@ class Tsettingsform : public QDialog {
   // The tree's icons by image index (the main window's 21-pixel images).
   void SetImages(const std::function<QIcon(int)>& Images);
   Ui::settingsform* Form() const { return ui.get(); }
+  TskForm* Skin() const { return FTest.get(); }
 
   // The maker's web page, with a reference naming the program.
   static QString WebPage();

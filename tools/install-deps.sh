@@ -13,6 +13,7 @@ packages=(
   libnautilus-extension-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdg-utils fonts-dejavu-core locales
+  libxcb1-dev openbox xdotool
   librsvg2-dev librsvg2-bin
 )
 

@@ -1,5 +1,6 @@
 #include "controls/gdip/gpbutton.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "controls/gdip/gpaccelerators.h"
@@ -145,6 +146,8 @@ void TGPButton::FreeCache() {
   gdifont.reset();
   fontFamily.reset();
   stringformat.reset();
+  focuspath.reset();
+  focuspen.reset();
 }
 
 void TGPButton::Resize() {
@@ -218,6 +221,18 @@ void TGPButton::RebuildCache() {
   const GpRect face{static_cast<int>(l.R.X), static_cast<int>(l.R.Y), static_cast<int>(l.R.Width),
                     static_cast<int>(l.R.Height)};
   path = RoundRectPath(face, l.CornerSize, FCorners);
+  if (FFocused && FShowFocus && enabled) {
+    // The focus: a dotted outline in the caption's colour, inside the face
+    // and following its corners.
+    const int inset = FBevelWidth + 1;
+    const GpRect inner{face.X + inset, face.Y + inset, face.Width - 2 * inset, face.Height - 2 * inset};
+    if (inner.Width > 0 && inner.Height > 0) {
+      focuspath = RoundRectPath(inner, std::max(2, l.CornerSize - 2 * inset), FCorners);
+      // Every other pixel, as the system's focus rectangle.
+      const TGPHatchBrush dots(gdip::HatchStyle50Percent, ColorToARGB(255, fontColor), 0);
+      focuspen = std::make_unique<TGPPen>(dots, 1.0f);
+    }
+  }
 
   const int style = FontStyleOf(FFont);
   fontFamily = CaptionFontFamily(FFont.Name, style);
@@ -250,6 +265,12 @@ void TGPButton::PaintGP(TGPGraphics& Graphics) {
   }
   if (FGlass) Graphics.FillPath(*glassbrush, *path);
   if (FBevel) Graphics.DrawPath(*APen, *path);
+  if (focuspath) {
+    // Aliased, so that every dot is a whole pixel.
+    Graphics.SetSmoothingMode(gdip::SmoothingModeNone);
+    Graphics.DrawPath(*focuspen, *focuspath);
+    Graphics.SetSmoothingMode(gdip::SmoothingModeAntiAlias);
+  }
   if (gdifont && !FCaption.isEmpty())
     Graphics.DrawString(FCaption.toStdU16String(), *gdifont, l.TextRect, stringformat.get(), *fontbrush);
   FValidCache = true;

@@ -3,8 +3,9 @@
 // two-colour gradient, an optional glass highlight, a bevel outline, a
 // caption ("&" marks the accelerator, drawn underlined) and an optional
 // image from an image list. Normal, hovered and disabled states have their
-// own colours; a press moves caption and image down one pixel. The drawing
-// objects are cached until something that changes them changes.
+// own colours; a press moves caption and image down one pixel; with
+// ShowFocus the focused button shows a dotted outline inside its face. The
+// drawing objects are cached until something that changes them changes.
 //
 // The caption's accelerator clicks it too (see gpcustombutton.h for the
 // click). Accelerators work bare when the focused control leaves the key
@@ -183,6 +184,9 @@ class TGPButton : public TGPCustomButton {
   std::unique_ptr<TGPFontFamily> fontFamily;
   std::unique_ptr<TGPFont> gdifont;
   std::unique_ptr<TGPStringFormat> stringformat;
+  // The focus outline, while the button has the focus and ShowFocus is set.
+  std::unique_ptr<TGPGraphicsPath> focuspath;
+  std::unique_ptr<TGPPen> focuspen;
   TGPButtonLayout FCachedLayout;
   QSize FCacheSize;
 };

@@ -12,10 +12,10 @@
 #include <QStyle>
 #include <QWhatsThis>
 #include <QWidget>
-#include <QWindow>
 #include <algorithm>
 
 #include "controls/skin/skindata.h"
+#include "platform/qt/windowdrag.h"
 
 namespace mevane {
 
@@ -28,6 +28,22 @@ TPoint ToTPoint(QPoint P) { return {P.x(), P.y()}; }
 // Codes the skin handles a left press on: the caption buttons and plug-ins.
 bool IsSkinCode(int Code) {
   return Code == htMinButton || Code == htMaxButton || Code == htClose || Code == htHelp || Code > 100;
+}
+
+// The buttons a window's flags allow. Without any hint of its own a window
+// gets Qt's defaults: minimise and maximise, except on a dialog, a sheet or a
+// tool window.
+TBorderIcons BorderIconsOf(Qt::WindowFlags Flags) {
+  constexpr Qt::WindowFlags ownHints = Qt::CustomizeWindowHint | Qt::FramelessWindowHint | Qt::WindowTitleHint |
+                                       Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
+                                       Qt::WindowCloseButtonHint | Qt::WindowContextHelpButtonHint;
+  if (!(Flags & ownHints)) {
+    const Qt::WindowType type = Qt::WindowType(int(Flags & Qt::WindowType_Mask));
+    const bool plain = type != Qt::Dialog && type != Qt::Sheet && type != Qt::Tool;
+    return {plain, plain, false};
+  }
+  return {Flags.testFlag(Qt::WindowMinimizeButtonHint), Flags.testFlag(Qt::WindowMaximizeButtonHint),
+          Flags.testFlag(Qt::WindowContextHelpButtonHint)};
 }
 
 Qt::CursorShape EdgeCursor(Qt::Edges Edges) {
@@ -49,6 +65,8 @@ TskForm::TskForm(QWidget* AOwner) : FControl(AOwner), FParentForm(AOwner ? AOwne
   if (!form) return;
   FWidth = form->width();
   FHeight = form->height();
+  // Taken before the hints go: the caption draws what the window allowed.
+  FBorderIcons = BorderIconsOf(form->windowFlags());
 
   // Min and max button hints beside the frameless flag bring the system
   // frame back under some window managers.
@@ -100,6 +118,7 @@ TCaptionMetrics TskForm::Metrics() const {
     m.Size = {FParentForm->width(), FParentForm->height()};
     m.Maximized = FParentForm->isMaximized();
   }
+  m.BorderIcons = FBorderIcons;
   const QSize icon = SmallIconSize();
   m.IconSize = {icon.width(), icon.height()};
   m.ToolbarVisible = FToolbar && FToolbar->Visible();
@@ -265,11 +284,11 @@ void TskForm::PaintNC(QPainter& DC) {
   const QImage& icon = SmallIcon();
   if (!icon.isNull()) DC.drawImage(QPoint(iconRect.Left, iconRect.Top), icon);
 
-  const TFormButtonKind kinds[] = {fbkClose, m.Maximized ? fbkRestore : fbkMax, fbkMin};
-  for (int slot = 0; slot < 3; ++slot) {
-    const int code = FormButtonHitCode(kinds[slot]);
+  for (int slot = 0; slot < ButtonCount(m); ++slot) {
+    const TFormButtonKind kind = ButtonKind(m, slot);
+    const int code = FormButtonHitCode(kind);
     const TSkinIndicator state = FHotHit == code ? (FPressedHit == code ? siPressed : siHover) : siInactive;
-    SkinData::DrawButton(DC, kinds[slot], state, ButtonRect(m, slot));
+    SkinData::DrawButton(DC, kind, state, ButtonRect(m, slot));
   }
 
   TRect area = TextArea(m);
@@ -440,7 +459,8 @@ void TskForm::MouseDoubleClick(QMouseEvent* Event) {
   // On a button the second click is a press like the first.
   if (NCLButtonDown(p, code)) return;
   EndDrag();
-  if (Sizeable() && !FrameEdgesAt(p, {FParentForm->width(), FParentForm->height()}, Resizable()) &&
+  if (Sizeable() && FBorderIcons.Maximize &&
+      !FrameEdgesAt(p, {FParentForm->width(), FParentForm->height()}, Resizable()) &&
       PtInRect(CaptionRect(Metrics()), p)) {
     Maximize();
   }
@@ -460,9 +480,10 @@ void TskForm::BeginMove(QPoint GlobalPos) {
   // The window manager takes the pointer: the release may never come back.
   FPressedHit = 0;
   FDrag = TDragMode::None;
-  QWindow* window = FParentForm->windowHandle();
   const bool maximized = FParentForm->isMaximized();
-  if ((window && window->startSystemMove()) || maximized) return;
+  // Measured from the press, not from where the pointer left the drag
+  // distance behind: the point pressed stays under the pointer.
+  if (StartWindowManagerDrag(FParentForm, FDragStartGlobal, {}) || maximized) return;
   // No window manager that moves windows: move it here.
   FDrag = TDragMode::Move;
   FDragStartGeometry = FParentForm->geometry();
@@ -472,8 +493,7 @@ void TskForm::BeginMove(QPoint GlobalPos) {
 void TskForm::BeginResize(Qt::Edges Edges, QPoint GlobalPos) {
   FPressedHit = 0;
   FDrag = TDragMode::None;
-  QWindow* window = FParentForm->windowHandle();
-  if (window && window->startSystemResize(Edges)) return;
+  if (StartWindowManagerDrag(FParentForm, GlobalPos, Edges)) return;
   FDrag = TDragMode::Resize;
   FDragEdges = Edges;
   FDragStartGlobal = GlobalPos;

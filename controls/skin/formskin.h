@@ -1,11 +1,11 @@
 #pragma once
 // The caption skin: gives a top-level window a custom-drawn frame. The
 // window becomes frameless; the skin draws a flat blue frame and caption with
-// the window's small icon, the title in white and the minimise, maximise or
-// restore, and close buttons from the sprite, answers the mouse over the
-// frame (buttons, caption toolbar, dragging the caption, resizing at the
-// edges), shapes the window with rounded corners and paints the client
-// background.
+// the window's small icon, the title in white and, from the sprite, the
+// buttons the window's flags allow (minimise, maximise or restore, or help,
+// and close), answers the mouse over the frame (buttons, caption toolbar,
+// dragging the caption, resizing at the edges), shapes the window with
+// rounded corners and paints the client background.
 //
 // How it attaches: the constructor sets Qt::FramelessWindowHint (set it
 // before the window is first shown: on a shown window Qt hides it and
@@ -60,8 +60,12 @@ class TskForm : public QObject {
   int PressedHit() const { return FPressedHit; }
 
   // A window whose minimum and maximum sizes differ is sizeable: its edges
-  // resize it and a double click on its caption maximises or restores it.
+  // resize it and, when it has a maximise button, a double click on its
+  // caption maximises or restores it.
   bool Sizeable() const;
+  // The caption buttons beside close, from the window's flags when the skin
+  // was attached (the skin then takes the flags' button hints away).
+  const TBorderIcons& BorderIcons() const { return FBorderIcons; }
   // The frame geometry as it is now.
   TCaptionMetrics Metrics() const;
   // The small icon drawn in the caption: the window's icon at the style's
@@ -123,6 +127,7 @@ class TskForm : public QObject {
   bool FIconTaken = false;
   int FPressedHit = 0;
   int FHotHit = 0;
+  TBorderIcons FBorderIcons;
   std::unique_ptr<TcpToolbar> FToolbar;
   QPointer<QWidget> FParentForm;
   QPointer<QWidget> FFrame;  // the transparent child over the frame

@@ -34,6 +34,20 @@ int ButtonRowTop(const TCaptionMetrics& M) {
 
 int ButtonRowRight(const TCaptionMetrics& M) { return CaptionRect(M).Right - 1; }
 
+int ButtonCount(const TCaptionMetrics& M) {
+  const TBorderIcons& icons = M.BorderIcons;
+  if (!icons.Minimize && !icons.Maximize) return icons.Help ? 2 : 1;
+  return 1 + (icons.Maximize ? 1 : 0) + (icons.Minimize ? 1 : 0);
+}
+
+TFormButtonKind ButtonKind(const TCaptionMetrics& M, int Slot) {
+  const TBorderIcons& icons = M.BorderIcons;
+  if (Slot <= 0) return fbkClose;
+  if (!icons.Minimize && !icons.Maximize) return fbkHelp;
+  if (Slot == 1 && icons.Maximize) return M.Maximized ? fbkRestore : fbkMax;
+  return fbkMin;
+}
+
 TRect ButtonRect(const TCaptionMetrics& M, int Slot) {
   const int right = ButtonRowRight(M) - Slot * skButtonWidth;
   const int top = ButtonRowTop(M);
@@ -56,7 +70,7 @@ TRect ToolbarRect(const TCaptionMetrics& M) {
 
 TRect TextArea(const TCaptionMetrics& M) {
   const TRect caption = CaptionRect(M);
-  return {IconRect(M).Right + 3, caption.Top, ButtonRect(M, 2).Left - 3, caption.Bottom};
+  return {IconRect(M).Right + 3, caption.Top, ButtonRect(M, ButtonCount(M) - 1).Left - 3, caption.Bottom};
 }
 
 TRect ClientRect(TSize Size) { return {skFrameLeft, skCaptionHeight, Size.cx - skFrameRight, Size.cy - skFrameBottom}; }
@@ -67,9 +81,9 @@ int HitTestCaption(TPoint P, const TCaptionMetrics& M) {
   const int r = ButtonRowRight(M);
   const int t = ButtonRowTop(M);
   if (P.Y >= t && P.Y <= t + skButtonHeight && P.X <= r) {
-    if (P.X >= r - skButtonWidth) return htClose;
-    if (P.X >= r - 2 * skButtonWidth) return htMaxButton;
-    if (P.X >= r - 3 * skButtonWidth) return htMinButton;
+    // The close button also takes the column right of its rectangle.
+    const int slot = (r - P.X - 1) / skButtonWidth;
+    if (slot < ButtonCount(M)) return FormButtonHitCode(ButtonKind(M, slot));
   }
   if (M.ToolbarVisible && PtInRect(ToolbarRect(M), P)) return htCaptionToolbar;
   return 0;

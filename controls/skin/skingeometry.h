@@ -39,10 +39,20 @@ inline constexpr int htHelp = 21;
 inline constexpr int htCaptionToolbar = 101;
 int FormButtonHitCode(TFormButtonKind Kind);
 
+// The caption buttons a window's border icons allow beside close: minimise
+// and maximise (restore when maximised), or help on a window with neither,
+// as the system's own caption shows them.
+struct TBorderIcons {
+  bool Minimize = true;
+  bool Maximize = true;
+  bool Help = false;
+};
+
 // What the frame geometry depends on.
 struct TCaptionMetrics {
   TSize Size;  // the window's size
   bool Maximized = false;
+  TBorderIcons BorderIcons;
   int Overhang = skMaximizedOverhang;  // used only when maximised
   TSize IconSize{16, 16};              // the small icon of the caption
   bool ToolbarVisible = false;
@@ -57,7 +67,12 @@ TRect CaptionRect(const TCaptionMetrics& M);
 int ButtonRowTop(const TCaptionMetrics& M);
 // The rightmost pixel column of the close button.
 int ButtonRowRight(const TCaptionMetrics& M);
-// Button Slot counted from the right: 0 close, 1 maximise or restore, 2 minimise.
+// The buttons the caption carries, counted from the right: close first,
+// then maximise or restore and minimise as the border icons allow, or help.
+int ButtonCount(const TCaptionMetrics& M);
+// The button in Slot (0 to ButtonCount - 1).
+TFormButtonKind ButtonKind(const TCaptionMetrics& M, int Slot);
+// The place of button Slot, counted from the right.
 TRect ButtonRect(const TCaptionMetrics& M, int Slot);
 // The small icon at the caption's left, centred vertically.
 TRect IconRect(const TCaptionMetrics& M);
@@ -65,7 +80,7 @@ TRect IconRect(const TCaptionMetrics& M);
 // toolbar's size.
 TRect ToolbarRect(const TCaptionMetrics& M);
 // Where the caption text (and the toolbar before it) may go: from the icon's
-// right + 3 to the minimise button's left - 3. Empty when Right <= Left.
+// right + 3 to the leftmost button's left - 3. Empty when Right <= Left.
 TRect TextArea(const TCaptionMetrics& M);
 // (4, 29, width - 5, height - 5).
 TRect ClientRect(TSize Size);

@@ -92,6 +92,9 @@ void TSVGButton::Paint(TDeviceContext& DC) {
   } else {
     if (TAMGPBitmap* picture = draw(lkNormal)) canvas.DrawImage(*picture, r, r, 1);
   }
+  // The focus: the system's dotted rectangle along the edge, on the pixels'
+  // centres.
+  if (FFocused && FShowFocus && isEnabled()) canvas.DrawFocusRect(TRectF{0.5f, 0.5f, r.Right - 0.5f, r.Bottom - 0.5f});
 }
 
 QImage TSVGButton::PaintToImage() {

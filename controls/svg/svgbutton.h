@@ -2,7 +2,8 @@
 // TSVGButton: a push button drawn only from pictures: three items of an SVG
 // icon store for the normal, hover and pressed looks, rendered at the
 // button's size. A disabled button shows the normal look in grey, a hovered
-// one the hover look shaded. It has no caption.
+// one the hover look shaded; with ShowFocus the focused button shows a
+// dotted rectangle along its edge. It has no caption.
 //
 // A look is rendered when the store or an index is set, and again at paint
 // when it is missing (the store was filled or Busy when it was set) or was

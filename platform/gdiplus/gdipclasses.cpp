@@ -154,6 +154,12 @@ TGPPen::TGPPen(GpARGB Color, float Width, GpUnit Unit) {
   FPen = FLastStatus == Ok ? pen : nullptr;
 }
 
+TGPPen::TGPPen(const TGPBrush& Brush, float Width, GpUnit Unit) {
+  GpPen* pen = nullptr;
+  SetStatus(Brush.Native() ? GdipCreatePen2(Brush.Native(), Width, Unit, &pen) : InvalidParameter);
+  FPen = FLastStatus == Ok ? pen : nullptr;
+}
+
 TGPPen::TGPPen(TGPPen&& Other) noexcept : TGPBase(Other), FPen(std::exchange(Other.FPen, nullptr)) {}
 
 TGPPen& TGPPen::operator=(TGPPen&& Other) noexcept {

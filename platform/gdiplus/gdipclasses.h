@@ -40,6 +40,7 @@ inline constexpr GpUnit UnitPixel = 2;
 inline constexpr GpUnit UnitPoint = 3;
 
 inline constexpr int SmoothingModeHighQuality = 2;
+inline constexpr int SmoothingModeNone = 3;
 inline constexpr int SmoothingModeAntiAlias = 4;
 inline constexpr int CompositingQualityHighQuality = 2;
 inline constexpr int TextRenderingHintSystemDefault = 0;
@@ -48,6 +49,7 @@ inline constexpr int TextRenderingHintAntiAlias = 4;
 inline constexpr int FillModeAlternate = 0;
 inline constexpr int FillModeWinding = 1;
 inline constexpr int WrapModeTile = 0;
+inline constexpr int HatchStyle50Percent = 12;
 inline constexpr int HatchStyleLargeCheckerBoard = 50;
 
 inline constexpr int FontStyleRegular = 0;
@@ -160,6 +162,8 @@ class TGPLinearGradientBrush : public TGPBrush {
 class TGPPen : public TGPBase {
  public:
   TGPPen(GpARGB Color, float Width = 1, GpUnit Unit = gdip::UnitPixel);
+  // A pen that draws with (a copy of) Brush.
+  TGPPen(const TGPBrush& Brush, float Width, GpUnit Unit = gdip::UnitPixel);
   TGPPen(TGPPen&& Other) noexcept;
   TGPPen& operator=(TGPPen&& Other) noexcept;
   ~TGPPen();

@@ -84,3 +84,46 @@ TEST(ChangeFileExt, ReplacesOrAppends) {
   EXPECT_EQ(ChangeFileExt("/x.y/z", ".wav"), "/x.y/z.wav");
   EXPECT_EQ(ChangeFileExt("z.", ".wav"), "z.wav");
 }
+
+TEST(EncoderFailureLine, TakesTheEncodersOwnLastMessageWithTheTargetsName) {
+  const QString banner =
+      "ffmpeg version 5.1.6-0+deb12u1 Copyright (c) 2000-2024 the FFmpeg developers\n"
+      "  built with gcc 12 (Debian 12.2.0-14)\n"
+      "  libavutil      57. 28.100 / 57. 28.100\n"
+      "  libswresample   4.  7.100 /  4.  7.100\n";
+  const QString job = "/music/.mevane-AbC123.mp3";
+  const struct {
+    const char* what;
+    QString log;
+    QString line;
+  } cases[] = {
+      {"an input that is no media file",
+       banner + "[avi @ 0x55a88a8ef740] Format avi detected only with low score of 1, misdetection possible!\n"
+                "/v/bad.avi: Invalid data found when processing input\n",
+       "/v/bad.avi: Invalid data found when processing input"},
+      {"the job's file named",
+       banner + "Input #0, mov, from '/v/a.mp4':\n  Duration: 00:00:01.00\n" + job + ": Permission denied\n",
+       "/music/clip.mp3: Permission denied"},
+      {"an output without streams",
+       banner + "Output #0, mp3, to '" + job +
+           "':\n  Metadata:\n    encoder : Lavf59\n"
+           "Output file #0 does not contain any stream\n",
+       "Output file #0 does not contain any stream"},
+      {"a write error before the closing words",
+       banner + "Error writing trailer of " + job + ": No space left on device\r" +
+           "video:0kB audio:17kB subtitle:0kB other streams:0kB global headers:0kB muxing overhead: 3.3%\n"
+           "Conversion failed!\n",
+       "Error writing trailer of /music/clip.mp3: No space left on device"},
+      {"only the bare name", "Could not write header for output file #0 (.mevane-AbC123.mp3)\n",
+       "Could not write header for output file #0 (clip.mp3)"},
+      {"nothing but the banner", banner, "libswresample   4.  7.100 /  4.  7.100"},
+      {"a message of our own", "Cannot start the encoder: No such file or directory",
+       "Cannot start the encoder: No such file or directory"},
+      {"nothing at all", "", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(EncoderFailureLine(c.log, {job}, "/music/clip.mp3"), c.line) << c.what;
+  // The encoder may have been given the file through another folder's name.
+  EXPECT_EQ(EncoderFailureLine("/tmp/link/.mevane-AbC123.mp3: I/O error\n", {"/tmp/link/.mevane-AbC123.mp3", job},
+                               "/music/clip.mp3"),
+            "/music/clip.mp3: I/O error");
+}

@@ -132,6 +132,22 @@ TEST_F(BatchTest, FirstFailureEndsTheBatchAndRemovesItsPartialFile) {
   EXPECT_EQ(fake_.jobs.size(), 2u);
 }
 
+TEST_F(BatchTest, AFailureAfterAnEarlierRunLeavesNoRowWithTheOldResult) {
+  List(3);
+  batch_.Start();
+  for (int i = 0; i < 3; ++i) fake_.Finish(cOk);
+  ASSERT_EQ(host_.statuses, (QStringList{"Done!", "Done!", "Done!"}));
+  settings_.askoverwrite = false;
+  batch_.Start();
+  EXPECT_EQ(host_.statuses, (QStringList{"Processing...", "Ready", "Ready"})) << "the rows start afresh";
+  const QString job = fake_.jobs.back().Output();
+  fake_.Finish(cError, false,
+               "ffmpeg version 5.1.6\n  libavutil      57. 28.100 / 57. 28.100\n" + job.toStdString() +
+                   ": Permission denied\nConversion failed!\n");
+  EXPECT_EQ(host_.statuses, (QStringList{"Failed", "Ready", "Ready"}));
+  EXPECT_EQ(host_.details, (QStringList{out_ + "/clip0.mp3: Permission denied", "", ""}));
+}
+
 TEST_F(BatchTest, FailureKeepsAnExistingFileTheEncoderNeverTouched) {
   List(1);
   settings_.askoverwrite = false;

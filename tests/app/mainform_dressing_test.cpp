@@ -2,9 +2,13 @@
 // check at start, and what closing stores.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -53,6 +57,87 @@ TEST_F(MainFormDressing, TitleSkinAndPreviewControls) {
   EXPECT_EQ(slider->size(), QSize(236, 17));
   EXPECT_EQ(slider->Maximum(), 100.0);
   EXPECT_EQ(slider->Step(), 1.0);
+}
+
+TEST_F(MainFormDressing, EachCaptionCarriesTheButtonsItsWindowAllows) {
+  Tmainform form(QStringList{});
+  TFileInfo properties(&form);
+  const std::pair<const TskForm*, TBorderIcons> skins[] = {
+      {form.Skin(), {true, true, false}},
+      {properties.Skin(), {false, false, false}},
+      {form.settingsform->Skin(), {false, false, true}},
+  };
+  for (const auto& [skin, icons] : skins) {
+    ASSERT_NE(skin, nullptr);
+    EXPECT_EQ(skin->BorderIcons().Minimize, icons.Minimize) << skin->Form()->windowTitle().toStdString();
+    EXPECT_EQ(skin->BorderIcons().Maximize, icons.Maximize) << skin->Form()->windowTitle().toStdString();
+    EXPECT_EQ(skin->BorderIcons().Help, icons.Help) << skin->Form()->windowTitle().toStdString();
+  }
+}
+
+// The leftmost column of a widget's picture that holds text (dark pixels).
+int FirstTextColumn(QWidget* widget) {
+  const QImage image = widget->grab().toImage();
+  for (int x = 0; x < image.width(); ++x)
+    for (int y = 0; y < image.height(); ++y)
+      if (qGray(image.pixel(x, y)) < 128) return x;
+  return -1;
+}
+
+TEST_F(MainFormDressing, LinkButtonsFollowTheSidePanelsBottomEdgeAndLabelsSitAtTheirPlace) {
+  Tmainform form(QStringList{});
+  form.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+  const QWidget* panel = form.Form()->PanelSidebar;
+  TSVGButton* twitter = form.Form()->twitterButton;
+  TSVGButton* facebook = form.Form()->facebookButton;
+  ASSERT_EQ(form.size(), QSize(735 + 9, 500 + 34)) << "the designed size";
+  EXPECT_EQ(twitter->geometry(), QRect(106, 291, 28, 28));
+  EXPECT_EQ(facebook->geometry(), QRect(144, 291, 28, 28));
+  // Below them the panel keeps the room the design gives them (the tool
+  // bar's buttons are 52 pixels high).
+  EXPECT_EQ(form.Form()->ToolBar1->height(), 52);
+  const int gap = panel->height() - 291;
+  EXPECT_GE(gap, 28 + 8);
+  for (const QSize size : {QSize(600, 530), QSize(1100, 900), QSize(744, 534)}) {
+    form.resize(size);
+    ASSERT_TRUE(test::WaitUntil([&] { return form.size() == size; }));
+    QCoreApplication::processEvents();
+    for (const TSVGButton* button : {twitter, facebook})
+      EXPECT_EQ(button->y(), panel->height() - gap) << size.width() << " x " << size.height();
+    EXPECT_EQ(twitter->x(), 106);
+    EXPECT_EQ(facebook->x(), 144);
+  }
+
+  // The labels' text begins at 17 in the bottom panel, the fields at 117.
+  for (QLabel* label : {form.Form()->Label1, form.Form()->Label2}) {
+    const int text = label->x() + FirstTextColumn(label);
+    EXPECT_GE(text, 17) << label->text().toStdString();
+    EXPECT_LE(text, 19) << label->text().toStdString();
+  }
+  EXPECT_EQ(form.Form()->formatbox->x(), 117);
+  EXPECT_EQ(form.Form()->pathedit->x(), 117);
+}
+
+TEST_F(MainFormDressing, TabReachesEverySidePanelControlAndEachShowsTheFocus) {
+  Tmainform form(QStringList{});
+  form.show();
+  form.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+  Ui::mainform& ui = *form.Form();
+  const std::pair<QWidget*, const char*> controls[] = {
+      {ui.GPSlider1, "slider"},           {ui.PlayButton, "Play"},
+      {ui.PauseButton, "Pause"},          {ui.StopButton, "Stop"},
+      {ui.twitterButton, "Twitter link"}, {ui.facebookButton, "Facebook link"}};
+  for (const auto& [control, name] : controls) {
+    ui.files->setFocus(Qt::OtherFocusReason);
+    ASSERT_TRUE(test::WaitUntil([&] { return QApplication::focusWidget() == ui.files; }));
+    const QImage unfocused = control->grab().toImage();
+    for (int presses = 0; presses < 40 && QApplication::focusWidget() != control; ++presses)
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), control) << name << " is reached by Tab";
+    EXPECT_NE(control->grab().toImage(), unfocused) << name << " shows the focus";
+  }
 }
 
 TEST_F(MainFormDressing, CommandsListAndLinkButtonsGetTheirIcons) {

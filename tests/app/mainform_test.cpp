@@ -170,6 +170,19 @@ TEST_F(MainFormTest, FolderScanHonoursRecursionAndSurvivesASymlinkLoop) {
   }
 }
 
+TEST_F(MainFormTest, FolderScanTakesEachFolderInNameOrderWithNumbersAsNumbers) {
+  // Made out of order: the file system's own order is not the names'.
+  for (const char* name : {"clip10.avi", "clip1.avi", "alpha.avi", "clip100.avi", "clip5/inner.avi", "clip9.avi",
+                           "clip5/deep/last.avi", "clip5/first.avi"})
+    test::Touch(dir_.path() + "/tree/" + name);
+  TestForm form(QStringList{});
+  AppConfig.recurse = true;
+  form.WMDropFiles({dir_.path() + "/tree"});
+  ASSERT_TRUE(ScanDone(form));
+  // A subfolder is scanned where its name comes.
+  EXPECT_EQ(Captions(form), (QStringList{"alpha", "clip1", "last", "first", "inner", "clip9", "clip10", "clip100"}));
+}
+
 // Names the program cannot carry (bytes that are not UTF-8, a path longer
 // than the system allows) are left out of the list, and the scan says so.
 TEST_F(MainFormTest, FolderScanReportsTheNamesItCannotTake) {

@@ -1,5 +1,8 @@
-// The application tests run inside one application object on Qt's offscreen
-// platform, with the settings store in a temporary folder.
+// The application tests run inside one application object, with the
+// settings store in a temporary folder: on Qt's offscreen platform, or, built
+// with MEVANE_TEST_ON_X11, on the X display they are given (they skip
+// themselves without one).
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -8,16 +11,28 @@
 #include "app/application.h"
 #include "app/checkpad.h"
 #include "app/mediaprobe.h"
-#include "platform/gdiplus/gdiplus_startup.h"
-#include "platform/qt/qtsync.h"
 #include "platform/core/registry.h"
 #include "platform/core/thread.h"
+#include "platform/gdiplus/gdiplus_startup.h"
+#include "platform/qt/qtsync.h"
 
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
   mevane::InitDownloads();
   mevane::TMediaProbe::SetProgram(MEVANE_PROBE);
-  qputenv("QT_QPA_PLATFORM", "offscreen");
+#ifdef MEVANE_TEST_ON_X11
+  const bool x11 = !qEnvironmentVariableIsEmpty("DISPLAY");
+#else
+  const bool x11 = false;
+#endif
+  qputenv("QT_QPA_PLATFORM", x11 ? "xcb" : "offscreen");
+  if (x11) {
+    qputenv("SDL_AUDIODRIVER", "dummy");
+    // SDL loads the GL driver at every start and unloads it at the end; kept
+    // resident, what it leaves behind stays reachable for the leak checker.
+    for (const char* driver : {"/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so", "/usr/lib/dri/swrast_dri.so"})
+      if (dlopen(driver, RTLD_NOW | RTLD_NODELETE)) break;
+  }
   QTemporaryDir home;
   // Music folder, settings store and everything else of the desktop stay
   // inside the test's own folder.

@@ -156,6 +156,42 @@ TEST(GPButton, FaceColourFollowsTheState) {
   EXPECT_EQ(Centre(*button), 0xFFFFFF00u) << "a property change rebuilds the face";
 }
 
+QImage Picture(TGPButton& Button) {
+  EXPECT_TRUE(Button.PaintToBuffer());
+  return Button.Buffer()->Snapshot();
+}
+
+// The pixels of row Y, from X0 to X1 (exclusive), that differ between two
+// pictures.
+int Differences(const QImage& A, const QImage& B, int Y, int X0, int X1) {
+  int count = 0;
+  for (int x = X0; x < X1; ++x) count += A.pixel(x, Y) != B.pixel(x, Y);
+  return count;
+}
+
+TEST(GPButton, TheFocusShowsAsADottedOutlineInsideTheFace) {
+  auto button = FlatButton();
+  button->show();
+  const QImage unfocused = Picture(*button);
+  QFocusEvent in(QEvent::FocusIn, Qt::TabFocusReason);
+  QCoreApplication::sendEvent(button.get(), &in);
+  const QImage focused = Picture(*button);
+  // The face (2, 2, 116, 31); the outline three pixels inside it, from row
+  // 5 to row 30.
+  const int dots = Differences(focused, unfocused, 5, 0, 120);
+  EXPECT_GT(dots, 30);
+  EXPECT_LT(dots, 80) << "dotted, not solid";
+  EXPECT_GT(Differences(focused, unfocused, 30, 0, 120), 30);
+  EXPECT_EQ(Differences(focused, unfocused, 4, 0, 120), 0) << "nothing outside the outline";
+  EXPECT_EQ(Differences(focused, unfocused, 16, 7, 113), 0) << "nothing inside the outline";
+  button->SetShowFocus(false);
+  EXPECT_EQ(Picture(*button), unfocused) << "ShowFocus off";
+  button->SetShowFocus(true);
+  QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+  QCoreApplication::sendEvent(button.get(), &out);
+  EXPECT_EQ(Picture(*button), unfocused) << "the focus left";
+}
+
 struct TClickCounter {
   int Clicks = 0;
   void Attach(TGPButton& Button) {

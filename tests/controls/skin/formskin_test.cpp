@@ -12,6 +12,7 @@
 #include <QHBoxLayout>
 #include <QPointer>
 #include <QTest>
+#include <QWhatsThis>
 #include <QWindow>
 #include <functional>
 #include <memory>
@@ -72,7 +73,9 @@ struct TSkinnedWindow {
   QWidget* client = nullptr;
   std::unique_ptr<TskForm> skin;
 
-  TSkinnedWindow() {
+  // Flags, when given, are the window's before the skin comes.
+  explicit TSkinnedWindow(Qt::WindowFlags flags = {}) {
+    if (flags) form.setWindowFlags(flags);
     form.resize(400, 300);
     form.setWindowTitle("Title");
     auto* layout = new QHBoxLayout(&form);
@@ -429,6 +432,45 @@ TEST(SkinForm, CaptionToolbarFollowsTheCaption) {
   w.Press({31, 14});
   w.Release({31, 14});
   EXPECT_EQ(clicks, 2);
+}
+
+// Whether the button place of a slot (counted from the right) shows
+// anything but the frame's colour.
+bool ButtonDrawn(const QImage& image, int slot) {
+  const int right = 394 - 29 * slot;
+  for (int y = 5; y < 23; ++y)
+    for (int x = right - 29; x < right; ++x)
+      if (image.pixelColor(x, y) != kFrame) return true;
+  return false;
+}
+
+TEST(SkinForm, DialogsCarryOnlyTheButtonsTheirFlagsAllow) {
+  const Qt::WindowFlags closeOnly = Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
+  TSkinnedWindow properties(closeOnly);
+  const QImage image = properties.Grab();
+  EXPECT_TRUE(ButtonDrawn(image, 0));
+  EXPECT_FALSE(ButtonDrawn(image, 1)) << "no maximise";
+  EXPECT_FALSE(ButtonDrawn(image, 2)) << "no minimise";
+  properties.Click(kMax);
+  properties.Click(kMin);
+  EXPECT_FALSE(properties.form.isMaximized());
+  EXPECT_FALSE(properties.form.isMinimized());
+  EXPECT_TRUE(properties.form.isVisible());
+
+  // Help takes the place beside close and asks what a control is.
+  TSkinnedWindow settings(closeOnly | Qt::WindowContextHelpButtonHint);
+  EXPECT_TRUE(ButtonDrawn(settings.Grab(), 1));
+  EXPECT_FALSE(ButtonDrawn(settings.Grab(), 2));
+  settings.Click(kMin);
+  EXPECT_FALSE(settings.form.isMinimized());
+  settings.Click(kMax);
+  EXPECT_TRUE(QWhatsThis::inWhatsThisMode());
+  QWhatsThis::leaveWhatsThisMode();
+  EXPECT_FALSE(settings.form.isMaximized());
+
+  // A plain window keeps all three.
+  TSkinnedWindow plain;
+  EXPECT_TRUE(ButtonDrawn(plain.Grab(), 2));
 }
 
 }  // namespace

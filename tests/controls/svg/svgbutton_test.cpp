@@ -123,6 +123,23 @@ TEST_F(SVGButtonTest, ADeletedStoreCountsAsNone) {
   EXPECT_EQ(Centre(button).alpha(), 0);
 }
 
+TEST_F(SVGButtonTest, TheFocusShowsAsADottedRectangleAlongTheEdge) {
+  button.SetImageIndexNormal(0);
+  button.show();
+  // Copies: the painted picture is the button's own surface.
+  const QImage unfocused = button.PaintToImage().copy();
+  QFocusEvent in(QEvent::FocusIn, Qt::TabFocusReason);
+  QCoreApplication::sendEvent(&button, &in);
+  const QImage focused = button.PaintToImage().copy();
+  int marked = 0;
+  for (int x = 0; x < 28; ++x) marked += focused.pixel(x, 0) != unfocused.pixel(x, 0);
+  EXPECT_GT(marked, 5);
+  EXPECT_LT(marked, 28) << "dotted, not solid";
+  EXPECT_EQ(focused.pixel(14, 14), unfocused.pixel(14, 14)) << "the picture stays";
+  button.SetShowFocus(false);
+  EXPECT_EQ(button.PaintToImage(), unfocused) << "ShowFocus off";
+}
+
 TEST_F(SVGButtonTest, ClicksOnReleaseOnTheButtonAndByKey) {
   button.SetImageIndexNormal(0);
   button.show();
