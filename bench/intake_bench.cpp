@@ -1,14 +1,14 @@
 // Filling the list: a folder scan and a command-line intake of many clips
 // through the main window, each against probing the same files with the
-// media-information library alone (the least any intake has to do). The
-// probe runs in a fresh process of its own with no thread but its main one,
-// started for each sample (the window's process has started threads, and the
-// C library's locks cost more from the second thread on); it times its own
-// probing. The sides alternate, several rounds; the program prints the
-// paired ratios (window / probe) as min / median / max, with CPU time beside
-// wall time (the CPU time of the measured process: the window's library
-// calls run in the media probe's helper, whose time neither side counts),
-// and checks that both sides read the same codec and length texts for every
+// media-information library alone, called directly (the least any intake
+// has to do; the window calls it through the media probe's helper process).
+// The probe runs in a fresh process of its own with no thread but its main
+// one, started for each sample (the window's process has started threads,
+// and the C library's locks cost more from the second thread on); it times
+// its own probing. The sides alternate, several rounds; the program prints
+// the paired ratios (window / probe) as min / median / max, with CPU time
+// beside wall time (the window's side counts its helper's CPU time too), and
+// checks that both sides read the same codec and length texts for every
 // file. Last, closing the window (which saves the settings) against closing
 // an empty Qt window, each in a process of its own, timed from the request
 // to close to the process's exit.
@@ -29,6 +29,7 @@
 #include <QTextStream>
 #include <QTreeWidget>
 #include <algorithm>
+#include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -47,6 +48,10 @@
 #include "platform/core/thread.h"
 #include "platform/gdiplus/gdiplus_startup.h"
 
+// The loader header defines its function pointers as statics: this file
+// alone includes it. Without UNICODE it binds the UTF-8 entry points.
+#include <MediaInfoDLL/MediaInfoDLL.h>
+
 using namespace mevane;
 using mevane::bench::Spread;
 using mevane::bench::ThreadCount;
@@ -59,10 +64,32 @@ struct Sample {
   double cpu = 0;   // seconds of the whole process
 };
 
+// CPU seconds of the processes this one started and that still run: the
+// media probe's helper does the library's work for the window, so the
+// window's side counts it as its own.
+double ChildrenCpuSeconds() {
+  double ticks = 0;
+  for (const QString& task : QDir("/proc/self/task").entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+    QFile children("/proc/self/task/" + task + "/children");
+    if (!children.open(QIODevice::ReadOnly)) continue;
+    for (const QByteArray& pid : children.readAll().split(' ')) {
+      if (pid.trimmed().isEmpty()) continue;
+      QFile stat("/proc/" + QString::fromLatin1(pid.trimmed()) + "/stat");
+      if (!stat.open(QIODevice::ReadOnly)) continue;
+      // After the command's closing parenthesis: state, then user and
+      // system time as the 12th and 13th fields.
+      const QByteArray line = stat.readAll();
+      const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+      if (fields.size() > 12) ticks += fields[11].toDouble() + fields[12].toDouble();
+    }
+  }
+  return ticks / static_cast<double>(::sysconf(_SC_CLK_TCK));
+}
+
 double CpuSeconds() {
   timespec t{};
   ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-  return t.tv_sec + t.tv_nsec / 1e9;
+  return t.tv_sec + t.tv_nsec / 1e9 + ChildrenCpuSeconds();
 }
 
 Sample Measure(const std::function<void()>& work) {
@@ -73,11 +100,43 @@ Sample Measure(const std::function<void()>& work) {
   return {wall.nsecsElapsed() / 1e9, CpuSeconds() - cpu};
 }
 
-// What a row shows of a file: format and duration texts.
+// What a row shows of a file: format and duration texts, as the program
+// reads them (through its media probe).
 QStringList Probe(const QString& file) {
   const TMediaInfoDll info(file);
   return {info.VideoCodec() + "/" + info.GetAudioCodec(0), DurationText(info.GetLength())};
 }
+
+// The same texts from the media-information library called directly, the
+// least any intake has to do: the probe side's work.
+class TLibraryProbe {
+ public:
+  TLibraryProbe() {
+    // As the program's helper: UTF-8 names whatever the locale, and the
+    // parameters the program reads.
+    std::setlocale(LC_CTYPE, "C.UTF-8");
+    FLoaded = MediaInfoDLL_Load() != static_cast<size_t>(-1) && MediaInfo_New && MediaInfo_Get;
+    if (FLoaded) MediaInfo_Option(nullptr, "Legacy", "1");
+  }
+  bool Loaded() const { return FLoaded; }
+
+  QStringList Probe(const QString& file) const {
+    void* info = MediaInfo_New();
+    MediaInfo_Option(info, "CharSet", "UTF-8");
+    MediaInfo_Open(info, file.toUtf8().constData());
+    const auto get = [&](MediaInfo_stream_C kind, const char* parameter) {
+      return QString::fromUtf8(MediaInfo_Get(info, kind, 0, parameter, MediaInfo_Info_Text, MediaInfo_Info_Name));
+    };
+    const QString codecs = get(MediaInfo_Stream_Video, "Codec/String") + "/" + get(MediaInfo_Stream_Audio, "Codec/String");
+    const qint64 length = StrToInt64Default(get(MediaInfo_Stream_General, "Duration"), 0);
+    MediaInfo_Close(info);
+    MediaInfo_Delete(info);
+    return {codecs, DurationText(length)};
+  }
+
+ private:
+  bool FLoaded = false;
+};
 
 QStringList Rows(const Tmainform& form) {
   QStringList rows;
@@ -112,10 +171,12 @@ int ProbeMain(const char* listFile) {
   Check(list.open(QIODevice::ReadOnly), "the probe's list opens");
   const QStringList files = QString::fromUtf8(list.readAll()).split('\n', Qt::SkipEmptyParts);
   Check(!files.isEmpty(), "the probe's list names files");
-  Probe(files.first());
+  const TLibraryProbe library;
+  Check(library.Loaded(), "the media-information library loads in the probe's process");
+  library.Probe(files.first());
   QStringList rows;
   const Sample s = Measure([&] {
-    for (const QString& file : files) rows << file + "|" + Probe(file).join('|');
+    for (const QString& file : files) rows << file + "|" + library.Probe(file).join('|');
   });
   QTextStream out(stdout);
   out.setRealNumberPrecision(9);
