@@ -40,10 +40,9 @@ TBorderIcons BorderIconsOf(Qt::WindowFlags Flags) {
   if (!(Flags & ownHints)) {
     const Qt::WindowType type = Qt::WindowType(int(Flags & Qt::WindowType_Mask));
     const bool plain = type != Qt::Dialog && type != Qt::Sheet && type != Qt::Tool;
-    return {plain, plain, false};
+    return {plain, plain};
   }
-  return {Flags.testFlag(Qt::WindowMinimizeButtonHint), Flags.testFlag(Qt::WindowMaximizeButtonHint),
-          Flags.testFlag(Qt::WindowContextHelpButtonHint)};
+  return {Flags.testFlag(Qt::WindowMinimizeButtonHint), Flags.testFlag(Qt::WindowMaximizeButtonHint)};
 }
 
 Qt::CursorShape EdgeCursor(Qt::Edges Edges) {

@@ -35,15 +35,12 @@ int ButtonRowTop(const TCaptionMetrics& M) {
 int ButtonRowRight(const TCaptionMetrics& M) { return CaptionRect(M).Right - 1; }
 
 int ButtonCount(const TCaptionMetrics& M) {
-  const TBorderIcons& icons = M.BorderIcons;
-  if (!icons.Minimize && !icons.Maximize) return icons.Help ? 2 : 1;
-  return 1 + (icons.Maximize ? 1 : 0) + (icons.Minimize ? 1 : 0);
+  return 1 + (M.BorderIcons.Maximize ? 1 : 0) + (M.BorderIcons.Minimize ? 1 : 0);
 }
 
 TFormButtonKind ButtonKind(const TCaptionMetrics& M, int Slot) {
   const TBorderIcons& icons = M.BorderIcons;
   if (Slot <= 0) return fbkClose;
-  if (!icons.Minimize && !icons.Maximize) return fbkHelp;
   if (Slot == 1 && icons.Maximize) return M.Maximized ? fbkRestore : fbkMax;
   return fbkMin;
 }

@@ -40,12 +40,11 @@ inline constexpr int htCaptionToolbar = 101;
 int FormButtonHitCode(TFormButtonKind Kind);
 
 // The caption buttons a window's border icons allow beside close: minimise
-// and maximise (restore when maximised), or help on a window with neither,
-// as the system's own caption shows them.
+// and maximise (restore when maximised). The caption draws no help button,
+// whatever the window asks for.
 struct TBorderIcons {
   bool Minimize = true;
   bool Maximize = true;
-  bool Help = false;
 };
 
 // What the frame geometry depends on.
@@ -68,7 +67,7 @@ int ButtonRowTop(const TCaptionMetrics& M);
 // The rightmost pixel column of the close button.
 int ButtonRowRight(const TCaptionMetrics& M);
 // The buttons the caption carries, counted from the right: close first,
-// then maximise or restore and minimise as the border icons allow, or help.
+// then maximise or restore and minimise as the border icons allow.
 int ButtonCount(const TCaptionMetrics& M);
 // The button in Slot (0 to ButtonCount - 1).
 TFormButtonKind ButtonKind(const TCaptionMetrics& M, int Slot);

@@ -63,15 +63,14 @@ TEST_F(MainFormDressing, EachCaptionCarriesTheButtonsItsWindowAllows) {
   Tmainform form(QStringList{});
   TFileInfo properties(&form);
   const std::pair<const TskForm*, TBorderIcons> skins[] = {
-      {form.Skin(), {true, true, false}},
-      {properties.Skin(), {false, false, false}},
-      {form.settingsform->Skin(), {false, false, true}},
+      {form.Skin(), {true, true}},
+      {properties.Skin(), {false, false}},
+      {form.settingsform->Skin(), {false, false}},
   };
   for (const auto& [skin, icons] : skins) {
     ASSERT_NE(skin, nullptr);
     EXPECT_EQ(skin->BorderIcons().Minimize, icons.Minimize) << skin->Form()->windowTitle().toStdString();
     EXPECT_EQ(skin->BorderIcons().Maximize, icons.Maximize) << skin->Form()->windowTitle().toStdString();
-    EXPECT_EQ(skin->BorderIcons().Help, icons.Help) << skin->Form()->windowTitle().toStdString();
   }
 }
 

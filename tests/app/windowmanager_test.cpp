@@ -192,7 +192,7 @@ TEST_F(WindowManagerTest, TheSettingsDialogHasNoMinimiseButtonToHideTheWindowsWi
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&settings));
   auto* frame = settings.findChild<QWidget*>(QStringLiteral("skinFrame"));
   ASSERT_NE(frame, nullptr);
-  // Where a minimise button would sit beside close and help.
+  // Where the minimise button of a window with all three buttons sits.
   const QPoint minimise = settings.geometry().topLeft() + QPoint(settings.width() - 6 - 2 * 29 - 14, 14);
   ASSERT_TRUE(PointerTo(minimise));
   TPressCounter counter(frame);

@@ -457,16 +457,15 @@ TEST(SkinForm, DialogsCarryOnlyTheButtonsTheirFlagsAllow) {
   EXPECT_FALSE(properties.form.isMinimized());
   EXPECT_TRUE(properties.form.isVisible());
 
-  // Help takes the place beside close and asks what a control is.
+  // A window asking for help gets no help button either.
   TSkinnedWindow settings(closeOnly | Qt::WindowContextHelpButtonHint);
-  EXPECT_TRUE(ButtonDrawn(settings.Grab(), 1));
+  EXPECT_FALSE(ButtonDrawn(settings.Grab(), 1));
   EXPECT_FALSE(ButtonDrawn(settings.Grab(), 2));
   settings.Click(kMin);
-  EXPECT_FALSE(settings.form.isMinimized());
   settings.Click(kMax);
-  EXPECT_TRUE(QWhatsThis::inWhatsThisMode());
-  QWhatsThis::leaveWhatsThisMode();
+  EXPECT_FALSE(settings.form.isMinimized());
   EXPECT_FALSE(settings.form.isMaximized());
+  EXPECT_FALSE(QWhatsThis::inWhatsThisMode());
 
   // A plain window keeps all three.
   TSkinnedWindow plain;

@@ -44,8 +44,7 @@ TEST(SkinGeometry, HitTestTable) {
   const TCaptionMetrics normal = Window400x300();
   const TCaptionMetrics max8 = Maximized400x300(8);
   const TCaptionMetrics max0 = Maximized400x300(0);
-  const TCaptionMetrics closeOnly = WithIcons(normal, {false, false, false});
-  const TCaptionMetrics withHelp = WithIcons(normal, {false, false, true});
+  const TCaptionMetrics closeOnly = WithIcons(normal, {false, false});
   const THitCase cases[] = {
       // 400 x 300: r = 394, rows 5 to 23.
       {"close, left top", normal, {365, 5}, htClose},
@@ -91,18 +90,13 @@ TEST(SkinGeometry, HitTestTable) {
       {"buttons before the toolbar", WithToolbar(normal), {380, 14}, htClose},
       {"max 8: toolbar, left top", WithToolbar(max8), {29, 8}, htCaptionToolbar},
       {"max 8: left of the toolbar", WithToolbar(max8), {28, 10}, 0},
-      // Border icons: a dialog has only close; with help, help sits where
-      // maximise would; a window that may only be minimised has it there.
+      // Border icons: a dialog has only close; a window that may only be
+      // minimised has it where maximise would be.
       {"dialog: close", closeOnly, {365, 14}, htClose},
       {"dialog: no maximise", closeOnly, {350, 14}, 0},
       {"dialog: no minimise", closeOnly, {320, 14}, 0},
-      {"help: close", withHelp, {394, 14}, htClose},
-      {"help: right", withHelp, {364, 14}, htHelp},
-      {"help: left", withHelp, {336, 14}, htHelp},
-      {"help: no minimise", withHelp, {320, 14}, 0},
-      {"help beside minimise is not shown", WithIcons(normal, {true, true, true}), {350, 14}, htMaxButton},
-      {"minimise only", WithIcons(normal, {true, false, false}), {350, 14}, htMinButton},
-      {"minimise only: nothing left of it", WithIcons(normal, {true, false, false}), {320, 14}, 0},
+      {"minimise only", WithIcons(normal, {true, false}), {350, 14}, htMinButton},
+      {"minimise only: nothing left of it", WithIcons(normal, {true, false}), {320, 14}, 0},
   };
   for (const THitCase& c : cases) {
     EXPECT_EQ(HitTestCaption(c.point, c.metrics), c.code) << c.what;
@@ -120,13 +114,9 @@ TEST(SkinGeometry, ButtonsIconAndTextAreaFollowTheHitTest) {
   EXPECT_EQ(ButtonRect(Maximized400x300(8), 0), (TRect{361, 9, 390, 27}));
   EXPECT_EQ(ButtonKind(Maximized400x300(8), 1), fbkRestore);
   // Fewer buttons leave the caption text more room.
-  const TCaptionMetrics dialog = WithIcons(m, {false, false, false});
+  const TCaptionMetrics dialog = WithIcons(m, {false, false});
   EXPECT_EQ(ButtonCount(dialog), 1);
   EXPECT_EQ(TextArea(dialog), (TRect{25, 3, 362, 29}));
-  const TCaptionMetrics help = WithIcons(m, {false, false, true});
-  EXPECT_EQ(ButtonCount(help), 2);
-  EXPECT_EQ(ButtonKind(help, 1), fbkHelp);
-  EXPECT_EQ(TextArea(help), (TRect{25, 3, 333, 29}));
 }
 
 struct TEdgeCase {
