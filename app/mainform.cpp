@@ -387,7 +387,8 @@ void Tmainform::addfile(const QString& fname) {
   QStringList SubItemList;
   {
     // Only a regular file is read: a pipe or a device would block the probe.
-    const TMediaInfoDll info(IsRegularFile(fname) ? fname : QString());
+    // The row's texts come with the opening, in one exchange with the probe.
+    const TMediaInfoDll info(IsRegularFile(fname) ? fname : QString(), TMediaInfoDll::CodecsAndLength());
     SubItemList << info.VideoCodec() + "/" + info.GetAudioCodec(0) << fname << DurationText(info.GetLength())
                 << "Ready";
   }

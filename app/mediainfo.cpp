@@ -10,6 +10,10 @@ namespace mevane {
 
 namespace {
 
+// The parameters of the readers that a row of the file list shows.
+const QString CodecParameter = QStringLiteral("Codec/String");
+const QString DurationParameter = QStringLiteral("Duration");
+
 int ClampToInt(std::int64_t value) {
   if (value > std::numeric_limits<int>::max()) return std::numeric_limits<int>::max();
   if (value < std::numeric_limits<int>::min()) return std::numeric_limits<int>::min();
@@ -48,11 +52,26 @@ double StrToFloatDefault(const QString& Text, double Default) {
 
 TMediaInfoDll::TMediaInfoDll(const QString& FileName) : fileHandle(TMediaProbe::Shared().Open(FileName)) {}
 
+TMediaInfoDll::TMediaInfoDll(const QString& FileName, const QList<TProbeQuery>& ReadAtOnce) {
+  fileHandle = TMediaProbe::Shared().Open(FileName, ReadAtOnce, readTexts);
+  readAtOnce = ReadAtOnce.first(readTexts.size());
+}
+
+const QList<TProbeQuery>& TMediaInfoDll::CodecsAndLength() {
+  static const QList<TProbeQuery> parameters{
+      {skVideo, 0, CodecParameter}, {skAudio, 0, CodecParameter}, {skGeneral, 0, DurationParameter}};
+  return parameters;
+}
+
 TMediaInfoDll::~TMediaInfoDll() { TMediaProbe::Shared().Close(fileHandle); }
 
 bool TMediaInfoDll::LibraryLoaded() { return TMediaProbe::Shared().LibraryLoaded(); }
 
 QString TMediaInfoDll::Get(TStreamKind kind, int stream, const QString& parameter) const {
+  for (qsizetype i = 0; i < readAtOnce.size(); ++i) {
+    const TProbeQuery& read = readAtOnce[i];
+    if (read.Kind == kind && read.Stream == stream && read.Parameter == parameter) return readTexts[i];
+  }
   if (fileHandle.Handle == 0 || stream < 0) return QString();
   return TMediaProbe::Shared().Get(fileHandle, kind, stream, parameter);
 }
@@ -61,9 +80,9 @@ int TMediaInfoDll::GetInt(TStreamKind kind, int stream, const QString& parameter
   return ClampToInt(StrToInt64Default(Get(kind, stream, parameter), 0));
 }
 
-int TMediaInfoDll::GetLength() const { return GetInt(skGeneral, 0, "Duration"); }
-QString TMediaInfoDll::VideoCodec() const { return Get(skVideo, 0, "Codec/String"); }
-QString TMediaInfoDll::GetAudioCodec(int stream) const { return Get(skAudio, stream, "Codec/String"); }
+int TMediaInfoDll::GetLength() const { return GetInt(skGeneral, 0, DurationParameter); }
+QString TMediaInfoDll::VideoCodec() const { return Get(skVideo, 0, CodecParameter); }
+QString TMediaInfoDll::GetAudioCodec(int stream) const { return Get(skAudio, stream, CodecParameter); }
 int TMediaInfoDll::Width() const { return GetInt(skVideo, 0, "Width"); }
 int TMediaInfoDll::Height() const { return GetInt(skVideo, 0, "Height"); }
 double TMediaInfoDll::FrameRate() const { return StrToFloatDefault(Get(skVideo, 0, "FrameRate"), 0); }

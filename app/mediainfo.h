@@ -5,7 +5,9 @@
 // long over, or fails on, reads like one the library cannot read. When the
 // library is missing, every reader gives an empty text or 0.
 
+#include <QList>
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 
 #include "app/mediaprobe.h"
@@ -28,6 +30,13 @@ class TMediaInfoDll {
   enum TStreamKind { skGeneral = 0, skVideo = 1, skAudio = 2, skText = 3 };
 
   explicit TMediaInfoDll(const QString& FileName);
+  // Opens FileName and reads ReadAtOnce with the opening, in one exchange
+  // with the media probe's helper: a caller that reads several parameters
+  // of many files names them here. Get answers them from what was read.
+  TMediaInfoDll(const QString& FileName, const QList<TProbeQuery>& ReadAtOnce);
+  // What a row of the file list shows: the parameters VideoCodec(),
+  // GetAudioCodec(0) and GetLength() read.
+  static const QList<TProbeQuery>& CodecsAndLength();
   ~TMediaInfoDll();
   TMediaInfoDll(const TMediaInfoDll&) = delete;
   TMediaInfoDll& operator=(const TMediaInfoDll&) = delete;
@@ -68,6 +77,9 @@ class TMediaInfoDll {
   int GetInt(TStreamKind kind, int stream, const QString& parameter) const;
 
   TProbeFile fileHandle;
+  // Parameters read with the opening, and their texts.
+  QList<TProbeQuery> readAtOnce;
+  QStringList readTexts;
 };
 
 }  // namespace mevane

@@ -1,8 +1,9 @@
 #include "app/mediaprobe.h"
 
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
+#include <algorithm>
 #include <cstdio>
-#include <cstring>
 
 #include "app/mediaprobeprotocol.h"
 #include "app/utils.h"
@@ -45,38 +46,66 @@ bool TMediaProbe::LibraryLoaded() {
 }
 
 TProbeFile TMediaProbe::Open(const QString& FileName) {
+  QStringList none;
+  return Open(FileName, {}, none);
+}
+
+TProbeFile TMediaProbe::Open(const QString& FileName, const QList<TProbeQuery>& Queries, QStringList& Values) {
+  // Without a file, every query reads as empty.
+  Values = QStringList(Queries.size());
   const QByteArray name = FileName.toUtf8();
   if (name.isEmpty() || name.size() > static_cast<qsizetype>(probe::MaxRequestPayload) || name.contains('\0'))
     return {};
   const std::lock_guard lock(FLock);
   if (!EnsureRunning() || !FLoaded) return {};
+  if (++FLastHandle == 0) ++FLastHandle;
+  const std::uint32_t handle = FLastHandle;
+  std::string batch;
+  probe::AppendRequest(batch, {probe::opOpen, handle}, name.constData(), static_cast<std::size_t>(name.size()));
+  // The queries sent with the Open, as far as they fit into one batch.
+  QList<bool> sent;
+  for (const TProbeQuery& query : Queries) {
+    std::string request;
+    const bool valid = AppendQuery(request, handle, query);
+    if (batch.size() + request.size() > probe::MaxBatchSize) break;
+    batch += request;
+    sent << valid;
+  }
+  Values.resize(sent.size());
+  if (!Send(batch)) return {};
+  const QDeadlineTimer deadline(TimeLimitMs);
   QByteArray reply;
-  if (!Send(probe::opOpen, 0, 0, 0, name) || !Receive(reply, TimeLimitMs)) return {};
-  if (reply.size() != 4) {
+  if (!Receive(reply, deadline)) return {};
+  if (reply != "1" && reply != "0") {
     Kill();
     return {};
   }
-  std::uint32_t handle = 0;
-  std::memcpy(&handle, reply.constData(), 4);
-  return {FStarts, handle};
+  const bool opened = reply == "1";
+  // The answers come even when no file was made: they are all read, so
+  // that the next reply is the next request's.
+  for (qsizetype i = 0; i < sent.size(); ++i) {
+    if (!sent[i]) continue;
+    if (!Receive(reply, deadline)) return {};
+    Values[i] = QString::fromUtf8(reply);
+  }
+  return opened ? TProbeFile{FStarts, handle} : TProbeFile{};
 }
 
 QString TMediaProbe::Get(const TProbeFile& File, int Kind, int Stream, const QString& Parameter) {
-  const QByteArray parameter = Parameter.toUtf8();
-  if (Kind < 0 || Stream < 0 || parameter.size() > static_cast<qsizetype>(probe::MaxRequestPayload)) return {};
   const std::lock_guard lock(FLock);
-  if (!Alive(File)) return {};
+  std::string request;
+  if (!Alive(File) || !AppendQuery(request, File.Handle, {Kind, Stream, Parameter})) return {};
   QByteArray reply;
-  if (!Send(probe::opGet, File.Handle, static_cast<std::uint32_t>(Kind), static_cast<std::uint32_t>(Stream),
-            parameter) ||
-      !Receive(reply, TimeLimitMs))
-    return {};
+  if (!Send(request) || !Receive(reply, QDeadlineTimer(TimeLimitMs))) return {};
   return QString::fromUtf8(reply);
 }
 
 void TMediaProbe::Close(const TProbeFile& File) {
   const std::lock_guard lock(FLock);
-  if (Alive(File)) Send(probe::opClose, File.Handle, 0, 0, {});
+  if (!Alive(File)) return;
+  std::string request;
+  probe::AppendRequest(request, {probe::opClose, File.Handle}, nullptr, 0);
+  Send(request);
 }
 
 void TMediaProbe::Stop() {
@@ -103,6 +132,7 @@ bool TMediaProbe::EnsureRunning() {
   if (FHelper && FHelper->Active()) return true;
   if (FHelper) Kill();
   ++FStarts;
+  FLastHandle = 0;
   auto helper = std::make_unique<TProcess>();
   helper->SetCommandLine(QuoteArgument(HelperProgram().toStdString()));
   helper->SetOptions(TProcessOptions{poUsePipes});
@@ -113,49 +143,54 @@ bool TMediaProbe::EnsureRunning() {
   }
   FHelper = std::move(helper);
   QByteArray ready;
-  if (!Receive(ready, StartLimitMs)) return false;
+  if (!Receive(ready, QDeadlineTimer(StartLimitMs))) return false;
   FLoaded = ready == "1";
   return true;
 }
 
-bool TMediaProbe::Send(std::uint8_t Operation, std::uint32_t Handle, std::uint32_t Kind, std::uint32_t Stream,
-                       const QByteArray& Payload) {
-  probe::TRequestHeader header;
-  header.Operation = static_cast<probe::TOperation>(Operation);
-  header.Handle = Handle;
-  header.Kind = Kind;
-  header.Stream = Stream;
-  header.Length = static_cast<std::uint32_t>(Payload.size());
-  const std::string request = probe::EncodeHeader(header) + Payload.toStdString();
-  const int size = static_cast<int>(request.size());
-  if (FHelper->Input()->Write(request.data(), size) == size) return true;
+bool TMediaProbe::AppendQuery(std::string& Batch, std::uint32_t Handle, const TProbeQuery& Query) {
+  const QByteArray parameter = Query.Parameter.toUtf8();
+  if (Query.Kind < 0 || Query.Stream < 0 || parameter.size() > static_cast<qsizetype>(probe::MaxRequestPayload))
+    return false;
+  probe::AppendRequest(
+      Batch, {probe::opGet, Handle, static_cast<std::uint32_t>(Query.Kind), static_cast<std::uint32_t>(Query.Stream)},
+      parameter.constData(), static_cast<std::size_t>(parameter.size()));
+  return true;
+}
+
+bool TMediaProbe::Send(const std::string& Requests) {
+  const int size = static_cast<int>(Requests.size());
+  if (FHelper->Input()->Write(Requests.data(), size) == size) return true;
   Kill();
   return false;
 }
 
-bool TMediaProbe::Receive(QByteArray& Reply, int LimitMs) {
-  QElapsedTimer clock;
-  clock.start();
-  // Reads exactly Count bytes before the time is up.
-  const auto read = [&](char* buffer, std::size_t count) {
-    while (count > 0) {
-      const auto left = static_cast<int>(LimitMs - clock.elapsed());
+bool TMediaProbe::Receive(QByteArray& Reply, const QDeadlineTimer& Deadline) {
+  // Takes in what the helper wrote until count bytes are there, before the
+  // deadline; a read takes all there is, several replies at once.
+  const auto have = [&](qsizetype count) {
+    constexpr int readSize = 64 * 1024;
+    while (FReceived.size() < count) {
+      const auto left = static_cast<int>(Deadline.remainingTime());
       if (left <= 0 || !FHelper->Output()->WaitReadable(left)) return false;
-      const int n = FHelper->Output()->Read(buffer, static_cast<int>(count));
+      const qsizetype had = FReceived.size();
+      FReceived.resize(had + readSize);
+      const int n = FHelper->Output()->Read(FReceived.data() + had, readSize);
+      FReceived.resize(had + std::max(n, 0));
       if (n <= 0) return false;
-      buffer += n;
-      count -= static_cast<std::size_t>(n);
     }
     return true;
   };
-  std::uint32_t length = 0;
-  bool ok = read(reinterpret_cast<char*>(&length), 4) && length <= probe::MaxReplySize;
-  if (ok) {
-    Reply.resize(static_cast<qsizetype>(length));
-    ok = read(Reply.data(), length);
+  constexpr auto headerSize = static_cast<qsizetype>(probe::ReplyHeaderSize);
+  const bool framed = have(headerSize);
+  const std::uint32_t length = framed ? probe::DecodeReplyLength(FReceived.constData()) : 0;
+  if (!framed || length > probe::MaxReplySize || !have(headerSize + length)) {
+    Kill();
+    return false;
   }
-  if (!ok) Kill();
-  return ok;
+  Reply = FReceived.mid(headerSize, length);
+  FReceived.remove(0, headerSize + length);
+  return true;
 }
 
 void TMediaProbe::Kill() {
@@ -165,6 +200,7 @@ void TMediaProbe::Kill() {
   ForwardErrorOutput();
   FHelper.reset();
   FLoaded = false;
+  FReceived.clear();
 }
 
 // What the helper has said on its error output (a sanitizer's report, say)

@@ -12,10 +12,14 @@
 // looked up beside the program unless SetProgram named another.
 
 #include <QByteArray>
+#include <QDeadlineTimer>
+#include <QList>
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <string>
 
 namespace mevane {
 
@@ -27,9 +31,17 @@ struct TProbeFile {
   std::uint32_t Handle = 0;  // 0: no file
 };
 
+// A parameter of a file: Get's arguments.
+struct TProbeQuery {
+  int Kind = 0;
+  int Stream = 0;
+  QString Parameter;
+};
+
 class TMediaProbe {
  public:
-  // How long one answer may take, opening a file included.
+  // How long one answer may take, opening a file included; an Open with
+  // queries has this long for all its answers.
   static constexpr int TimeLimitMs = 3000;
   // How long a new helper may take to load the library.
   static constexpr int StartLimitMs = 10000;
@@ -49,6 +61,12 @@ class TMediaProbe {
   // Opens FileName in the helper; no file for an empty name, a name the
   // helper cannot be given, or when the helper fails or is late.
   TProbeFile Open(const QString& FileName);
+  // Opens FileName and reads Queries of it in the same exchange with the
+  // helper, which saves an exchange per query. Values gets the texts of the
+  // first queries, in order (all of them unless the requests would have
+  // been too long together): the texts Get would give for them, empty when
+  // no file was made or the helper failed or was late.
+  TProbeFile Open(const QString& FileName, const QList<TProbeQuery>& Queries, QStringList& Values);
   // The parameter's text; empty for no file, a file of an ended helper, or
   // when the helper fails or is late.
   QString Get(const TProbeFile& File, int Kind, int Stream, const QString& Parameter);
@@ -59,11 +77,13 @@ class TMediaProbe {
 
  private:
   bool EnsureRunning();
-  bool Send(std::uint8_t Operation, std::uint32_t Handle, std::uint32_t Kind, std::uint32_t Stream,
-            const QByteArray& Payload);
-  // One reply, or false when it is late, malformed or the helper ended; the
-  // helper is killed then.
-  bool Receive(QByteArray& Reply, int LimitMs);
+  // Appends a Get request for Query to Batch; false (and nothing appended)
+  // for a query no Get can answer.
+  static bool AppendQuery(std::string& Batch, std::uint32_t Handle, const TProbeQuery& Query);
+  bool Send(const std::string& Requests);
+  // The next reply, or false when it is late, malformed or the helper ended;
+  // the helper is killed then.
+  bool Receive(QByteArray& Reply, const QDeadlineTimer& Deadline);
   bool Alive(const TProbeFile& File) const;
   void Kill();
   void ForwardErrorOutput();
@@ -72,6 +92,10 @@ class TMediaProbe {
   std::unique_ptr<TProcess> FHelper;
   std::uint64_t FStarts = 0;
   bool FLoaded = false;
+  // The handle of the helper's latest file.
+  std::uint32_t FLastHandle = 0;
+  // What the helper wrote that has not been taken as a reply yet.
+  QByteArray FReceived;
 };
 
 }  // namespace mevane

@@ -39,16 +39,43 @@ constexpr bool LimitMemory = true;
 #endif
 constexpr rlim_t MaxAddressSpace = rlim_t{1} << 30;
 
-bool ReadAll(char* Buffer, std::size_t Count) {
-  while (Count > 0) {
-    const ssize_t n = ::read(STDIN_FILENO, Buffer, Count);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    Buffer += n;
-    Count -= static_cast<std::size_t>(n);
+// The requests that arrive on the standard input, read as they come: one
+// read takes in every request the program has sent so far.
+class TRequestReader {
+ public:
+  enum TNext { nRequest, nNone, nMalformed };
+
+  // The next whole request of what was read: nNone when more has to be read
+  // first, nMalformed for a payload longer than requests may be.
+  TNext Next(TRequestHeader& Header, std::string& Payload) {
+    if (FBuffer.size() - FStart < HeaderSize) return nNone;
+    Header = DecodeHeader(FBuffer.data() + FStart);
+    if (Header.Length > MaxRequestPayload) return nMalformed;
+    if (FBuffer.size() - FStart < HeaderSize + Header.Length) return nNone;
+    Payload.assign(FBuffer, FStart + HeaderSize, Header.Length);
+    FStart += HeaderSize + Header.Length;
+    return nRequest;
   }
-  return true;
-}
+
+  // Waits for more requests; false when the input ended or failed.
+  bool Fill() {
+    FBuffer.erase(0, FStart);
+    FStart = 0;
+    const std::size_t had = FBuffer.size();
+    FBuffer.resize(had + ReadSize);
+    ssize_t n = 0;
+    do {
+      n = ::read(STDIN_FILENO, FBuffer.data() + had, ReadSize);
+    } while (n < 0 && errno == EINTR);
+    FBuffer.resize(had + static_cast<std::size_t>(n > 0 ? n : 0));
+    return n > 0;
+  }
+
+ private:
+  static constexpr std::size_t ReadSize = 64 * 1024;
+  std::string FBuffer;
+  std::size_t FStart = 0;
+};
 
 bool WriteAll(const std::string& Bytes) {
   const char* data = Bytes.data();
@@ -73,12 +100,6 @@ std::string Bounded(const char* Text) {
   return text;
 }
 
-std::string HandleReply(std::uint32_t Handle) {
-  std::string bytes(4, '\0');
-  std::memcpy(bytes.data(), &Handle, 4);
-  return EncodeReply(bytes);
-}
-
 }  // namespace
 
 int main() {
@@ -94,36 +115,49 @@ int main() {
   std::setlocale(LC_CTYPE, "C.UTF-8");
 
   const bool loaded = MediaInfoDLL_Load() != static_cast<size_t>(-1) && MediaInfo_New && MediaInfo_Get;
-  // "Legacy" brings back the "Codec/String" parameters the program reads.
-  if (loaded) MediaInfo_Option(nullptr, "Legacy", "1");
-  if (!WriteAll(EncodeReply(loaded ? "1" : "0"))) return 1;
+  if (loaded) {
+    // "Legacy" brings back the "Codec/String" parameters the program reads.
+    MediaInfo_Option(nullptr, "Legacy", "1");
+    // The short form of the library's output, not the complete one: a
+    // setting of the library as a whole, for every file, so it is made once.
+    MediaInfo_Option(nullptr, "Complete", "");
+  }
+  std::string replies;
+  AppendReply(replies, loaded ? "1" : "0");
+  if (!WriteAll(replies)) return 1;
+  replies.clear();
 
   std::map<std::uint32_t, void*> files;
-  std::uint32_t nextHandle = 1;
-  char headerBytes[HeaderSize];
-  while (ReadAll(headerBytes, HeaderSize)) {
-    const TRequestHeader header = DecodeHeader(headerBytes);
-    if (header.Length > MaxRequestPayload) return 2;
-    std::string payload(header.Length, '\0');
-    if (!ReadAll(payload.data(), payload.size())) return 2;
+  TRequestReader requests;
+  TRequestHeader header;
+  std::string payload;
+  for (;;) {
+    const TRequestReader::TNext next = requests.Next(header, payload);
+    if (next == TRequestReader::nMalformed) return 2;
+    if (next == TRequestReader::nNone) {
+      // Every request received is answered: the replies go out together.
+      if (!WriteAll(replies)) return 1;
+      replies.clear();
+      if (!requests.Fill()) break;
+      continue;
+    }
     const auto file = files.find(header.Handle);
 
     switch (header.Operation) {
       case opOpen: {
-        std::uint32_t handle = 0;
         void* info = nullptr;
         // A name with a NUL in it would open another file.
-        if (loaded && files.size() < MaxOpenFiles && payload.find('\0') == std::string::npos) info = MediaInfo_New();
+        if (loaded && header.Handle != 0 && file == files.end() && files.size() < MaxOpenFiles &&
+            payload.find('\0') == std::string::npos)
+          info = MediaInfo_New();
         if (info) {
           // Names and texts cross the 8-bit interface as UTF-8.
           MediaInfo_Option(info, "CharSet", "UTF-8");
           // A file that cannot be opened simply yields empty values.
           MediaInfo_Open(info, payload.c_str());
-          MediaInfo_Option(nullptr, "Complete", "");
-          handle = nextHandle++;
-          files[handle] = info;
+          files[header.Handle] = info;
         }
-        if (!WriteAll(HandleReply(handle))) return 1;
+        AppendReply(replies, info ? "1" : "0");
         break;
       }
       case opGet: {
@@ -131,7 +165,7 @@ int main() {
         if (file != files.end() && header.Kind < MediaInfo_Stream_Max)
           text = MediaInfo_Get(file->second, static_cast<MediaInfo_stream_C>(header.Kind), header.Stream,
                                payload.c_str(), MediaInfo_Info_Text, MediaInfo_Info_Name);
-        if (!WriteAll(EncodeReply(Bounded(text)))) return 1;
+        AppendReply(replies, Bounded(text));
         break;
       }
       case opClose:

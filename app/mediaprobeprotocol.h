@@ -5,11 +5,18 @@
 // Right after it starts, the helper sends one reply: "1" when the media
 // information library loaded, "0" when it did not (every answer is empty
 // then). After that it answers requests in order:
-//   Open  (payload: the file name, UTF-8)  -> a reply of 4 bytes, the file's
-//                                              handle; 0 when none was made
+//   Open  (handle; payload: the file name, UTF-8)
+//                                           -> "1" when it opened the file
+//                                              under that handle, "0" when
+//                                              it made no file of it
 //   Get   (handle, kind, stream; payload: the parameter name)
 //                                           -> a reply with the value's text
 //   Close (handle)                          -> no reply
+// The program picks the handles (never 0, never one in use), so it can send
+// an Open and the Gets of the new file together and read their replies
+// together: one exchange instead of one per request. The helper writes its
+// replies once it has answered every request it has received.
+//
 // A request is a header (an operation byte, then handle, kind, stream and
 // payload length as 32-bit numbers) and the payload; a reply is a 32-bit
 // length and that many bytes. Both ends run on the same machine, so numbers
@@ -37,17 +44,23 @@ inline constexpr std::size_t HeaderSize = 1 + 4 * 4;
 // File names and parameter names longer than this are never sent: the
 // request then fits into a pipe's buffer whatever the helper is doing.
 inline constexpr std::uint32_t MaxRequestPayload = 16 * 1024;
+// Requests sent together (an Open and the Gets of its file) take at most
+// this many bytes, so that they too fit into a pipe's buffer.
+inline constexpr std::size_t MaxBatchSize = 32 * 1024;
 // A longer value is cut (at a character boundary) before it is sent.
 inline constexpr std::uint32_t MaxReplySize = 1024 * 1024;
-// Files the helper holds open at once; an Open beyond them makes no handle.
+// Files the helper holds open at once; an Open beyond them makes no file.
 inline constexpr std::uint32_t MaxOpenFiles = 64;
 
-inline std::string EncodeHeader(const TRequestHeader& Header) {
-  std::string bytes(HeaderSize, '\0');
-  bytes[0] = static_cast<char>(Header.Operation);
+// Appends the request of Header and Payload (Header.Length is set from it).
+inline void AppendRequest(std::string& Bytes, TRequestHeader Header, const char* Payload, std::size_t Size) {
+  Header.Length = static_cast<std::uint32_t>(Size);
+  const std::size_t at = Bytes.size();
+  Bytes.resize(at + HeaderSize);
+  Bytes[at] = static_cast<char>(Header.Operation);
   const std::uint32_t numbers[] = {Header.Handle, Header.Kind, Header.Stream, Header.Length};
-  std::memcpy(bytes.data() + 1, numbers, sizeof numbers);
-  return bytes;
+  std::memcpy(Bytes.data() + at + 1, numbers, sizeof numbers);
+  Bytes.append(Payload, Size);
 }
 
 inline TRequestHeader DecodeHeader(const char* Bytes) {
@@ -62,11 +75,20 @@ inline TRequestHeader DecodeHeader(const char* Bytes) {
   return header;
 }
 
-inline std::string EncodeReply(const std::string& Payload) {
+inline constexpr std::size_t ReplyHeaderSize = 4;
+
+inline void AppendReply(std::string& Bytes, const std::string& Payload) {
   const auto length = static_cast<std::uint32_t>(Payload.size());
-  std::string bytes(4, '\0');
-  std::memcpy(bytes.data(), &length, 4);
-  return bytes + Payload;
+  char header[ReplyHeaderSize];
+  std::memcpy(header, &length, ReplyHeaderSize);
+  Bytes.append(header, ReplyHeaderSize);
+  Bytes += Payload;
+}
+
+inline std::uint32_t DecodeReplyLength(const char* Bytes) {
+  std::uint32_t length = 0;
+  std::memcpy(&length, Bytes, ReplyHeaderSize);
+  return length;
 }
 
 }  // namespace mevane::probe

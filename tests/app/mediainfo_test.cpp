@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QTemporaryDir>
 #include <clocale>
 
+#include "app/mediaprobe.h"
 #include "platform/core/exceptions.h"
 
 #include "testutil.h"
@@ -127,4 +129,49 @@ TEST(TMediaInfoDll, ADamagedClipIsGivenUpAfterTheTimeLimit) {
   const TMediaInfoDll next(good);
   EXPECT_FALSE(next.VideoCodec().isEmpty());
   EXPECT_NEAR(next.GetLength(), 1000, 200);
+}
+
+// The texts of a row come with the opening, in one exchange with the helper.
+// A helper that stops answering midway, or answers out of form, is given up
+// at once, without waiting for the time limit: what it answered before
+// stands, the rest reads as empty.
+TEST(TMediaInfoDll, RowTextsReadAtOnceStopWhereTheHelperFails) {
+  const struct {
+    const char* what;
+    const char* replies;  // printf's form
+    const char* afterwards;
+    const char* codec;
+  } cases[] = {
+      {"ends after the first text", R"(\001\000\000\0001\004\000\000\000MPEG)", "exit 0", "MPEG"},
+      {"answers the opening out of form", R"(\001\000\000\000x\004\000\000\000MPEG)", "exec sleep 60", ""},
+      {"announces a text beyond the cap", R"(\001\000\000\0001\377\377\377\377MPEG)", "exec sleep 60", ""},
+  };
+  QTemporaryDir dir;
+  const QString helper = dir.path() + "/fake-probe";
+  for (const auto& c : cases) {
+    QFile script(helper);
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    // Ready; one read takes in the opening and its queries; the replies.
+    script.write(QByteArray("#!/bin/sh\nprintf '\\001\\000\\000\\0001'\n"
+                            "dd bs=65536 count=1 of=/dev/null 2>/dev/null\nprintf '") +
+                 c.replies + "'\n" + c.afterwards + "\n");
+    script.close();
+    script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    TMediaProbe::Shared().Stop();
+    TMediaProbe::SetProgram(helper);
+    ASSERT_TRUE(TMediaInfoDll::LibraryLoaded()) << c.what;
+
+    QElapsedTimer timer;
+    timer.start();
+    {
+      const TMediaInfoDll info(dir.path() + "/clip.avi", TMediaInfoDll::CodecsAndLength());
+      EXPECT_EQ(info.VideoCodec(), c.codec) << c.what;
+      EXPECT_EQ(info.GetAudioCodec(0), "") << c.what;
+      EXPECT_EQ(info.GetLength(), 0) << c.what;
+      EXPECT_EQ(info.Width(), 0) << c.what;
+    }
+    EXPECT_LT(timer.elapsed(), TMediaProbe::TimeLimitMs) << c.what;
+  }
+  TMediaProbe::Shared().Stop();
+  TMediaProbe::SetProgram(MEVANE_PROBE);
 }
