@@ -20,14 +20,6 @@ struct TCloseDir {
   void operator()(DIR* dir) const { ::closedir(dir); }
 };
 
-// Closes a descriptor on every way out.
-struct TFdGuard {
-  int fd;
-  ~TFdGuard() {
-    if (fd >= 0) ::close(fd);
-  }
-};
-
 }  // namespace
 
 bool IsJobFileName(const std::string& name) {
@@ -53,13 +45,13 @@ int SweepJobFiles(const std::string& folder) {
     if (!IsJobFileName(name)) continue;
     // Opened without following a link and without waiting on a pipe, so
     // nothing planted under such a name is followed or blocks the sweep.
-    const TFdGuard file{::openat(dirFd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY)};
-    if (file.fd < 0) continue;
+    const TFd file(::openat(dirFd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    if (file.Get() < 0) continue;
     struct stat st {};
-    if (::fstat(file.fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) continue;
+    if (::fstat(file.Get(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) continue;
     if (now - std::chrono::system_clock::from_time_t(st.st_mtime) < kJobFileLeftoverAge) continue;
     // Held by a running job (or locks cannot be taken here): it stays.
-    if (::flock(file.fd, LOCK_EX | LOCK_NB) != 0) continue;
+    if (::flock(file.Get(), LOCK_EX | LOCK_NB) != 0) continue;
     // The name must still be the file looked at.
     struct stat current {};
     if (::fstatat(dirFd, name.c_str(), &current, AT_SYMLINK_NOFOLLOW) != 0 || current.st_ino != st.st_ino ||
@@ -70,29 +62,24 @@ int SweepJobFiles(const std::string& folder) {
   return removed;
 }
 
-TJobFileLock::TJobFileLock(const std::string& path) {
-  fd_ = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-  if (fd_ < 0) return;
+TJobFileLock::TJobFileLock(const std::string& path)
+    : fd_(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY)) {
+  if (fd_.Get() < 0) return;
   struct stat st {};
-  if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) {
-    ::close(fd_);
-    fd_ = -1;
+  if (::fstat(fd_.Get(), &st) != 0 || !S_ISREG(st.st_mode)) {
+    fd_.Reset();
     return;
   }
   // The lock only tells a sweep that the file is in use; where locks cannot
   // be taken the file is still flushed.
-  ::flock(fd_, LOCK_EX | LOCK_NB);
-}
-
-TJobFileLock::~TJobFileLock() {
-  if (fd_ >= 0) ::close(fd_);
+  ::flock(fd_.Get(), LOCK_EX | LOCK_NB);
 }
 
 int TJobFileLock::Flush() const {
-  if (fd_ < 0) return 0;
+  if (fd_.Get() < 0) return 0;
   // Opened before the encoder wrote, so a write-back error of its data is
   // reported here.
-  return ::fsync(fd_) == 0 ? 0 : errno;
+  return ::fsync(fd_.Get()) == 0 ? 0 : errno;
 }
 
 }  // namespace mevane

@@ -12,6 +12,8 @@
 #include <chrono>
 #include <string>
 
+#include "engine/fd.h"
+
 namespace mevane {
 
 inline constexpr char kJobFilePrefix[] = ".mevane-";
@@ -31,18 +33,15 @@ int SweepJobFiles(const std::string& folder);
 class TJobFileLock {
  public:
   explicit TJobFileLock(const std::string& path);
-  ~TJobFileLock();
-  TJobFileLock(const TJobFileLock&) = delete;
-  TJobFileLock& operator=(const TJobFileLock&) = delete;
 
-  bool Holds() const { return fd_ >= 0; }
+  bool Holds() const { return fd_.Get() >= 0; }
   // Writes what the system still keeps of the file to the disk, whoever
   // wrote it. Returns 0, or the system's error number when that failed
   // (a full disk, a failed device); 0 when nothing is held.
   int Flush() const;
 
  private:
-  int fd_ = -1;
+  TFd fd_;
 };
 
 }  // namespace mevane

@@ -16,36 +16,13 @@
 #include <utility>
 
 #include "engine/cmdline.h"
+#include "engine/fd.h"
 
 extern char** environ;
 
 namespace mevane {
 
 namespace {
-
-// One pipe end until it is handed on; closes it unless released.
-class TFd {
- public:
-  TFd() = default;
-  explicit TFd(int fd) : fd_(fd) {}
-  ~TFd() { Reset(); }
-  TFd(TFd&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
-  TFd& operator=(TFd&& other) noexcept {
-    if (this != &other) {
-      Reset();
-      fd_ = std::exchange(other.fd_, -1);
-    }
-    return *this;
-  }
-  int Get() const { return fd_; }
-  int Release() { return std::exchange(fd_, -1); }
-  void Reset() {
-    if (fd_ >= 0) ::close(std::exchange(fd_, -1));
-  }
-
- private:
-  int fd_ = -1;
-};
 
 // A close-on-exec pipe whose ends are never 0, 1 or 2: a child's end is put
 // in place with dup2, which would keep close-on-exec on a descriptor that is
