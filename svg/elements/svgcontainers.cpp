@@ -39,11 +39,6 @@ TRectF TransformedBox(const TMatrix& M, const TRectF& R) {
   return box;
 }
 
-TSVGDocument* DocumentOf(ISVGOwner* Owner) {
-  auto* doc = dynamic_cast<TSVGDocument*>(Owner);
-  return doc ? doc->RootDocument() : nullptr;
-}
-
 bool IsViewportTarget(const TSVGGraphicElement& T) { return T.SVGType() == etDoc || T.SVGType() == etSymbol; }
 
 }  // namespace
@@ -429,7 +424,7 @@ bool TSVGUse::DrawShape(const TMatrix& aMatrix, TGPCanvas& Canvas, const TRectF&
   if (!target) return false;
   // Content that is already being drawn would draw itself again: a cycle.
   if (target->IsBeingDrawn()) return true;
-  if (TSVGDocument* doc = DocumentOf(Owner()))
+  if (TSVGDocument* doc = RootDocumentOf(Owner()))
     if (!doc->NoteReferencedSubtree(*target)) return true;
   TBorrow borrow(*this, *target);
   if (IsViewportTarget(*target)) {

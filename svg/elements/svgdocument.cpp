@@ -124,6 +124,11 @@ TSVGDocument* TSVGDocument::RootDocument() {
 
 const TSVGDocument* TSVGDocument::RootDocument() const { return const_cast<TSVGDocument*>(this)->RootDocument(); }
 
+TSVGDocument* RootDocumentOf(ISVGOwner* Owner) {
+  auto* doc = dynamic_cast<TSVGDocument*>(Owner);
+  return doc ? doc->RootDocument() : nullptr;
+}
+
 // ---- the owner contract ---------------------------------------------------------------
 
 TSVGElementRegistry& TSVGDocument::AllItems() { return RootDocument()->FAllItems; }

@@ -255,4 +255,8 @@ class TSVGDocument : public TSVGCustomViewBox, public ISVGOwner {
   TSVGTileCache FTileCache;
 };
 
+// The outermost document of the file Owner belongs to; nil when Owner is
+// no document (an element outside any).
+TSVGDocument* RootDocumentOf(ISVGOwner* Owner);
+
 }  // namespace mevane

@@ -16,11 +16,6 @@ namespace mevane {
 
 namespace {
 
-TSVGDocument* DocumentOf(ISVGOwner* Owner) {
-  auto* doc = dynamic_cast<TSVGDocument*>(Owner);
-  return doc ? doc->RootDocument() : nullptr;
-}
-
 bool IsSVGFile(const QString& FileName) {
   return QFileInfo(FileName).suffix().compare(QLatin1String("svg"), Qt::CaseInsensitive) == 0;
 }
@@ -65,7 +60,7 @@ QString TSVGImage::ResolveFileName() const {
     return {};
   // An absolute name is the same file whatever the document was read from.
   if (QDir::isAbsolutePath(reference)) return QDir::cleanPath(reference);
-  TSVGDocument* doc = DocumentOf(Owner());
+  TSVGDocument* doc = RootDocumentOf(Owner());
   // A relative name needs the folder of a document file: one from a stream
   // or a text has none, and names no file that way.
   const QString folder = doc ? doc->BaseFolder() : QString();
@@ -77,7 +72,7 @@ void TSVGImage::LoadImage() {
   FBitmap.reset();
   const QString fileName = ResolveFileName();
   if (fileName.isEmpty()) return;
-  TSVGDocument* doc = DocumentOf(Owner());
+  TSVGDocument* doc = RootDocumentOf(Owner());
   if (doc && !doc->NoteLoadedImage()) return;
   try {
     // An SVG file is rendered at its viewBox size, or at this element's
@@ -106,7 +101,7 @@ bool TSVGImage::PixelsAllowed(double Width, double Height) const {
   if (!(Width >= 1) || !(Height >= 1) || Width > MaxImageSide || Height > MaxImageSide ||
       Width * Height > static_cast<double>(MaxImagePixels))
     return false;
-  TSVGDocument* doc = DocumentOf(Owner());
+  TSVGDocument* doc = RootDocumentOf(Owner());
   return !doc || doc->ImagePixelsAllowed(static_cast<std::uint64_t>(Width * Height));
 }
 
@@ -129,7 +124,7 @@ std::unique_ptr<TAMGPBitmap> TSVGImage::LoadRaster(const QByteArray& Data) const
 }
 
 std::unique_ptr<TAMGPBitmap> TSVGImage::LoadSVG(const QByteArray& Data, const QString& FileName) {
-  TSVGDocument* owner = DocumentOf(Owner());
+  TSVGDocument* owner = RootDocumentOf(Owner());
   const QString canonical = QFileInfo(FileName).canonicalFilePath();
   if (owner && owner->IsLoadingImageFile(canonical)) return nullptr;
   TSVGDocument doc(nullptr);

@@ -493,11 +493,6 @@ std::uint64_t NewPatternSerial() {
   return ++last;
 }
 
-TSVGDocument* DocumentOf(ISVGOwner* Owner) {
-  auto* doc = dynamic_cast<TSVGDocument*>(Owner);
-  return doc ? doc->RootDocument() : nullptr;
-}
-
 }  // namespace
 
 TSVGPattern::TSVGPattern(ISVGOwner* aOwner) : TSVGCustomViewBox(aOwner), FSerial(NewPatternSerial()) {
@@ -609,7 +604,7 @@ std::unique_ptr<TAMGPBitmap> TSVGPattern::RenderTile(const TTilePlan& Plan) {
   TSVGUseScope scope(*this);
   if (!scope.Entered()) return nullptr;
   // The content is drawn again for every tile, as a use draws its target.
-  if (TSVGDocument* doc = DocumentOf(Owner()))
+  if (TSVGDocument* doc = RootDocumentOf(Owner()))
     if (!doc->NoteReferencedSubtree(*this)) return nullptr;
   auto bitmap = std::make_unique<TAMGPBitmap>(Plan.Width, Plan.Height);
   {
@@ -664,7 +659,7 @@ bool TSVGPattern::ApplyTile(TAMGPBrush& Target, const TMatrix& aMatrix, const TR
   TTilePlan plan;
   IAMGPImage tile;
   if (opacity > 0 && PlanTile(aMatrix, aRect, plan)) {
-    if (TSVGDocument* doc = DocumentOf(Owner())) {
+    if (TSVGDocument* doc = RootDocumentOf(Owner())) {
       // A tile asked for outside a drawing (for a control) is a render of
       // its own.
       const TSVGDocument::TRenderScope render(*doc);
