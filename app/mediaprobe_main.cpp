@@ -13,17 +13,13 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <clocale>
 #include <cstdint>
 #include <cstring>
 #include <map>
 #include <string>
 
+#include "app/mediainfolibrary.h"
 #include "app/mediaprobeprotocol.h"
-
-// The loader header defines its function pointers as statics: it belongs to
-// this one file. Without UNICODE it binds the UTF-8 entry points.
-#include <MediaInfoDLL/MediaInfoDLL.h>
 
 namespace {
 
@@ -109,19 +105,9 @@ int main() {
     const rlimit limit{MaxAddressSpace, MaxAddressSpace};
     ::setrlimit(RLIMIT_AS, &limit);
   }
-  // The library turns the UTF-8 names it is given into the C library's
-  // multibyte form to open them: the character type must be UTF-8, whatever
-  // the user's locale (the program treats every name as UTF-8).
-  std::setlocale(LC_CTYPE, "C.UTF-8");
-
-  const bool loaded = MediaInfoDLL_Load() != static_cast<size_t>(-1) && MediaInfo_New && MediaInfo_Get;
-  if (loaded) {
-    // "Legacy" brings back the "Codec/String" parameters the program reads.
-    MediaInfo_Option(nullptr, "Legacy", "1");
-    // The short form of the library's output, not the complete one: a
-    // setting of the library as a whole, for every file, so it is made once.
-    MediaInfo_Option(nullptr, "Complete", "");
-  }
+  // The character type becomes UTF-8 whatever the user's locale: the
+  // program treats every name as UTF-8.
+  const bool loaded = mevane::mediainfolibrary::Load();
   std::string replies;
   AppendReply(replies, loaded ? "1" : "0");
   if (!WriteAll(replies)) return 1;
@@ -149,14 +135,8 @@ int main() {
         // A name with a NUL in it would open another file.
         if (loaded && header.Handle != 0 && file == files.end() && files.size() < MaxOpenFiles &&
             payload.find('\0') == std::string::npos)
-          info = MediaInfo_New();
-        if (info) {
-          // Names and texts cross the 8-bit interface as UTF-8.
-          MediaInfo_Option(info, "CharSet", "UTF-8");
-          // A file that cannot be opened simply yields empty values.
-          MediaInfo_Open(info, payload.c_str());
-          files[header.Handle] = info;
-        }
+          info = mevane::mediainfolibrary::Open(payload.c_str());
+        if (info) files[header.Handle] = info;
         AppendReply(replies, info ? "1" : "0");
         break;
       }
@@ -170,8 +150,7 @@ int main() {
       }
       case opClose:
         if (file != files.end()) {
-          MediaInfo_Close(file->second);
-          MediaInfo_Delete(file->second);
+          mevane::mediainfolibrary::Close(file->second);
           files.erase(file);
         }
         break;
@@ -179,9 +158,6 @@ int main() {
         return 2;
     }
   }
-  for (const auto& [handle, info] : files) {
-    MediaInfo_Close(info);
-    MediaInfo_Delete(info);
-  }
+  for (const auto& [handle, info] : files) mevane::mediainfolibrary::Close(info);
   return 0;
 }

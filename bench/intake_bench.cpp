@@ -29,7 +29,6 @@
 #include <QTextStream>
 #include <QTreeWidget>
 #include <algorithm>
-#include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -40,6 +39,7 @@
 #include "app/filelistview.h"
 #include "app/intake.h"
 #include "app/mainform.h"
+#include "app/mediainfolibrary.h"
 #include "app/mediainfo.h"
 #include "app/mediaprobe.h"
 #include "bench/appbench.h"
@@ -48,12 +48,10 @@
 #include "platform/core/thread.h"
 #include "platform/gdiplus/gdiplus_startup.h"
 
-// The loader header defines its function pointers as statics: this file
-// alone includes it. Without UNICODE it binds the UTF-8 entry points.
-#include <MediaInfoDLL/MediaInfoDLL.h>
 
 using namespace mevane;
 using mevane::bench::Spread;
+using mevane::bench::TaskIds;
 using mevane::bench::ThreadCount;
 using mevane::bench::TSpread;
 
@@ -69,7 +67,7 @@ struct Sample {
 // window's side counts it as its own.
 double ChildrenCpuSeconds() {
   double ticks = 0;
-  for (const QString& task : QDir("/proc/self/task").entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+  for (const QString& task : TaskIds()) {
     QFile children("/proc/self/task/" + task + "/children");
     if (!children.open(QIODevice::ReadOnly)) continue;
     for (const QByteArray& pid : children.readAll().split(' ')) {
@@ -111,26 +109,18 @@ QStringList Probe(const QString& file) {
 // least any intake has to do: the probe side's work.
 class TLibraryProbe {
  public:
-  TLibraryProbe() {
-    // As the program's helper: UTF-8 names whatever the locale, and the
-    // parameters the program reads.
-    std::setlocale(LC_CTYPE, "C.UTF-8");
-    FLoaded = MediaInfoDLL_Load() != static_cast<size_t>(-1) && MediaInfo_New && MediaInfo_Get;
-    if (FLoaded) MediaInfo_Option(nullptr, "Legacy", "1");
-  }
+  TLibraryProbe() : FLoaded(mediainfolibrary::Load()) {}
   bool Loaded() const { return FLoaded; }
 
   QStringList Probe(const QString& file) const {
-    void* info = MediaInfo_New();
-    MediaInfo_Option(info, "CharSet", "UTF-8");
-    MediaInfo_Open(info, file.toUtf8().constData());
+    void* info = mediainfolibrary::Open(file.toUtf8().constData());
+    if (!info) return {"/", DurationText(0)};
     const auto get = [&](MediaInfo_stream_C kind, const char* parameter) {
       return QString::fromUtf8(MediaInfo_Get(info, kind, 0, parameter, MediaInfo_Info_Text, MediaInfo_Info_Name));
     };
     const QString codecs = get(MediaInfo_Stream_Video, "Codec/String") + "/" + get(MediaInfo_Stream_Audio, "Codec/String");
     const qint64 length = StrToInt64Default(get(MediaInfo_Stream_General, "Duration"), 0);
-    MediaInfo_Close(info);
-    MediaInfo_Delete(info);
+    mediainfolibrary::Close(info);
     return {codecs, DurationText(length)};
   }
 
