@@ -39,6 +39,7 @@
 using namespace mevane;
 
 using mevane::bench::Spread;
+using mevane::bench::TaskIds;
 using mevane::bench::ThreadCount;
 using mevane::bench::TSpread;
 
@@ -169,8 +170,7 @@ void Compare(const QImage& a, const QImage& b, double& farShare, double& meanDif
 
 // Every thread of the process, and those they start, on Cpus.
 void SetProcessAffinity(const cpu_set_t& cpus) {
-  for (const QString& task : QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
-    sched_setaffinity(task.toInt(), sizeof cpus, &cpus);
+  for (const QString& task : TaskIds()) sched_setaffinity(task.toInt(), sizeof cpus, &cpus);
 }
 
 struct TRun {

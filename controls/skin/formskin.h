@@ -2,8 +2,8 @@
 // The caption skin: gives a top-level window a custom-drawn frame. The
 // window becomes frameless; the skin draws a flat blue frame and caption with
 // the window's small icon, the title in white and, from the sprite, the
-// buttons the window's flags allow (minimise, maximise or restore, or help,
-// and close), answers the mouse over the frame (buttons, caption toolbar,
+// buttons the window's flags allow (minimise, maximise or restore, and
+// close), answers the mouse over the frame (buttons, caption toolbar,
 // dragging the caption, resizing at the edges), shapes the window with
 // rounded corners and paints the client background.
 //
